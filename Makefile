@@ -1,0 +1,50 @@
+# Everyday commands: make (build), make play (a local visit), make test.
+BUILD  := build
+USER   = 1
+NAME   = Sysop
+SEC    = 255
+
+# What the build and the tests need, as Debian packages.
+PACKAGES := cmake ninja-build g++ pkg-config libgtest-dev libvterm-dev faketime
+
+.PHONY: all build play test deps clean
+
+all: build
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja
+
+build: $(BUILD)/build.ninja
+	cmake --build $(BUILD)
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  if [ "$$(id -u)" = 0 ]; then sudo=""; else sudo="sudo"; fi; \
+	  $$sudo apt-get update && DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y $$missing; \
+	fi
+
+test: deps
+	rm -rf $(BUILD)
+	cmake -S . -B $(BUILD) -G Ninja
+	cmake --build $(BUILD)
+	cd $(BUILD) && ctest --output-on-failure -j2
+
+# A program directory in play/: the binary, the files of data/ and a chain.txt
+# for the caller named by USER, NAME and SEC, sized to this terminal (plain
+# assignments above, so that only the command line, not the environment,
+# overrides them).
+play: build
+	@mkdir -p play
+	@ln -sf ../$(BUILD)/quorvel play/quorvel
+	@cp -pu data/* play/ 2>/dev/null || true
+	@size=$$(stty size 2>/dev/null || echo "24 80"); rows=$${size% *}; cols=$${size#* }; \
+	printf '%s\r\n' "$(USER)" "$(NAME)" "" "" "" "" "" "" "$$cols" "$$rows" "$(SEC)" \
+	  "" "" 1 0 3600 "" "" "" "" 0 > play/chain.txt
+	cd play && ./quorvel chain.txt
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,105 @@
+// The state of the one visit this process serves: the caller's door
+// information, the open data file with its header, the caller's own player
+// record, the line, the screen and the current game. One instance, `visit`,
+// lives for the whole run; tests start each run from a fresh one.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "datafile/records.h"
+
+namespace quorvel {
+
+constexpr int k_user_name_size = 88; // 87 characters and the terminator
+constexpr int k_sysop_level = 255;
+
+// What the board's chain.txt says of the caller.
+struct DoorInfo {
+    std::int16_t user_number = 0;
+    char user_name[k_user_name_size] = {};
+    std::int16_t screen_width = 0;
+    std::int16_t screen_height = 0;
+    std::uint8_t security_level = 0;
+    std::int16_t ansi = 0;
+    std::int16_t remote = 0;
+    double seconds_left = 0;
+    std::int16_t com_port = 0;
+};
+
+constexpr int k_ring_size = 256;
+
+// The caller's line. The receiver writes `head` and the slot at it; the
+// visit writes `tail`.
+struct SerialPort {
+    std::int16_t port_number = 0; // 1 to 4 while a line is in use, 0 for a local visit
+    std::uint16_t uart_base = 0;
+    std::int16_t irq_vector = 0;
+    std::uint16_t pic_mask_bit = 0;
+    bool installed = false;
+    std::uint8_t ring[k_ring_size] = {};
+    std::atomic<std::uint16_t> head{0};
+    std::atomic<std::uint16_t> tail{0};
+};
+
+// Which attributes the output has turned on since the last reset, and the
+// copy kept while the status line is drawn.
+struct AttributeState {
+    std::uint16_t flags = 0;
+    std::uint16_t saved = 0;
+};
+
+constexpr int k_box_rows = 10;
+
+// What the current screen has drawn once, and the row-1 and status-line
+// timers.
+struct ScreenState {
+    bool time_line_drawn = false;
+    bool minutes_shown = false;
+    std::int16_t last_minutes_shown = -1;
+    bool menu_frame_drawn = false;
+    bool caller_name_drawn = false;
+    std::int16_t box_line_lengths[k_box_rows] = {}; // kept across clear_screen
+    std::int64_t last_status_time = 0;
+    bool status_busy = false;
+};
+
+constexpr int k_message_width = 38;
+
+// The lines a dialogue shows in the menu box.
+struct MessageList {
+    char lines[k_box_rows][k_message_width + 1] = {};
+    int count = 0;
+};
+
+constexpr std::size_t k_menu_path_limit = 1023;
+
+struct Visit {
+    DoorInfo door;
+    std::string program_path; // argument 0, for the program's directory
+    int data_file = -1;
+    HeaderRecord file_header {};
+    PlayerRecord caller_record {};
+    PlayerRecord lookup_record {}; // another player, as find_player found him
+    bool new_player = false;
+    // The visit's clock: the wall time for charging and stamps, the
+    // monotonic one for the timers.
+    StoredTime visit_start_time = 0;
+    std::int64_t visit_start_ms = 0;
+    std::int16_t visit_minutes = 0;
+    SerialPort serial;
+    AttributeState attributes;
+    ScreenState screen;
+    MessageList messages;
+    std::string menu_path;
+    GameRecord current_game {};
+    std::uint8_t view[64] = {};
+};
+
+extern Visit visit;
+
+// Starts a run from a fresh Visit.
+void reset_visit();
+
+} // namespace quorvel

@@ -1,0 +1,97 @@
+// Files and the environment on Linux.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace quorvel::platform {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string program_directory(const std::string& argument0) {
+    std::string directory = environment("QUORVEL_DIR");
+    if (directory.empty()) {
+        auto slash = argument0.rfind('/');
+        return slash == std::string::npos ? "" : argument0.substr(0, slash + 1);
+    }
+    if (directory.back() != '/') directory += '/';
+    return directory;
+}
+
+std::string find_file(const std::string& directory, const std::string& name) {
+    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    if (dir) {
+        std::string found;
+        while (dirent* entry = readdir(dir)) {
+            if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+                found = entry->d_name;
+                if (found == name) break; // the exact spelling wins over another case
+            }
+        }
+        closedir(dir);
+        if (!found.empty()) return directory + found;
+    }
+    return directory + name;
+}
+
+bool is_regular_file(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::int64_t file_time(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return -1;
+    return info.st_mtime;
+}
+
+bool read_file(const std::string& path, std::string& content, std::size_t limit) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    content.clear();
+    char chunk[4096];
+    while (content.size() < limit) {
+        std::size_t want = std::min(sizeof chunk, limit - content.size());
+        ssize_t got = read(fd, chunk, want);
+        if (got <= 0) break;
+        content.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return true;
+}
+
+bool append_file(const std::string& path, const std::string& content) {
+    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+    return close(fd) == 0 && ok;
+}
+
+int open_read_write(const std::string& path) { return open(path.c_str(), O_RDWR | O_CLOEXEC); }
+
+int open_read_only(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+long read_at(int fd, std::int64_t offset, void* buffer, std::size_t count) {
+    return pread(fd, buffer, count, offset);
+}
+
+long write_at(int fd, std::int64_t offset, const void* buffer, std::size_t count) {
+    return pwrite(fd, buffer, count, offset);
+}
+
+std::int64_t file_length(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 ? info.st_size : -1;
+}
+
+int close_file(int fd) { return close(fd); }
+
+} // namespace quorvel::platform

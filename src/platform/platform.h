@@ -1,0 +1,92 @@
+// The operating system as the door sees it: the local console, the caller's
+// line, the two clocks, waiting, and the end of the process. Everything above
+// this layer reaches the system only through the one installed Platform, so
+// that a test can put a fake behind it; files are plain functions (files.h),
+// since tests use real temporary directories.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace quorvel::platform {
+
+// Where the caller's line is, as the board handed it over.
+struct LineChoice {
+    enum class Kind { none, device, descriptor, stdio };
+    Kind kind = Kind::none;
+    std::string device;  // Kind::device: the terminal device to open
+    int descriptor = -1; // Kind::descriptor: the open socket or pty
+};
+
+// 0-based, as the console's cursor tracking counts.
+struct CursorPosition {
+    int row = 0;
+    int column = 0;
+};
+
+// Called by the line's receiver for every byte that arrives; it plays the
+// UART's receive interrupt.
+using ReceiveHandler = void (*)(std::uint8_t byte);
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Local console. Output is buffered until flush().
+    virtual void console_write(const char* bytes, std::size_t count) = 0;
+    // The next local key without waiting, 0 when none.
+    virtual int console_poll_key() = 0;
+    // Raw mode and SIGINT ignored while a visit is open; end puts back what
+    // begin found.
+    virtual void console_begin_visit() = 0;
+    virtual void console_end_visit() = 0;
+    // The local terminal went away (end of file or hang-up on its input).
+    virtual bool console_hung_up() = 0;
+    // Rows of the local terminal, 0 when it is not a terminal.
+    virtual int console_rows() = 0;
+    // With the caller on standard input and output there is no local console.
+    virtual void console_silence() = 0;
+    // Where the local cursor stands, followed through the bytes written.
+    virtual CursorPosition console_cursor() = 0;
+
+    // The caller's line. Opening starts the receiver, which hands every byte
+    // to the handler; false means no line (the visit runs locally).
+    virtual bool line_open(const LineChoice& choice, ReceiveHandler handler) = 0;
+    virtual void line_close() = 0;
+    // Buffered until flush(); false once sending has failed for good (no
+    // clear-to-send within its bound, or the line is gone).
+    virtual bool line_write(const char* bytes, std::size_t count) = 0;
+    virtual bool line_carrier() = 0;
+
+    // Sends what both sides have buffered.
+    virtual void flush() = 0;
+
+    // Seconds since 1970 for stamps and dates.
+    virtual std::int64_t wall_time() = 0;
+    // Milliseconds of a clock that never jumps, for the visit's timers.
+    virtual std::int64_t monotonic_ms() = 0;
+    // Flushes, then sleeps.
+    virtual void sleep_ms(std::int64_t ms) = 0;
+    // Flushes, then waits until a key may be there (line or console) or the
+    // time has passed, whichever comes first.
+    virtual void wait_for_input(std::int64_t timeout_ms) = 0;
+
+    // SIGHUP or SIGTERM has arrived.
+    virtual bool termination_requested() = 0;
+
+    // Flushes both sides and ends the process.
+    [[noreturn]] virtual void exit_process(int code) = 0;
+};
+
+// The installed platform; the real one unless a test installed another.
+Platform& os();
+void install(Platform* platform);
+
+// Ends the process through the installed platform.
+[[noreturn]] void exit_process(int code);
+
+// The real platform on Linux.
+Platform& posix_platform();
+
+} // namespace quorvel::platform

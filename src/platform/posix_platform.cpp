@@ -1,0 +1,243 @@
+// The real platform on Linux: the local console on standard input and
+// output, the caller's line (posix_line), the system clocks, the hang-up and
+// termination signals, and the end of the process.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/cursor.h"
+#include "platform/platform.h"
+#include "platform/posix_line.h"
+
+namespace quorvel::platform {
+
+namespace {
+
+std::atomic<bool> g_termination{false};
+
+extern "C" void on_termination_signal(int) { g_termination = true; }
+
+void write_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return; // the console is gone; nothing more to do
+        done += static_cast<std::size_t>(wrote);
+    }
+}
+
+class PosixPlatform final : public Platform {
+public:
+    PosixPlatform() {
+        struct sigaction action {};
+        action.sa_handler = on_termination_signal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGHUP, &action, nullptr);
+        sigaction(SIGTERM, &action, nullptr);
+        signal(SIGPIPE, SIG_IGN); // a vanished peer shows as a failed write
+        input_is_terminal_ = isatty(STDIN_FILENO) == 1;
+        utf8_ = console_wants_utf8();
+    }
+
+    void console_write(const char* bytes, std::size_t count) override {
+        if (silent_) return;
+        tracker_.feed(bytes, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (utf8_)
+                append_cp437_as_utf8(out_, static_cast<unsigned char>(bytes[i]));
+            else
+                out_ += bytes[i];
+        }
+    }
+
+    int console_poll_key() override {
+        if (!keyboard_live()) return 0;
+        fill_keys(0);
+        while (!keys_.empty()) {
+            unsigned char key = static_cast<unsigned char>(keys_.front());
+            if (key != 27) {
+                keys_.erase(0, 1);
+                return key;
+            }
+            drop_escape_sequence();
+        }
+        return 0;
+    }
+
+    void console_begin_visit() override {
+        if (visit_open_) return;
+        visit_open_ = true;
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGINT, &ignore, &saved_sigint_);
+        if (input_is_terminal_ && tcgetattr(STDIN_FILENO, &saved_termios_) == 0) {
+            termios_saved_ = true;
+            termios raw = saved_termios_;
+            raw.c_lflag &= ~(ECHO | ICANON | ISIG | IEXTEN);
+            raw.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | BRKINT | ISTRIP);
+            raw.c_oflag &= ~OPOST; // the bytes reach the screen as the caller gets them
+            raw.c_cc[VMIN] = 1;
+            raw.c_cc[VTIME] = 0;
+            tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+        }
+    }
+
+    void console_end_visit() override {
+        if (!visit_open_) return;
+        flush();
+        if (termios_saved_) tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios_);
+        termios_saved_ = false;
+        sigaction(SIGINT, &saved_sigint_, nullptr);
+        visit_open_ = false;
+    }
+
+    bool console_hung_up() override { return console_hung_up_; }
+
+    int console_rows() override {
+        winsize size {};
+        if (silent_ || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+        return size.ws_row;
+    }
+
+    void console_silence() override { silent_ = true; }
+
+    CursorPosition console_cursor() override { return tracker_.position(); }
+
+    bool line_open(const LineChoice& choice, ReceiveHandler handler) override {
+        return posix_line::open(choice, handler);
+    }
+    void line_close() override { posix_line::close(); }
+    bool line_write(const char* bytes, std::size_t count) override {
+        return posix_line::write(bytes, count);
+    }
+    bool line_carrier() override { return posix_line::carrier(); }
+
+    void flush() override {
+        posix_line::flush();
+        if (!out_.empty()) write_all(STDOUT_FILENO, out_);
+        out_.clear();
+    }
+
+    std::int64_t wall_time() override { return ::time(nullptr); }
+
+    std::int64_t monotonic_ms() override {
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    }
+
+    void sleep_ms(std::int64_t ms) override {
+        flush();
+        timespec rest {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
+        while (nanosleep(&rest, &rest) != 0 && errno == EINTR && !g_termination) {
+        }
+    }
+
+    void wait_for_input(std::int64_t timeout_ms) override {
+        flush();
+        if (!keys_.empty() && keyboard_live()) return;
+        pollfd fds[2];
+        nfds_t count = 0;
+        if (keyboard_live()) fds[count++] = {STDIN_FILENO, POLLIN, 0};
+        if (posix_line::wake_fd() >= 0) fds[count++] = {posix_line::wake_fd(), POLLIN, 0};
+        int timeout = static_cast<int>(timeout_ms < 0 ? 0 : timeout_ms);
+        if (poll(fds, count, timeout) > 0 && keyboard_live() && fds[0].revents) fill_keys(0);
+    }
+
+    bool termination_requested() override { return g_termination; }
+
+    [[noreturn]] void exit_process(int code) override {
+        console_end_visit();
+        flush();
+        _exit(code);
+    }
+
+private:
+    bool keyboard_live() const { return input_is_terminal_ && !silent_ && !console_hung_up_; }
+
+    // Moves what the keyboard has typed into keys_, noting a hang-up.
+    void fill_keys(int timeout_ms) {
+        pollfd fd {STDIN_FILENO, POLLIN, 0};
+        while (poll(&fd, 1, timeout_ms) > 0) {
+            if (!(fd.revents & POLLIN)) {
+                console_hung_up_ = true; // POLLHUP or POLLERR without data
+                return;
+            }
+            char chunk[256];
+            ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR) return;
+            if (got <= 0) {
+                console_hung_up_ = true;
+                return;
+            }
+            keys_.append(chunk, static_cast<std::size_t>(got));
+            timeout_ms = 0;
+        }
+    }
+
+    // keys_ starts with an escape: drop it with the cursor or function key
+    // sequence it introduces. The rest of a sequence split across reads is
+    // waited for briefly.
+    void drop_escape_sequence() {
+        if (keys_.size() < 2) fill_keys(20);
+        std::size_t end = 1;
+        if (keys_.size() > 1 && (keys_[1] == '[' || keys_[1] == 'O')) {
+            bool csi = keys_[1] == '[';
+            end = 2;
+            for (;;) {
+                if (end >= keys_.size()) {
+                    std::size_t before = keys_.size();
+                    fill_keys(20);
+                    if (keys_.size() == before) break;
+                    continue;
+                }
+                unsigned char byte = static_cast<unsigned char>(keys_[end++]);
+                if (!csi || (byte >= 0x40 && byte <= 0x7E)) break;
+            }
+        }
+        keys_.erase(0, std::min(end, keys_.size()));
+    }
+
+    bool input_is_terminal_ = false;
+    bool utf8_ = false;
+    bool silent_ = false;
+    bool visit_open_ = false;
+    bool termios_saved_ = false;
+    bool console_hung_up_ = false;
+    termios saved_termios_ {};
+    struct sigaction saved_sigint_ {};
+    std::string out_;
+    std::string keys_;
+    CursorTracker tracker_;
+};
+
+Platform* g_installed = nullptr;
+
+} // namespace
+
+Platform& posix_platform() {
+    static PosixPlatform platform;
+    return platform;
+}
+
+Platform& os() { return g_installed ? *g_installed : posix_platform(); }
+
+void install(Platform* platform) { g_installed = platform; }
+
+void exit_process(int code) {
+    os().exit_process(code);
+    _exit(code); // not reached: every platform ends the process or throws
+}
+
+} // namespace quorvel::platform
