@@ -66,6 +66,9 @@ public:
     virtual std::int64_t wall_time() = 0;
     // Milliseconds of a clock that never jumps, for the visit's timers.
     virtual std::int64_t monotonic_ms() = 0;
+    // How many times the wall clock can be read within one second: the
+    // spin that the blink pause was once timed by, measured over one second.
+    virtual std::uint32_t clock_polls_per_second() = 0;
     // Flushes, then sleeps.
     virtual void sleep_ms(std::int64_t ms) = 0;
     // Flushes, then waits until a key may be there (line or console) or the

@@ -137,6 +137,16 @@ public:
         return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
     }
 
+    std::uint32_t clock_polls_per_second() override {
+        flush();
+        std::int64_t start = wall_time();
+        std::int64_t second = start;
+        while (second == start) second = wall_time();
+        std::uint32_t count = 0;
+        while (wall_time() == second) ++count;
+        return count;
+    }
+
     void sleep_ms(std::int64_t ms) override {
         flush();
         timespec rest {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};

@@ -37,6 +37,7 @@ public:
     int rows = 25;                  // local console rows
     std::int64_t wall = 1766400000; // 2025-12-22 12:00 UTC
     std::int64_t mono_ms = 1000000;
+    std::uint32_t polls_per_second = 2000000;
 
     // What the program did to the platform.
     bool console_raw = false;   // between begin and end of a visit
@@ -61,6 +62,7 @@ public:
     void flush() override {}
     std::int64_t wall_time() override;
     std::int64_t monotonic_ms() override;
+    std::uint32_t clock_polls_per_second() override { return polls_per_second; }
     void sleep_ms(std::int64_t ms) override;
     void wait_for_input(std::int64_t timeout_ms) override;
     bool termination_requested() override;

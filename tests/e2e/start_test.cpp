@@ -1,0 +1,62 @@
+// The built program started as a board starts it, with its console on a
+// pty: the command line, the door file and the terminal check.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/pty_process.h"
+#include "support/visit_run.h"
+
+namespace quorvel {
+namespace {
+
+using namespace testing;
+
+struct Started {
+    int exit_code;
+    std::string console;
+    bool mode_kept;
+};
+
+Started start(const TempDir& dir, const std::vector<std::string>& arguments) {
+    Pty console;
+    std::string mode_before = terminal_mode(console.slave());
+    ProgramProcess program(dir.file("quorvel"), arguments, console);
+    int code = program.wait();
+    console.drain();
+    return {code, console.received(), terminal_mode(console.slave()) == mode_before};
+}
+
+class Start : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_symlink(QUORVEL_BINARY, dir.file("quorvel")); }
+    TempDir dir;
+};
+
+TEST_F(Start, AWrongCommandLineShowsTheUsage) {
+    Started run = start(dir, {});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.console.find("QUORVEL: Usage:  QUORVEL \\path\\chain.txt"), std::string::npos) << run.console;
+    EXPECT_TRUE(run.mode_kept);
+}
+
+TEST_F(Start, AMissingDoorFileEndsWith255) {
+    Started run = start(dir, {dir.file("absent.txt")});
+    EXPECT_EQ(run.exit_code, 255);
+    EXPECT_NE(run.console.find("Can't read user file '" + dir.file("absent.txt") + "'"), std::string::npos);
+}
+
+TEST_F(Start, ANarrowTerminalIsRefusedAndTheConsoleRestored) {
+    Caller caller;
+    caller.width = 79;
+    dir.write("chain.txt", chain_text(caller));
+    Started run = start(dir, {dir.file("chain.txt")});
+    EXPECT_EQ(run.exit_code, 1);
+    Screen screen(25, 80);
+    screen.feed(run.console);
+    EXPECT_TRUE(screen.find_row("QUORVEL: A 24 x 80 ANSI display is required!")) << screen.dump();
+    EXPECT_TRUE(run.mode_kept);
+}
+
+} // namespace
+} // namespace quorvel
