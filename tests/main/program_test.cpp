@@ -1,0 +1,75 @@
+// The command line, the exit codes of the early ways out, and the local
+// terminal put back on each of them.
+#include <gtest/gtest.h>
+
+#include "support/screen.h"
+#include "support/visit_run.h"
+
+namespace quorvel {
+namespace {
+
+using namespace testing;
+
+const std::string k_usage = "\r\n\r\nQUORVEL: Usage:  QUORVEL \\path\\chain.txt\r\n\r\n\r\n";
+
+TEST(CommandLine, OnlyTwoArgumentsOrAFlagAndAPathAreAccepted) {
+    struct Case {
+        std::vector<std::string> arguments; // after argument 0
+        int exit_code;
+    };
+    const Case cases[] = {
+        {{}, 1},
+        {{"-M"}, 1},
+        {{"-m"}, 1},
+        {{"-x", "chain.txt"}, 1},
+        {{"-MM", "chain.txt"}, 1},
+        {{" -M", "chain.txt"}, 1},
+        {{"chain.txt", "extra", "more"}, 1},
+        {{"-M", "chain.txt"}, 0},
+        {{"-m", "chain.txt"}, 0},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("chain.txt", chain_text(Caller {}));
+        std::vector<std::string> arguments {dir.file("quorvel")};
+        for (const auto& a : c.arguments) arguments.push_back(a == "chain.txt" ? dir.file(a) : a);
+        FakePlatform fake;
+        EXPECT_EQ(run_program(fake, arguments), c.exit_code) << ::testing::PrintToString(c.arguments);
+        if (c.exit_code == 1) {
+            EXPECT_NE(fake.console_output.find(k_usage), std::string::npos) << fake.console_output;
+        }
+        EXPECT_FALSE(fake.console_raw);
+    }
+}
+
+TEST(CommandLine, AnUnreadableDoorFileEndsWith255) {
+    TempDir dir;
+    FakePlatform fake;
+    EXPECT_EQ(run_program(fake, {dir.file("quorvel"), dir.file("missing.txt")}), 255);
+    EXPECT_NE(fake.console_output.find("\r\n\r\nCan't read user file '" + dir.file("missing.txt") + "'\r\n\r\n"),
+              std::string::npos);
+    EXPECT_FALSE(fake.console_was_raw) << "the local terminal is never touched before the visit opens";
+}
+
+TEST(TerminalCheck, TooSmallOrNotAnsiIsRefusedAfterTheVisitOpened) {
+    struct Case {
+        int width, height, ansi;
+    };
+    for (const Case c : {Case {79, 24, 1}, Case {80, 23, 1}, Case {80, 24, 0}}) {
+        TempDir dir;
+        Caller caller;
+        caller.width = c.width;
+        caller.height = c.height;
+        caller.ansi = c.ansi;
+        FakePlatform fake;
+        EXPECT_EQ(run_visit(fake, dir, caller), 1);
+        EXPECT_NE(fake.console_output.find("\r\n\r\nQUORVEL: A 24 x 80 ANSI display is required!\r\n\r\n\r\n"),
+                  std::string::npos)
+            << c.width << "x" << c.height << " ansi " << c.ansi;
+        EXPECT_TRUE(fake.console_was_raw);
+        EXPECT_FALSE(fake.console_raw) << "the local terminal is put back";
+    }
+}
+
+} // namespace
+} // namespace quorvel
