@@ -37,7 +37,8 @@ test: deps
 # for the caller named by USER, NAME and SEC, sized to this terminal (plain
 # assignments above, so that only the command line, not the environment,
 # overrides them).
-play: build
+play: $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target quorvel
 	@mkdir -p play
 	@ln -sf ../$(BUILD)/quorvel play/quorvel
 	@cp -pu data/* play/ 2>/dev/null || true

@@ -179,6 +179,17 @@ struct FreeRecord {
     char filler[116];
 };
 
+// A record read before its type is known: the common prefix, the rest as
+// bytes.
+struct AnyRecord {
+    std::int16_t record_number;
+    std::int16_t record_type;
+    std::int16_t next_record;
+    std::int16_t prev_record;
+    StoredTime stamp_time;
+    std::uint8_t body[116];
+};
+
 // The filler of each type: where it starts, how long it is, its letter.
 struct Filler {
     int offset;
@@ -300,5 +311,9 @@ static_assert(offsetof(NoteRecord, filler) == 90);
 // FreeRecord
 static_assert(sizeof(FreeRecord) == k_record_size);
 static_assert(offsetof(FreeRecord, filler) == 12);
+
+// AnyRecord
+static_assert(sizeof(AnyRecord) == k_record_size);
+static_assert(offsetof(AnyRecord, body) == 12);
 
 } // namespace quorvel

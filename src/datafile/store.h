@@ -15,8 +15,27 @@ namespace quorvel::datafile {
 // The program's directory followed by the name, found whatever its case.
 std::string program_file_path(const std::string& name);
 
-int open_data_file();
+// A normal visit holds the file alone from open to close: while another
+// copy of the program has it, the open waits up to 10 seconds, then tells
+// the local screen that the game is busy and ends the run with 0. The log-on
+// notices share it with other readers and wait up to 2 seconds, then end
+// with 0 and print nothing. A missing file is created with the defaults,
+// under its final name only once its header is written.
+enum class Access { visit, notices };
+int open_data_file(Access access = Access::visit);
 int close_data_file();
+
+// Whole records in the file: file length / 128.
+std::int64_t record_count();
+// A walk along one list of a damaged file may loop. Each record visited is
+// counted with step(); a walk that has visited more records than the file
+// holds has met a loop, which ends the program with an error report on the
+// record at hand.
+struct ListWalk {
+    std::int64_t limit = record_count();
+    std::int64_t visited = 0;
+    void step(int n, const void* record);
+};
 
 int read_record_bytes(int n, void* buffer);
 int write_record_bytes(int n, void* buffer);

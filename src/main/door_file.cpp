@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "datafile/store.h"
 #include "main/lifecycle.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -78,13 +79,14 @@ int read_door_file(const std::string& path, DoorInfo& info) {
     return 0;
 }
 
-void load_visit(const std::string& program_path, const std::string& door_path) {
+void load_visit(const std::string& program_path, const std::string& door_path, datafile::Access access) {
     if (read_door_file(door_path, visit.door) == -1) {
         terminal::put_text(terminal::format("\r\n\r\nCan't read user file '%s'\r\n\r\n", door_path.c_str()));
         visit_end();
         platform::exit_process(255);
     }
     visit.program_path = program_path;
+    datafile::open_data_file(access);
 }
 
 } // namespace quorvel::door

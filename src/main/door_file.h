@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "datafile/store.h"
 #include "main/visit.h"
 
 namespace quorvel::door {
@@ -14,6 +15,7 @@ int read_door_file(const std::string& path, DoorInfo& info);
 // Reads chain.txt into the visit, keeps argument 0 for the program's
 // directory and opens the data file. An unreadable door file ends the run
 // with exit code 255.
-void load_visit(const std::string& program_path, const std::string& door_path);
+void load_visit(const std::string& program_path, const std::string& door_path,
+                datafile::Access access = datafile::Access::visit);
 
 } // namespace quorvel::door

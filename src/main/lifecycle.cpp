@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "datafile/store.h"
 #include "main/visit.h"
 #include "platform/platform.h"
 #include "terminal/output.h"
+#include "terminal/serial.h"
 
 namespace quorvel::door {
 
@@ -18,14 +20,17 @@ constexpr std::size_t k_fatal_text_limit = 100;
 void visit_begin() {
     auto& os = platform::os();
     os.console_begin_visit();
+    terminal::serial_start();
     visit.visit_start_time = static_cast<StoredTime>(os.wall_time());
     visit.visit_start_ms = os.monotonic_ms();
     terminal::reset_attributes();
 }
 
 void visit_end() {
+    datafile::close_data_file();
     terminal::reset_attributes();
     platform::os().console_end_visit();
+    terminal::serial_stop();
 }
 
 void fatal_error(std::string_view text) {

@@ -3,12 +3,27 @@
 
 #include <cstring>
 
+#include "checkers/game_end.h"
+#include "checkers/game_lists.h"
+#include "datafile/file_error_notice.h"
+#include "datafile/upgrade.h"
 #include "main/door_file.h"
 #include "main/lifecycle.h"
+#include "main/logon_notices.h"
+#include "main/menus.h"
+#include "notes/help_files.h"
+#include "players/answer_challenges.h"
+#include "players/player_list.h"
 #include "main/visit.h"
 #include "platform/platform.h"
+#include "players/player_records.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
+#include "terminal/player_search.h"
+#include "terminal/screen.h"
+#include "terminal/serial.h"
+#include "terminal/status_line.h"
+#include "terminal/time_limits.h"
 
 namespace quorvel::door {
 
@@ -25,21 +40,48 @@ void check_terminal() {
         fatal_error(terminal::format("A %d x %d ANSI display is required!\r\n", 24, 80));
 }
 
+// The caller's record, made on the first visit.
+void find_caller() {
+    const int user_number = visit.door.user_number;
+    if (terminal::find_player(user_number, "", visit.caller_record, "", 0) != 0) return;
+    players::create_player();
+    terminal::find_player(user_number, "", visit.caller_record, "", 0);
+}
+
 } // namespace
 
 void run_program(int argc, const char* const* argv) {
     visit.data_file = -1;
-    if (argc == 3 && is_notice_flag(argv[1])) platform::exit_process(0);
+    if (argc == 3 && is_notice_flag(argv[1])) {
+        logon_notices(argv[0], argv[2]);
+        platform::exit_process(0);
+    }
     if (argc != 2 || is_notice_flag(argv[1])) fatal_error("Usage:  QUORVEL \\path\\chain.txt\r\n");
 
     load_visit(argv[0], argv[1]);
+    const HeaderRecord& header = visit.file_header;
+    if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file();
+    find_caller();
+    terminal::compute_visit_limit();
     visit_begin();
     check_terminal();
 
     terminal::reset_attributes();
     terminal::clear_screen();
     terminal::set_attribute(MK_BOLD);
+    terminal::show_time_line();
+    terminal::clear_text_lines();
+    terminal::flush_input();
+    if (visit.new_player || notes::bulletin_status() == notes::k_new_bulletin)
+        notes::show_file(notes::k_at_start, notes::k_bulletin_file);
+    datafile::show_file_error_notice();
+    checkers::report_finished_games();
+    players::answer_challenges();
+    checkers::take_turns_now();
 
+    main_menu();
+    terminal::charge_visit_time();
+    players::offer_to_stay_listed();
     visit_end();
     platform::exit_process(0);
 }

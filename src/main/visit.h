@@ -83,6 +83,7 @@ struct Visit {
     PlayerRecord caller_record {};
     PlayerRecord lookup_record {}; // another player, as find_player found him
     bool new_player = false;
+    bool show_slot_counts = false; // the statistics box also counts games and challenges
     // The visit's clock: the wall time for charging and stamps, the
     // monotonic one for the timers.
     StoredTime visit_start_time = 0;
@@ -93,6 +94,7 @@ struct Visit {
     ScreenState screen;
     MessageList messages;
     std::string menu_path;
+    int bulletin_answer = -1; // bulletin_status's first answer, -1 until asked
     GameRecord current_game {};
     std::uint8_t view[64] = {};
 };

@@ -4,9 +4,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace quorvel::platform {
@@ -93,5 +95,35 @@ std::int64_t file_length(int fd) {
 }
 
 int close_file(int fd) { return close(fd); }
+
+int create_new_file(const std::string& path) {
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+int create_temporary_file(const std::string& directory, std::string& temporary_path) {
+    // Named after the process, so that copies racing in one directory never
+    // meet; a stale name left by a crash is taken over.
+    temporary_path = directory + ".quorvel-new-" + std::to_string(getpid());
+    unlink(temporary_path.c_str());
+    return open(temporary_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+Placed place_file(const std::string& temporary_path, const std::string& path) {
+    Placed result = Placed::placed;
+    if (link(temporary_path.c_str(), path.c_str()) != 0)
+        result = errno == EEXIST ? Placed::already_there : Placed::failed;
+    unlink(temporary_path.c_str());
+    return result;
+}
+
+LockResult try_lock(int fd, LockKind kind) {
+    int operation = (kind == LockKind::exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    while (flock(fd, operation) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) return LockResult::busy;
+        return LockResult::unsupported;
+    }
+    return LockResult::locked;
+}
 
 } // namespace quorvel::platform

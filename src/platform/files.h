@@ -1,6 +1,7 @@
 // Files and the environment: the program's directory, the case-blind lookup
-// of the program's own files, whole-file reads for the text files, and the
-// record-sized reads and writes at an offset that the data file needs.
+// of the program's own files, whole-file reads for the text files, and what
+// the data file needs: record-sized reads and writes at an offset, advisory
+// locks, and the creation of a file that appears only once it is complete.
 #pragma once
 
 #include <cstddef>
@@ -40,5 +41,25 @@ long read_at(int fd, std::int64_t offset, void* buffer, std::size_t count);
 long write_at(int fd, std::int64_t offset, const void* buffer, std::size_t count);
 std::int64_t file_length(int fd);
 int close_file(int fd);
+
+// Creates a new file that must not exist yet, for writing; -1 when it
+// exists or cannot be made.
+int create_new_file(const std::string& path);
+
+// A new, empty file under a name of its own in `directory`, open for
+// reading and writing; -1 on failure. `temporary_path` receives its name.
+int create_temporary_file(const std::string& directory, std::string& temporary_path);
+
+// Gives a complete temporary file its final name, unless a file of that
+// name exists already. The temporary name is gone afterwards in every case.
+enum class Placed { placed, already_there, failed };
+Placed place_file(const std::string& temporary_path, const std::string& path);
+
+// Advisory whole-file locks between processes, taken without waiting. The
+// lock belongs to the open file (not to the process) and ends when it is
+// closed. `unsupported` means the file system keeps no such locks.
+enum class LockKind { shared, exclusive };
+enum class LockResult { locked, busy, unsupported };
+LockResult try_lock(int fd, LockKind kind);
 
 } // namespace quorvel::platform

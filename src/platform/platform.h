@@ -15,7 +15,10 @@ namespace quorvel::platform {
 struct LineChoice {
     enum class Kind { none, device, descriptor, stdio };
     Kind kind = Kind::none;
-    std::string device;  // Kind::device: the terminal device to open
+    // Kind::device: the terminal device to open, or, when io_port is not 0,
+    // the serial port whose I/O port the serial driver reports as io_port.
+    std::string device;
+    unsigned io_port = 0;
     int descriptor = -1; // Kind::descriptor: the open socket or pty
 };
 

@@ -1,14 +1,282 @@
-// The caller's line on Linux. Until the line driver lands every visit is
-// local: no line can be opened.
+// The caller's line on Linux. A receiver thread plays the UART's receive
+// interrupt: it waits on the line with every signal blocked, hands each byte
+// to the handler and wakes the main thread through an eventfd. On end of
+// file or an error it only marks the line as hung up; the main thread, which
+// alone ends the visit, sees that through carrier(). Sending is buffered and
+// waits at most a minute for the line (and for clear-to-send on a serial
+// port) to take more; after that the line counts as gone.
 #include "platform/posix_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <thread>
 
 namespace quorvel::platform::posix_line {
 
-bool open(const LineChoice&, ReceiveHandler) { return false; }
-void close() {}
-bool write(const char*, std::size_t) { return false; }
-void flush() {}
-bool carrier() { return false; }
-int wake_fd() { return -1; }
+namespace {
+
+constexpr std::int64_t k_send_bound_ms = 60000;
+constexpr std::size_t k_send_chunk = 256;
+constexpr std::size_t k_flush_at = 4096;
+constexpr int k_cts_poll_ms = 10;
+
+struct Line {
+    int fd = -1;
+    bool owned = false;     // opened here, so closed here
+    bool is_socket = false;
+    bool modem = false;     // a serial port: carrier and clear-to-send are modem lines
+    bool settings_saved = false;
+    termios settings {};
+    int wake = -1;
+    int stop = -1;
+    std::thread receiver;
+    std::atomic<bool> hung_up {false};
+    bool send_failed = false;
+    std::string pending;
+};
+
+Line g_line;
+
+std::int64_t now_ms() {
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void notify(int fd) {
+    std::uint64_t one = 1;
+    while (::write(fd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+void receive(int fd, int stop, int wake, ReceiveHandler handler) {
+    for (;;) {
+        pollfd fds[2] = {{fd, POLLIN, 0}, {stop, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[1].revents) return; // close() asked; not a hang-up
+        if (fds[0].revents & POLLIN) {
+            std::uint8_t chunk[256];
+            ssize_t got = ::read(fd, chunk, sizeof chunk);
+            if (got > 0) {
+                for (ssize_t i = 0; i < got; ++i) handler(chunk[i]);
+                notify(wake);
+                continue;
+            }
+            if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            break; // end of file, or the line failed
+        }
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) break;
+    }
+    g_line.hung_up = true;
+    notify(wake);
+}
+
+bool is_socket(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// The descriptor the choice names, opened when it is a device; -1 when none.
+int open_choice(const LineChoice& choice, bool& owned) {
+    owned = false;
+    switch (choice.kind) {
+    case LineChoice::Kind::device: {
+        std::string path = choice.io_port ? device_at_port("/sys/class/tty", choice.io_port) : choice.device;
+        if (path.empty()) return -1;
+        // Non-blocking, so that a port without carrier cannot hold the open.
+        int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return -1;
+        if (!isatty(fd)) {
+            ::close(fd);
+            return -1;
+        }
+        owned = true;
+        return fd;
+    }
+    case LineChoice::Kind::descriptor:
+        return choice.descriptor >= 0 && fcntl(choice.descriptor, F_GETFL) != -1 ? choice.descriptor : -1;
+    case LineChoice::Kind::stdio:
+        return STDIN_FILENO;
+    case LineChoice::Kind::none:
+        break;
+    }
+    return -1;
+}
+
+void fail_sending() {
+    g_line.send_failed = true;
+    g_line.hung_up = true;
+    g_line.pending.clear();
+}
+
+bool clear_to_send(std::int64_t deadline) {
+    if (!g_line.modem) return true;
+    for (;;) {
+        int bits = 0;
+        if (ioctl(g_line.fd, TIOCMGET, &bits) != 0) return false;
+        if (bits & TIOCM_CTS) return true;
+        if (now_ms() >= deadline) return false;
+        timespec pause {0, k_cts_poll_ms * 1000000L};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// Closes what open() made and forgets the line.
+void release() {
+    if (g_line.wake >= 0) ::close(g_line.wake);
+    if (g_line.stop >= 0) ::close(g_line.stop);
+    if (g_line.owned) ::close(g_line.fd);
+    g_line.fd = -1;
+    g_line.owned = false;
+    g_line.settings_saved = false;
+    g_line.wake = -1;
+    g_line.stop = -1;
+    g_line.pending.clear();
+}
+
+// Standard output is the sending side of a stdio line.
+int send_fd() { return g_line.fd == STDIN_FILENO ? STDOUT_FILENO : g_line.fd; }
+
+} // namespace
+
+bool open(const LineChoice& choice, ReceiveHandler handler) {
+    if (g_line.fd >= 0 || !handler) return false;
+    bool owned = false;
+    int fd = open_choice(choice, owned);
+    if (fd < 0) return false;
+
+    g_line.fd = fd;
+    g_line.owned = owned;
+    g_line.is_socket = is_socket(fd);
+    int bits = 0;
+    g_line.modem = isatty(fd) && ioctl(fd, TIOCMGET, &bits) == 0;
+    // With stdio the local console's code owns the terminal's mode.
+    g_line.settings_saved = choice.kind != LineChoice::Kind::stdio && isatty(fd) && tcgetattr(fd, &g_line.settings) == 0;
+    g_line.hung_up = false;
+    g_line.send_failed = false;
+    g_line.pending.clear();
+    g_line.wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    g_line.stop = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+
+    bool started = false;
+    if (g_line.wake >= 0 && g_line.stop >= 0) {
+        // The receiver inherits a mask that blocks every signal, so that
+        // signals always reach the main thread.
+        sigset_t all, old;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &old);
+        try {
+            g_line.receiver = std::thread(receive, fd, g_line.stop, g_line.wake, handler);
+            started = true;
+        } catch (const std::system_error&) {
+        }
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    }
+    if (!started) {
+        release();
+        return false;
+    }
+    return true;
+}
+
+void close() {
+    if (g_line.fd < 0) return;
+    flush();
+    notify(g_line.stop);
+    g_line.receiver.join();
+    if (g_line.settings_saved) tcsetattr(g_line.fd, TCSANOW, &g_line.settings);
+    release();
+}
+
+bool write(const char* bytes, std::size_t count) {
+    if (g_line.fd < 0 || g_line.send_failed) return false;
+    g_line.pending.append(bytes, count);
+    if (g_line.pending.size() >= k_flush_at) flush();
+    return !g_line.send_failed;
+}
+
+void flush() {
+    if (g_line.fd < 0 || g_line.send_failed) {
+        g_line.pending.clear();
+        return;
+    }
+    const int fd = send_fd();
+    std::size_t done = 0;
+    std::int64_t deadline = now_ms() + k_send_bound_ms;
+    while (done < g_line.pending.size()) {
+        if (!clear_to_send(deadline)) return fail_sending();
+        pollfd ready {fd, POLLOUT, 0};
+        std::int64_t left = deadline - now_ms();
+        if (left <= 0) return fail_sending();
+        int polled = poll(&ready, 1, static_cast<int>(left));
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0 || !(ready.revents & POLLOUT)) return fail_sending();
+
+        std::size_t size = std::min(k_send_chunk, g_line.pending.size() - done);
+        const char* from = g_line.pending.data() + done;
+        ssize_t sent = g_line.is_socket ? ::send(fd, from, size, MSG_DONTWAIT | MSG_NOSIGNAL) : ::write(fd, from, size);
+        if (sent > 0) {
+            done += static_cast<std::size_t>(sent);
+            deadline = now_ms() + k_send_bound_ms;
+        } else if (sent < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        } else {
+            return fail_sending();
+        }
+    }
+    g_line.pending.clear();
+}
+
+bool carrier() {
+    if (g_line.fd < 0 || g_line.hung_up) return false;
+    if (!g_line.modem) return true;
+    int bits = 0;
+    return ioctl(g_line.fd, TIOCMGET, &bits) == 0 && (bits & TIOCM_CD);
+}
+
+int wake_fd() { return g_line.wake; }
+
+void clear_wake() {
+    if (g_line.wake < 0) return;
+    std::uint64_t count = 0;
+    while (::read(g_line.wake, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+}
+
+std::string device_at_port(const std::string& class_dir, unsigned port) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(class_dir, error), end; !error && it != end; it.increment(error)) {
+        const auto& entry = *it;
+        std::string name = entry.path().filename().string();
+        if (name.rfind("ttyS", 0) != 0) continue;
+        std::ifstream in(entry.path() / "port");
+        std::string text;
+        if (!(in >> text)) continue;
+        char* rest = nullptr;
+        unsigned long value = std::strtoul(text.c_str(), &rest, 0);
+        if (rest != text.c_str() && *rest == '\0' && value == port) return "/dev/" + name;
+    }
+    return "";
+}
 
 } // namespace quorvel::platform::posix_line

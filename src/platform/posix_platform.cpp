@@ -50,8 +50,10 @@ public:
     }
 
     void console_write(const char* bytes, std::size_t count) override {
-        if (silent_) return;
+        // Followed even when silent: the bytes are those the caller's screen
+        // gets, so the position stays the caller's cursor.
         tracker_.feed(bytes, count);
+        if (silent_) return;
         for (std::size_t i = 0; i < count; ++i) {
             if (utf8_)
                 append_cp437_as_utf8(out_, static_cast<unsigned char>(bytes[i]));
@@ -163,6 +165,9 @@ public:
         if (posix_line::wake_fd() >= 0) fds[count++] = {posix_line::wake_fd(), POLLIN, 0};
         int timeout = static_cast<int>(timeout_ms < 0 ? 0 : timeout_ms);
         if (poll(fds, count, timeout) > 0 && keyboard_live() && fds[0].revents) fill_keys(0);
+        // Woken or not, the ring is looked at next; a byte that arrives from
+        // now on sets the wake-up again.
+        posix_line::clear_wake();
     }
 
     bool termination_requested() override { return g_termination; }

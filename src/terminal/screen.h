@@ -1,7 +1,10 @@
-// The pieces every screen is built from: boxes of line-drawing characters,
-// the menu box with its prompt line, the message list, one-key answers, the
-// line editor and the player search.
+// The pieces every screen is built from: boxes of line-drawing characters
+// centred on the 80-column screen, the menu box with its prompt line, the
+// message list shown in it, the caller's name on row 2 and the "Spacebar to
+// continue" waits. One-key answers and the line editor are in line_entry.h.
 #pragma once
+
+#include <string_view>
 
 namespace quorvel::terminal {
 
@@ -19,5 +22,48 @@ struct BoxChars {
     static constexpr char bottom_tee = '\xC1';
     static constexpr char cross = '\xC5';
 };
+
+// The menu box: rows 5 to 16, columns 21 to 58, text from column 23.
+constexpr int menu_box_left = 21;
+constexpr int k_menu_box_width = 38;
+constexpr int k_menu_box_top = 5;
+constexpr int k_menu_prompt_row = 16;
+constexpr int k_prompt_limit = 34;
+
+// The standard prompts of the lists.
+constexpr const char* k_continue_or_quit = "Spacebar to continue   Q to quit";
+constexpr const char* k_continue = "Spacebar to continue";
+constexpr const char* k_continue_delete_quit = "Spacebar to continue   (D)elete   (Q)uit";
+
+// Boxes of `width` columns, starting at column (80 - width) / 2.
+void box_top(int row, int width);
+void box_bottom(int row, int width);
+void box_divider(int row, int width);
+// Empty text: the two side lines only, the inside untouched.
+void box_line(int row, int width, std::string_view text, bool centred);
+
+void put_centred(int row, std::string_view text);
+// The text centred on the row with the cursor after it; the key chosen.
+char box_prompt(int row, std::string_view text, std::string_view allowed);
+// " Spacebar to continue " centred on the row; ' ' or 'Q'.
+char wait_space_at(int row);
+// "Spacebar to continue" in the menu box's prompt line; ' ' or 'Q'.
+char wait_space();
+
+// The menu box's frame once per screen, then the prompt.
+void draw_menu_frame(std::string_view prompt);
+// The bottom border of the menu box with the text set into it, the cursor
+// one blank after the text; an empty text gives the plain border.
+void show_prompt(std::string_view text);
+// Up to ten texts in the box's rows, blanking what longer texts left there.
+void show_box_items(const char* const* items, int count);
+void show_caller_name();
+
+// The message list: up to ten lines of 38 characters for the menu box.
+void clear_text_lines();
+void add_text_line(std::string_view text, bool centred);
+// Shows the lines in the menu box (after clearing the screen when asked)
+// and empties the list.
+void show_text_lines(bool clear_first);
 
 } // namespace quorvel::terminal

@@ -2,6 +2,9 @@
 // terminal put back on each of them.
 #include <gtest/gtest.h>
 
+#include <utime.h>
+
+#include "main/visit.h"
 #include "support/screen.h"
 #include "support/visit_run.h"
 
@@ -69,6 +72,47 @@ TEST(TerminalCheck, TooSmallOrNotAnsiIsRefusedAfterTheVisitOpened) {
         EXPECT_TRUE(fake.console_was_raw);
         EXPECT_FALSE(fake.console_raw) << "the local terminal is put back";
     }
+}
+
+} // namespace
+} // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+using namespace testing;
+
+// Whole visits of a caller on COM1.
+struct WholeVisit : public ::testing::Test {
+    int visit_with(const std::string& keys) {
+        fake = FakePlatform {};
+        Caller caller;
+        caller.remote = 1;
+        caller.com_port = 1;
+        caller.security = 10;
+        fake.type_on_line(keys);
+        return run_visit(fake, dir, caller);
+    }
+    TempDir dir;
+    FakePlatform fake;
+};
+
+TEST_F(WholeVisit, AFirstTimeCallerSeesTheBulletinAndIsAskedToStayListed) {
+    dir.write("QUORVEL.MSG", "Welcome to the board\r\n");
+    utimbuf long_ago {1700000000, 1700000000};
+    utime(dir.file("QUORVEL.MSG").c_str(), &long_ago);
+    EXPECT_EQ(visit_with(" qn"), 0);
+    EXPECT_NE(fake.line_output.find("Welcome to the board"), std::string::npos);
+    EXPECT_NE(fake.line_output.find("Would you like to remain"), std::string::npos);
+    EXPECT_EQ(visit.file_header.list_head[type_player], 0) << "N took the record away";
+
+    EXPECT_EQ(visit_with(" qy"), 0);
+    EXPECT_NE(fake.line_output.find("Welcome to the board"), std::string::npos) << "new again, so the bulletin again";
+    EXPECT_NE(visit.file_header.list_head[type_player], 0);
+
+    EXPECT_EQ(visit_with("q"), 0);
+    EXPECT_EQ(fake.line_output.find("Welcome to the board"), std::string::npos) << "an old bulletin is not shown";
+    EXPECT_EQ(fake.line_output.find("Would you like to remain"), std::string::npos);
 }
 
 } // namespace

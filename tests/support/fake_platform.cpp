@@ -41,9 +41,9 @@ void FakePlatform::play_state_events() {
 
 int FakePlatform::console_poll_key() {
     play_state_events();
-    if (silenced || script_.empty() || script_.front().kind != Event::console_key) return 0;
-    char key = script_.front().key;
-    script_.pop_front();
+    if (silenced || typed_locally_.empty()) return 0;
+    char key = typed_locally_.front();
+    typed_locally_.pop_front();
     return static_cast<unsigned char>(key);
 }
 
@@ -126,8 +126,12 @@ void FakePlatform::wait_for_input(std::int64_t timeout_ms) {
             script_.pop_front(); // nobody listens on a line that is not open
         }
         return;
+    case Event::console_key: // typed now: the next poll of the keyboard takes it
+        typed_locally_.push_back(next.key);
+        script_.pop_front();
+        return;
     default:
-        return; // a console key: console_poll_key takes it
+        return;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "platform/cursor.h"
@@ -19,7 +20,8 @@ struct ProcessExit {
 
 class FakePlatform final : public platform::Platform {
 public:
-    // The script, played in order as the program waits for keys.
+    // The script, played in order as the program waits for keys: each key
+    // arrives at a wait, so keys typed ahead of a flush are not lost to it.
     void type_on_line(const std::string& keys);
     void type_locally(const std::string& keys);
     void pause(std::int64_t ms); // nothing arrives for this long
@@ -38,6 +40,7 @@ public:
     std::int64_t wall = 1766400000; // 2025-12-22 12:00 UTC
     std::int64_t mono_ms = 1000000;
     std::uint32_t polls_per_second = 2000000;
+    std::function<void()> on_clock_polls; // runs while the clock polls are counted
 
     // What the program did to the platform.
     bool console_raw = false;   // between begin and end of a visit
@@ -62,7 +65,10 @@ public:
     void flush() override {}
     std::int64_t wall_time() override;
     std::int64_t monotonic_ms() override;
-    std::uint32_t clock_polls_per_second() override { return polls_per_second; }
+    std::uint32_t clock_polls_per_second() override {
+        if (on_clock_polls) on_clock_polls();
+        return polls_per_second;
+    }
     void sleep_ms(std::int64_t ms) override;
     void wait_for_input(std::int64_t timeout_ms) override;
     bool termination_requested() override;
@@ -79,6 +85,7 @@ private:
     };
     void play_state_events(); // applies hang-ups at the head of the script
     std::deque<Event> script_;
+    std::deque<char> typed_locally_; // keys the local keyboard holds
     platform::ReceiveHandler handler_ = nullptr;
     bool console_gone_ = false;
     bool terminated_ = false;

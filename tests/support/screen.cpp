@@ -44,7 +44,15 @@ Screen::Screen(int rows, int columns) : rows_(rows), columns_(columns) {
     vterm_screen_reset(screen_, 1);
 }
 
-Screen::~Screen() { vterm_free(vt_); }
+Screen::Screen(Screen&& other) noexcept
+    : rows_(other.rows_), columns_(other.columns_), vt_(other.vt_), screen_(other.screen_) {
+    other.vt_ = nullptr;
+    other.screen_ = nullptr;
+}
+
+Screen::~Screen() {
+    if (vt_) vterm_free(vt_);
+}
 
 void Screen::feed(std::string_view bytes) {
     std::string utf8;

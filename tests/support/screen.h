@@ -27,6 +27,7 @@ class Screen {
 public:
     explicit Screen(int rows = 24, int columns = 80);
     ~Screen();
+    Screen(Screen&& other) noexcept;
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 

@@ -1,0 +1,193 @@
+// The games menu, the game table, finding a game by its position in the
+// game list, and examining a game as an onlooker.
+#include "checkers/game_lists.h"
+
+#include <string>
+
+#include "checkers/board_display.h"
+#include "checkers/replay.h"
+#include "checkers/rules.h"
+#include "datafile/slots.h"
+#include "datafile/store.h"
+#include "main/menus.h"
+#include "main/visit.h"
+#include "terminal/line_entry.h"
+#include "terminal/markup.h"
+#include "terminal/output.h"
+#include "terminal/screen.h"
+#include "terminal/serial.h"
+#include "terminal/status_line.h"
+
+namespace quorvel::checkers {
+
+using namespace terminal;
+
+namespace {
+
+constexpr int k_table_width = 78;
+constexpr int k_table_column = (80 - k_table_width) / 2;
+constexpr int k_first_game_row = 7;
+
+void no_games_box(GameScope scope) {
+    game_message(scope == GameScope::own ? "You aren't playing in any games!" : "There are no active games");
+}
+
+bool plays_in(const GameRecord& game) {
+    const int caller = visit.door.user_number;
+    return game.red_number == caller || game.black_number == caller;
+}
+
+void start_page() {
+    clear_screen();
+    show_time_line();
+    show_caller_name();
+    box_top(4, k_table_width);
+    goto_xy(5, k_table_column);
+    put_text(format("%c%c %s%30s     %-30s %s %c%c", BoxChars::vertical, MK_GREEN, "Game", "Next turn", "Last turn",
+                    "Turn", MK_BLUE, BoxChars::vertical));
+    box_divider(6, k_table_width);
+}
+
+void show_row(int row, const GameRecord& game) {
+    const bool red_next = game.to_move == 'R';
+    const std::string next = player_name(red_next ? game.red_number : game.black_number);
+    const std::string last = player_name(red_next ? game.black_number : game.red_number);
+    const std::string turn = game.result != 0 ? " Done" : format("%5d", game.move_count);
+    goto_xy(row, k_table_column);
+    put_text(format("%c%c%5d%30.30s vs. %-30.30s%s %c%c", BoxChars::vertical, MK_GREEN, game.game_number, next.c_str(),
+                    last.c_str(), turn.c_str(), MK_BLUE, BoxChars::vertical));
+}
+
+} // namespace
+
+void game_message(const std::string& message) {
+    add_text_line("", false);
+    add_text_line(message, true);
+    show_text_lines(false);
+    wait_space();
+}
+
+bool caller_plays() { return plays_in(visit.current_game); }
+
+bool callers_turn() {
+    const GameRecord& game = visit.current_game;
+    const int caller = visit.door.user_number;
+    return (game.to_move == 'R' && game.red_number == caller) || (game.to_move == 'B' && game.black_number == caller);
+}
+
+void games_menu() {
+    char key = 0;
+    while (key != 'Q') {
+        key = door::menu_select(door::k_games_menu, door::k_redraw_items);
+        switch (key) {
+        case 'Y': list_games(GameScope::own); break;
+        case 'A': list_games(GameScope::all); break;
+        case 'S': select_game(false); break;
+        case 'E': examine_game(); break;
+        }
+    }
+}
+
+bool has_games(GameScope scope) {
+    bool any = false;
+    if (scope == GameScope::all) {
+        any = visit.file_header.list_head[type_game] != 0;
+    } else {
+        for (std::uint16_t slot : visit.caller_record.slots) any = any || holds_game(slot);
+    }
+    if (!any) no_games_box(scope);
+    return any;
+}
+
+void list_games(GameScope scope) {
+    if (!has_games(scope)) return;
+    const int page_size = visit.door.screen_height - 10;
+    int on_page = 0;
+    bool written = false;
+    bool quit = false;
+    GameRecord game {};
+    datafile::ListWalk walk;
+    for (int n = visit.file_header.list_head[type_game]; n != 0; n = game.next_record) {
+        datafile::read_record(n, game);
+        walk.step(n, &game);
+        if (!datafile::game_is_kept(game) || (scope == GameScope::own && !plays_in(game))) continue;
+        if (on_page == page_size) {
+            box_bottom(k_first_game_row + page_size, k_table_width);
+            set_text_colour();
+            if (box_prompt(k_first_game_row + page_size, k_continue_or_quit, " Q") == 'Q') {
+                quit = true;
+                break;
+            }
+            on_page = 0;
+        }
+        if (on_page == 0) start_page();
+        show_row(k_first_game_row + on_page, game);
+        ++on_page;
+        written = true;
+    }
+    if (!written) {
+        no_games_box(scope);
+        return;
+    }
+    if (!quit) {
+        box_bottom(k_first_game_row + on_page, k_table_width);
+        set_text_colour();
+        flush_input();
+        box_prompt(k_first_game_row + on_page, k_continue, " Q");
+    }
+    clear_screen();
+}
+
+bool find_game(int number) {
+    if (number <= 0) return false;
+    GameRecord game {};
+    datafile::ListWalk walk;
+    int n = visit.file_header.list_head[type_game];
+    for (int position = 1; n != 0; ++position) {
+        datafile::read_record(n, game);
+        walk.step(n, &game);
+        if (position == number) {
+            visit.current_game = game;
+            load_view(visit.view, game.board);
+            return true;
+        }
+        n = game.next_record;
+    }
+    return false;
+}
+
+std::string ask_game_number(GameScope scope) {
+    const bool own = scope == GameScope::own;
+    for (;;) {
+        add_text_line("", false);
+        add_text_line("Which game would you", true);
+        add_text_line(own ? "like to select?" : "like to examine?", true);
+        add_text_line("", false);
+        add_text_line(own ? "('?' for a list of your games)" : "('?' for a list of games)", true);
+        show_text_lines(false);
+        std::string typed;
+        edit_line(typed, 5, k_field_numeric | k_field_query);
+        if (typed != "?") return typed;
+        list_games(scope);
+    }
+}
+
+void examine_game() {
+    if (!has_games(GameScope::all)) return;
+    const std::string typed = ask_game_number(GameScope::all);
+    if (typed.empty()) return;
+    if (!find_game(std::stoi(typed)) || !datafile::game_is_kept(visit.current_game)) {
+        game_message(format("Game %s is not currently active!", typed.c_str()));
+        return;
+    }
+    show_board_and_result();
+    for (;;) {
+        clear_prompt_rows();
+        set_text_colour();
+        if (box_prompt(23, "(R)eplay  (Q)uit", "RQ") == 'Q') break;
+        replay(0);
+    }
+    clear_screen();
+}
+
+} // namespace quorvel::checkers

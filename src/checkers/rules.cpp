@@ -1,0 +1,105 @@
+// The checkers rules on 64-byte boards, and the view of the current game in
+// the viewer's orientation.
+#include "checkers/rules.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "main/visit.h"
+
+namespace quorvel::checkers {
+
+void set_start_position(Board& board) {
+    std::memset(board, 0, k_squares);
+    for (int square : {1, 3, 5, 7, 8, 10, 12, 14, 17, 19, 21, 23}) board[square] = k_black_man;
+    for (int square : {40, 42, 44, 46, 49, 51, 53, 55, 56, 58, 60, 62}) board[square] = k_red_man;
+}
+
+bool viewer_is_black() { return visit.current_game.black_number == visit.door.user_number; }
+
+int viewer_square(int square) { return viewer_is_black() ? k_squares - 1 - square : square; }
+
+void load_view(Board& target, const Board& stored) {
+    std::memmove(target, stored, k_squares);
+    if (viewer_is_black()) std::reverse(target, target + k_squares);
+}
+
+void save_view() { load_view(visit.current_game.board, visit.view); }
+
+void turn_view() { std::reverse(visit.view, visit.view + k_squares); }
+
+int classify_step(const Board& board, int from, int to, bool jumps_only) {
+    if (!on_board(from) || !on_board(to) || piece_of(board[to]) != k_empty) return -1;
+    std::uint8_t piece = piece_of(board[from]);
+    int dr = row_of(from) - row_of(to); // positive is up the screen
+    int dc = column_of(to) - column_of(from);
+    bool diagonal = std::abs(dc) == std::abs(dr);
+    bool forward_only = (piece & k_kind_bits) == KIND_MAN;
+    if (piece == k_empty || !diagonal || (forward_only && dr < 0)) return -1;
+    if (std::abs(dr) == 1) return jumps_only ? -1 : 0;
+    if (std::abs(dr) != 2) return -1;
+    std::uint8_t jumped = piece_of(board[jumped_square(from, to)]);
+    if (jumped == k_empty || (jumped & k_colour_bits) == (piece & k_colour_bits)) return -1;
+    return jumped & k_kind_bits;
+}
+
+namespace {
+
+// The first square of `colour` with an offset of its table for which the
+// judge holds.
+template <class Judge>
+bool any_offset(const Board& board, std::uint8_t colour, const int* man_table, const int* king_table, Judge judge) {
+    for (int square = 0; square < k_squares; ++square) {
+        if (colour_of(board[square]) != colour) continue;
+        const int* table = kind_of(board[square]) == KIND_KING ? king_table : man_table;
+        for (; *table != 0; ++table) {
+            int target = square + *table;
+            if (!on_board(target) || piece_of(board[target]) != k_empty) continue;
+            if (judge(classify_step(board, square, target, false))) return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool side_can_move(const Board& board, std::uint8_t colour) {
+    return any_offset(board, colour, k_man_moves, k_king_moves, [](int result) { return result != -1; });
+}
+
+bool side_can_jump(const Board& board, std::uint8_t colour) {
+    return any_offset(board, colour, k_man_jumps, k_king_jumps, [](int result) { return result > 0; });
+}
+
+StepRuling judge_step(const Board& board, int from, int to, int step_index) {
+    if (step_index >= k_max_steps) return StepRuling::illegal;
+    int result = classify_step(board, from, to, step_index != 0);
+    if (result < 0) return StepRuling::illegal;
+    if (result > 0) return StepRuling::jump;
+    if (side_can_jump(board, colour_of(board[from]))) return StepRuling::must_jump;
+    return StepRuling::step;
+}
+
+bool move_piece(Board& board, int from, int to) {
+    std::uint8_t piece = piece_of(board[from]);
+    board[from] = k_empty;
+    bool crowned = (piece & k_kind_bits) == KIND_MAN && row_of(to) == 0;
+    board[to] = crowned ? static_cast<std::uint8_t>((piece & k_colour_bits) | KIND_KING) : piece;
+    return crowned;
+}
+
+bool move_goes_on(const Board& board, int square, std::uint8_t moving, int steps_made, bool last_was_jump) {
+    return last_was_jump && steps_made < k_max_steps && board[square] == moving;
+}
+
+std::int16_t end_of_game_result() {
+    std::uint8_t opponent = viewer_is_black() ? COLOUR_RED : COLOUR_BLACK;
+    turn_view(); // the opponent's men now move up
+    bool blocked = !side_can_move(visit.view, opponent);
+    turn_view();
+    if (!blocked) return k_result_running;
+    return opponent == COLOUR_BLACK ? k_result_red_won : k_result_black_won;
+}
+
+} // namespace quorvel::checkers

@@ -1,0 +1,52 @@
+// The checkers rules: the start position, the view turned for the black
+// player, which steps and jumps are legal, forced capture, crowning, and the
+// end of a game when the side to move is blocked. The rules judge boards
+// passed to them and never touch the screen; the view functions work on
+// the visit's view and current game.
+#pragma once
+
+#include <cstdint>
+
+#include "checkers/board.h"
+
+namespace quorvel::checkers {
+
+// The start position in red's orientation: black men on rows 0..2, red men
+// on rows 5..7, on the dark squares.
+void set_start_position(Board& board);
+
+// The viewer is the caller, black when the current game's black player.
+bool viewer_is_black();
+// Converts a square between the view and red's orientation (either way).
+int viewer_square(int square);
+// Copies a stored board into a view-oriented one; the two may be the same.
+void load_view(Board& target, const Board& stored);
+// The view, back in red's orientation, into the current game's board.
+void save_view();
+// Turns the view around in place: square s takes square 63 - s.
+void turn_view();
+
+// Judges one step of the piece on `from`, its men moving up: -1 not legal,
+// 0 a simple step, 1 or 2 a jump over a man or a king of the other colour.
+int classify_step(const Board& board, int from, int to, bool jumps_only);
+bool side_can_move(const Board& board, std::uint8_t colour);
+bool side_can_jump(const Board& board, std::uint8_t colour);
+
+// What the rules say of step `step_index` (0 for the first) of a move:
+// later steps must be jumps, and a simple first step is refused while any
+// piece of the mover's colour can jump.
+enum class StepRuling { illegal, must_jump, step, jump };
+StepRuling judge_step(const Board& board, int from, int to, int step_index);
+// Carries a judged step out, without taking the jumped piece: a man that
+// lands on row 0 becomes a king. True when it was crowned.
+bool move_piece(Board& board, int from, int to);
+// Whether a move may go on from `square` after `steps_made` steps: only
+// after a jump, within the step limit, and not once the piece (`moving` is
+// its byte at the start of the move) has been crowned.
+bool move_goes_on(const Board& board, int square, std::uint8_t moving, int steps_made, bool last_was_jump);
+
+// After the viewer's confirmed move: k_result_black_won or k_result_red_won
+// when the opponent has no legal step or jump left, else k_result_running.
+std::int16_t end_of_game_result();
+
+} // namespace quorvel::checkers

@@ -1,0 +1,68 @@
+// The error log and the copy of the data file. The log is a DOS text file:
+// its lines end in CR LF.
+#include "datafile/error_log.h"
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "datafile/records.h"
+#include "datafile/store.h"
+#include "main/lifecycle.h"
+#include "main/visit.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "terminal/output.h"
+
+namespace quorvel::datafile {
+
+namespace {
+
+constexpr int k_dump_width = 16;
+
+std::string report(int n, const char* text, const std::uint8_t* bytes) {
+    std::time_t now = static_cast<std::time_t>(platform::os().wall_time());
+    const char* date = std::ctime(&now);
+    std::string date_line = date ? date : "";
+    if (!date_line.empty() && date_line.back() == '\n') date_line.pop_back(); // its own line end
+
+    std::string out = "\r\n" + date_line + "\r\n";
+    out += terminal::format("Error in record %d\r\n", n);
+    out += terminal::format("%s\r\n", text);
+    out += terminal::format("Menu path is ->%s<-\r\n", visit.menu_path.c_str());
+    out += terminal::format("Current user is ->%s<-\r\n", visit.door.user_name);
+    for (int line = 0; line < k_record_size; line += k_dump_width) {
+        std::string characters;
+        for (int i = line; i < line + k_dump_width; ++i) {
+            out += terminal::format("%02x ", bytes[i]);
+            characters += bytes[i] >= 0x20 && bytes[i] <= 0x7E ? static_cast<char>(bytes[i]) : '.';
+        }
+        out += "    " + characters + "\r\n";
+    }
+    return out;
+}
+
+// Records 0 up to the last whole one, as the file holds them now: read
+// straight from the file, so that a damaged record is copied as it is.
+void copy_data_file() {
+    int copy = platform::create_new_file(program_file_path("quorvel.er2"));
+    if (copy < 0) return; // a copy exists already, or none can be made
+    std::uint8_t record[k_record_size];
+    for (std::int64_t i = 0; i < record_count(); ++i) {
+        std::int64_t offset = i * k_record_size;
+        if (platform::read_at(visit.data_file, offset, record, sizeof record) != k_record_size) break;
+        platform::write_at(copy, offset, record, sizeof record); // evidence only: errors do not matter
+    }
+    platform::close_file(copy);
+}
+
+} // namespace
+
+void log_file_error(int n, const char* text, const void* buffer) {
+    // A log that cannot be written does not keep the program from ending.
+    platform::append_file(program_file_path("quorvel.er1"), report(n, text, static_cast<const std::uint8_t*>(buffer)));
+    copy_data_file();
+    door::fatal_error(terminal::format("%s, aborting . . .", text));
+}
+
+} // namespace quorvel::datafile

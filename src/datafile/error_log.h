@@ -1,0 +1,13 @@
+// The evidence a damaged record leaves for the sysop before the program
+// ends: a report appended to quorvel.er1 and, at the first failure, a byte
+// copy of the data file in quorvel.er2.
+#pragma once
+
+namespace quorvel::datafile {
+
+// Writes the report on record n with the failure text and the 128 bytes of
+// the buffer, takes the copy when none exists, then ends the program through
+// fatal_error with "<text>, aborting . . .".
+[[noreturn]] void log_file_error(int n, const char* text, const void* buffer);
+
+} // namespace quorvel::datafile

@@ -1,0 +1,25 @@
+// The file-error notice. The log is looked for whatever the case of its
+// name, as it is written as quorvel.er1.
+#include "datafile/file_error_notice.h"
+
+#include "datafile/store.h"
+#include "main/visit.h"
+#include "platform/files.h"
+#include "terminal/screen.h"
+
+namespace quorvel::datafile {
+
+void show_file_error_notice() {
+    if (visit.door.security_level != k_sysop_level) return;
+    if (!platform::is_regular_file(program_file_path("QUORVEL.ER1"))) return;
+    using terminal::add_text_line;
+    add_text_line("A file error has occurred!", true);
+    add_text_line("", false);
+    add_text_line("Please read the RECOVER.TXT", true);
+    add_text_line("file in your Quorvel", true);
+    add_text_line("directory!", true);
+    terminal::show_text_lines(false);
+    terminal::wait_space();
+}
+
+} // namespace quorvel::datafile

@@ -1,0 +1,286 @@
+// The record store. Records move whole, one read or write at n × 128 each;
+// nothing is cached but the header in the visit. The lock on the open file
+// keeps a second copy of the program out for as long as the visit runs.
+#include "datafile/store.h"
+
+#include <cstring>
+
+#include "datafile/error_log.h"
+#include "main/lifecycle.h"
+#include "main/visit.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "terminal/output.h"
+#include "terminal/pause.h"
+
+namespace quorvel::datafile {
+
+namespace {
+
+constexpr const char* k_data_file_name = "QUORVEL.DAT";
+constexpr std::int64_t k_lock_retry_ms = 100;
+
+RecordPrefix& prefix(void* buffer) { return *static_cast<RecordPrefix*>(buffer); }
+const RecordPrefix& prefix(const void* buffer) { return *static_cast<const RecordPrefix*>(buffer); }
+
+StoredTime now() { return static_cast<StoredTime>(platform::os().wall_time()); }
+
+std::int64_t offset_of(int n) { return static_cast<std::int64_t>(n) * k_record_size; }
+
+[[noreturn]] void cannot_create() {
+    terminal::put_text("Data file can't be created!\r\n");
+    door::visit_end();
+    platform::exit_process(255);
+}
+
+platform::LockKind lock_kind(Access access) {
+    return access == Access::visit ? platform::LockKind::exclusive : platform::LockKind::shared;
+}
+
+// Waits for the lock of the open data file within the access's time; ends
+// the run with 0 when another copy keeps it.
+void lock_data_file(Access access) {
+    const bool alone = access == Access::visit;
+    const std::int64_t deadline = platform::os().monotonic_ms() + (alone ? 10000 : 2000);
+    while (platform::try_lock(visit.data_file, lock_kind(access)) == platform::LockResult::busy) {
+        if (platform::os().monotonic_ms() >= deadline) {
+            if (!alone) {
+                close_data_file();
+                platform::exit_process(0);
+            }
+            terminal::put_text("\r\n\r\nQuorvel is being played on another node.\r\n"
+                               "Please try again in a few minutes.\r\n\r\n");
+            door::visit_end();
+            platform::exit_process(0);
+        }
+        platform::os().sleep_ms(k_lock_retry_ms);
+    }
+}
+
+void set_new_file_defaults() {
+    HeaderRecord& h = visit.file_header;
+    h = HeaderRecord {};
+    h.stamp_time = now();
+    h.daily_minutes = 30;
+    h.idle_minutes = 5;
+    h.max_games = 5;
+    h.keep_days = 7;
+    h.reserved_time = h.stamp_time;
+    h.file_version = k_current_version;
+    set_filler(h, type_header);
+}
+
+// Writes a new file under a temporary name and links it into place, so that
+// no other copy ever opens a file without its header. True when this copy
+// made the file (it is open and locked); false when another copy was
+// quicker, whose file is then to be opened.
+bool create_data_file(const std::string& path, Access access) {
+    std::string temporary;
+    int fd = platform::create_temporary_file(platform::program_directory(visit.program_path), temporary);
+    if (fd < 0) cannot_create();
+    platform::try_lock(fd, lock_kind(access)); // a file nobody else can see yet
+    visit.data_file = fd;
+    set_new_file_defaults();
+    terminal::calibrate_pause();
+    write_record(0, visit.file_header);
+    switch (platform::place_file(temporary, path)) {
+    case platform::Placed::placed:
+        return true;
+    case platform::Placed::already_there:
+        close_data_file();
+        return false;
+    case platform::Placed::failed:
+        break;
+    }
+    close_data_file();
+    cannot_create();
+}
+
+} // namespace
+
+std::string program_file_path(const std::string& name) {
+    return platform::find_file(platform::program_directory(visit.program_path), name);
+}
+
+int open_data_file(Access access) {
+    const std::string path = program_file_path(k_data_file_name);
+    visit.data_file = platform::open_read_write(path);
+    if (visit.data_file < 0) {
+        if (create_data_file(path, access)) return 1;
+        visit.data_file = platform::open_read_write(path);
+        if (visit.data_file < 0) cannot_create();
+    }
+    lock_data_file(access);
+    read_record(0, visit.file_header);
+    return 1;
+}
+
+int close_data_file() {
+    int result = 0;
+    if (visit.data_file != -1) result = platform::close_file(visit.data_file);
+    visit.data_file = -1;
+    return result;
+}
+
+std::int64_t record_count() {
+    std::int64_t length = platform::file_length(visit.data_file);
+    return length < 0 ? 0 : length / k_record_size;
+}
+
+void ListWalk::step(int n, const void* record) {
+    if (++visited > limit) log_file_error(n, "Record points to itself", record);
+}
+
+int read_record_bytes(int n, void* buffer) {
+    if (platform::read_at(visit.data_file, offset_of(n), buffer, k_record_size) != k_record_size)
+        door::fatal_error("Error reading data file");
+    if (prefix(buffer).record_number != n)
+        log_file_error(n, "Incorrect read, number in record is incorrect", buffer);
+    return k_record_size;
+}
+
+int write_record_bytes(int n, void* buffer) {
+    HeaderRecord& header = visit.file_header;
+    if (n == -1) {
+        if (header.list_head[type_free] != 0) {
+            n = header.list_head[type_free];
+            AnyRecord reused;
+            read_record(n, reused);
+            if (reused.next_record == 0) {
+                header.list_head[type_free] = 0;
+                header.list_tail[type_free] = 0;
+            } else {
+                header.list_head[type_free] = reused.next_record;
+                AnyRecord next;
+                read_record(reused.next_record, next);
+                next.prev_record = 0;
+                write_record(next.record_number, next);
+            }
+            write_record(0, header);
+        } else {
+            std::int64_t end = record_count();
+            if (end > k_highest_record) door::fatal_error("too many records, aborting . . .");
+            n = static_cast<int>(end);
+        }
+    }
+    prefix(buffer).record_number = static_cast<std::int16_t>(n);
+    check_before_write(n, buffer);
+    if (platform::write_at(visit.data_file, offset_of(n), buffer, k_record_size) != k_record_size)
+        door::fatal_error("Unable to update data file");
+    return n;
+}
+
+void check_before_write(int n, const void* buffer) {
+    const RecordPrefix& p = prefix(buffer);
+    const char* failure = nullptr;
+    if (offset_of(n) > platform::file_length(visit.data_file))
+        failure = "Seek past end of file";
+    else if (p.record_number != n)
+        failure = "Incorrect record number in record";
+    else if (n != 0 && (p.next_record == n || p.prev_record == n))
+        failure = "Record points to itself";
+    else if (n == 0 && (p.record_type != type_header || std::memcmp(buffer, &visit.file_header, k_record_size) != 0))
+        failure = "Cannot write invalid file header";
+    else if (!filler_is_intact(buffer))
+        failure = "Filler incorrect in record";
+    if (failure) log_file_error(n, failure, buffer);
+}
+
+bool filler_is_intact(const void* buffer) {
+    const int type = prefix(buffer).record_type;
+    if (type == type_move) return true;
+    if (type < 0 || type >= k_type_count) return false; // no such type: nothing of it may be written
+    const Filler& f = k_fillers[type];
+    const char* bytes = static_cast<const char*>(buffer);
+    for (int i = f.offset; i < f.offset + f.length; ++i)
+        if (bytes[i] != f.letter) return false;
+    return true;
+}
+
+int add_record_bytes(void* buffer) {
+    HeaderRecord& header = visit.file_header;
+    RecordPrefix& p = prefix(buffer);
+    const int t = p.record_type;
+    p.next_record = 0;
+    p.stamp_time = now();
+    if (header.list_head[t] == 0) {
+        p.prev_record = 0;
+        int n = write_record_bytes(-1, buffer);
+        header.list_head[t] = static_cast<std::int16_t>(n);
+        header.list_tail[t] = static_cast<std::int16_t>(n);
+    } else {
+        const int old_tail = header.list_tail[t];
+        p.prev_record = static_cast<std::int16_t>(old_tail);
+        int n = write_record_bytes(-1, buffer);
+        header.list_tail[t] = static_cast<std::int16_t>(n);
+        AnyRecord tail;
+        read_record(old_tail, tail);
+        tail.next_record = static_cast<std::int16_t>(n);
+        write_record(old_tail, tail);
+    }
+    write_record(0, header);
+    return p.record_number;
+}
+
+void free_record(int n) {
+    HeaderRecord& header = visit.file_header;
+    AnyRecord r;
+    read_record(n, r);
+    const int t = r.record_type;
+    if (t == type_free) return;
+    // The lists are indexed by type: a record of no list type cannot be
+    // unlinked, and the filler test refuses it.
+    if (t <= type_header || t >= k_type_count) log_file_error(n, "Filler incorrect in record", &r);
+
+    const bool head = header.list_head[t] == n;
+    const bool tail = header.list_tail[t] == n;
+    if (head && tail) {
+        header.list_head[t] = 0;
+        header.list_tail[t] = 0;
+    } else if (head) {
+        header.list_head[t] = r.next_record;
+        AnyRecord next;
+        read_record(r.next_record, next);
+        next.prev_record = 0;
+        write_record(r.next_record, next);
+    } else if (tail) {
+        header.list_tail[t] = r.prev_record;
+        AnyRecord prev;
+        read_record(r.prev_record, prev);
+        prev.next_record = 0;
+        write_record(r.prev_record, prev);
+    } else {
+        AnyRecord neighbour;
+        read_record(r.prev_record, neighbour);
+        neighbour.next_record = r.next_record;
+        write_record(r.prev_record, neighbour);
+        read_record(r.next_record, neighbour);
+        neighbour.prev_record = r.prev_record;
+        write_record(r.next_record, neighbour);
+    }
+
+    if (header.list_head[type_free] == 0) {
+        header.list_head[type_free] = static_cast<std::int16_t>(n);
+        header.list_tail[type_free] = static_cast<std::int16_t>(n);
+        r.next_record = 0;
+        r.prev_record = 0;
+    } else {
+        const int old_tail = header.list_tail[type_free];
+        AnyRecord free_tail;
+        read_record(old_tail, free_tail);
+        free_tail.next_record = static_cast<std::int16_t>(n);
+        write_record(old_tail, free_tail);
+        r.prev_record = static_cast<std::int16_t>(old_tail);
+        r.next_record = 0;
+        header.list_tail[type_free] = static_cast<std::int16_t>(n);
+    }
+
+    set_filler(r, type_free);
+    r.record_type = type_free;
+    write_record(n, r);
+    write_record(0, header);
+}
+
+int reload_caller_record() { return read_record(visit.caller_record.record_number, visit.caller_record); }
+
+} // namespace quorvel::datafile

@@ -1,0 +1,93 @@
+// The upgrade of older data files. Every read and write goes through the
+// record store and its checks.
+#include "datafile/upgrade.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "datafile/store.h"
+#include "main/visit.h"
+
+namespace quorvel::datafile {
+
+namespace {
+
+constexpr int k_version_with_pieces = 2;
+constexpr int k_version_with_port = 13;
+
+// Players written before pieces could be chosen get the standard ones.
+void set_standard_pieces() {
+    const std::int64_t count = record_count();
+    for (int i = 1; i < count; ++i) {
+        PlayerRecord player;
+        read_record(i, player);
+        if (player.record_type != type_player) continue;
+        std::memcpy(player.piece_chars, "OoXx", sizeof player.piece_chars);
+        std::memcpy(player.team_identifiers, "    ", sizeof player.team_identifiers);
+        write_record(i, player);
+    }
+}
+
+// Every list from the records themselves, in ascending record order. A
+// record of no list type (a sound file holds none) is left as it is, in no
+// list: the store could not write it anyway.
+void rebuild_lists() {
+    HeaderRecord& header = visit.file_header;
+    const std::int64_t count = record_count();
+    header.next_record = 0;
+    header.prev_record = 0;
+    std::int16_t last_seen[k_type_count] = {};
+    for (int t = 1; t < k_type_count; ++t) {
+        header.list_head[t] = 0;
+        header.list_tail[t] = 0;
+    }
+    for (int i = 1; i < count; ++i) {
+        AnyRecord record;
+        read_record(i, record);
+        const int t = record.record_type;
+        if (t <= type_header || t >= k_type_count) continue;
+        record.next_record = 0;
+        record.prev_record = last_seen[t];
+        write_record(i, record);
+        if (last_seen[t] != 0) {
+            AnyRecord previous;
+            read_record(last_seen[t], previous);
+            previous.next_record = static_cast<std::int16_t>(i);
+            write_record(last_seen[t], previous);
+        }
+        if (header.list_head[t] == 0) header.list_head[t] = static_cast<std::int16_t>(i);
+        header.list_tail[t] = static_cast<std::int16_t>(i);
+        last_seen[t] = static_cast<std::int16_t>(i);
+    }
+}
+
+void renumber_games() {
+    std::int16_t number = 0;
+    ListWalk walk;
+    for (int n = visit.file_header.list_head[type_game]; n != 0;) {
+        GameRecord game;
+        read_record(n, game);
+        walk.step(n, &game);
+        game.game_number = ++number;
+        write_record(n, game);
+        n = game.next_record;
+    }
+}
+
+} // namespace
+
+void upgrade_data_file() {
+    HeaderRecord& header = visit.file_header;
+    if (header.file_version < k_version_with_pieces) set_standard_pieces();
+    if (header.file_version < k_version_with_port) {
+        header.comm_base = 0;
+        header.comm_irq = 0;
+    }
+    if (header.file_version < k_current_version) rebuild_lists();
+    renumber_games();
+    header.file_version = k_current_version;
+    header.upgrade_pending = 0;
+    write_record(0, header);
+}
+
+} // namespace quorvel::datafile

@@ -1,0 +1,12 @@
+// Bringing a data file written by an older release up to the current
+// format, and renumbering the games whenever the header asks for it.
+#pragma once
+
+namespace quorvel::datafile {
+
+// Runs the steps the header's file_version calls for, always renumbers the
+// games, and writes the header with the current version last, so that an
+// upgrade cut short runs again in full.
+void upgrade_data_file();
+
+} // namespace quorvel::datafile

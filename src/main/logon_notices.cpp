@@ -1,0 +1,72 @@
+// The log-on notices: a pass over the caller's challenges, then one over his
+// games, in slot order. The serial line is never started and nothing is
+// written; a caller without a record gets no byte at all.
+#include "main/logon_notices.h"
+
+#include "datafile/store.h"
+#include "main/door_file.h"
+#include "main/visit.h"
+#include "terminal/markup.h"
+#include "terminal/output.h"
+#include "terminal/player_search.h"
+
+namespace quorvel::door {
+
+namespace {
+
+// "\r\n\r\n" before the first notice of the run only.
+void notice(bool& told, const std::string& text) {
+    if (!told) terminal::put_text("\r\n\r\n");
+    told = true;
+    terminal::put_text(text);
+}
+
+bool is_challenge(std::uint16_t slot) { return (slot & k_challenge_mark) != 0; }
+
+void challenge_pass(bool& told) {
+    const int me = visit.door.user_number;
+    for (std::uint16_t slot : visit.caller_record.slots) {
+        if (!is_challenge(slot)) continue;
+        ChallengeRecord challenge;
+        datafile::read_record(slot & ~k_challenge_mark, challenge);
+        if (challenge.record_type != type_challenge) continue;
+        if (challenge.challengee == me)
+            notice(told, terminal::format("%.30s has challenged you to a game of Quorvel\r\n", challenge.challenger_name));
+        else if (challenge.challenger == me && challenge.answer != 0)
+            notice(told, terminal::format("%.30s %s your challenge in Quorvel\r\n", challenge.challengee_name,
+                                          challenge.answer == 'A' ? "accepted" : "rejected"));
+    }
+}
+
+void move_pass(bool& told) {
+    const int me = visit.door.user_number;
+    for (std::uint16_t slot : visit.caller_record.slots) {
+        if (slot == 0 || is_challenge(slot)) continue;
+        GameRecord game;
+        datafile::read_record(slot, game);
+        if (game.record_type != type_game) continue;
+        if ((game.to_move == 'R' && game.red_number == me) || (game.to_move == 'B' && game.black_number == me)) {
+            notice(told, "It is your move in checkers\r\n");
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void logon_notices(const std::string& program_path, const std::string& door_path) {
+    load_visit(program_path, door_path, datafile::Access::notices);
+    // User number 0 names nobody (find_player would take it as a search by name).
+    if (visit.door.ansi != 0 && visit.door.user_number != 0 &&
+        terminal::find_player(visit.door.user_number, "", visit.caller_record, "", 0) == 1) {
+        terminal::reset_attributes();
+        terminal::set_attribute(MK_GREEN);
+        bool told = false;
+        challenge_pass(told);
+        move_pass(told);
+        terminal::reset_attributes();
+    }
+    datafile::close_data_file();
+}
+
+} // namespace quorvel::door

@@ -1,0 +1,258 @@
+// Game notes: entering, browsing and deleting them, and delivering the
+// opponent's messages. A chain of a damaged file that loops or leads to a
+// record of another type is followed only up to the break.
+#include "notes/game_notes.h"
+
+#include <cstring>
+#include <string>
+
+#include "datafile/store.h"
+#include "main/visit.h"
+#include "terminal/keys.h"
+#include "terminal/line_entry.h"
+#include "terminal/output.h"
+#include "terminal/player_search.h"
+#include "terminal/screen.h"
+#include "terminal/serial.h"
+#include "terminal/status_line.h"
+
+namespace quorvel::notes {
+
+namespace {
+
+constexpr int k_message_box_width = 74;
+constexpr int k_notes_per_screen = 10;
+
+GameRecord& game() { return visit.current_game; }
+
+bool caller_is_red() { return game().red_number == visit.door.user_number; }
+bool caller_is_black() { return game().black_number == visit.door.user_number; }
+
+// The caller's own chain of a kind; whoever is not red counts as black.
+int own_chain(int kind) {
+    if (kind == k_message) return caller_is_red() ? k_messages_from_red : k_messages_from_black;
+    return caller_is_red() ? k_reminders_of_red : k_reminders_of_black;
+}
+
+// Reads note n; false when it is not a note (the chain is broken there).
+bool read_note(int n, NoteRecord& note) {
+    datafile::read_record(n, note);
+    return note.record_type == type_note;
+}
+
+// The text of a note as stored: up to its NUL, at most 70 characters.
+std::string text_of(const NoteRecord& note) { return std::string(note.text, strnlen(note.text, k_note_length)); }
+
+void write_game() { datafile::write_record(game().record_number, game()); }
+
+// One line typed at row 24: printable characters, no leading blank, at most
+// 70; Backspace and Ctrl-X edit it; Enter ends it.
+std::string read_note_line() {
+    using namespace terminal;
+    std::string line;
+    auto start = [&] {
+        line.clear();
+        goto_xy(24, 5);
+        put_text(std::string(k_note_length, '_'));
+        goto_xy(24, 5);
+    };
+    start();
+    for (;;) {
+        int key = get_key();
+        if (key == '\r' || key == '\n') return line;
+        if (key == 24) {
+            start();
+        } else if (key == '\b') {
+            if (!line.empty()) {
+                put_text("\b_\b");
+                line.pop_back();
+            }
+        } else if (key >= 32 && key <= 126 && line.size() < k_note_length && !(key == ' ' && line.empty())) {
+            line += static_cast<char>(key);
+            put_char(static_cast<char>(key));
+        }
+    }
+}
+
+// Stores a line as a new note at the end of the chain; returns its number.
+int store_note(const std::string& line, int chain, int tail) {
+    NoteRecord note {};
+    note.record_type = type_note;
+    std::memset(note.text, '_', k_note_length);
+    note.text[k_note_length] = '\0';
+    std::memcpy(note.text, line.c_str(), line.size() + 1);
+    note.game_record = game().record_number;
+    note.next_note = 0;
+    note.chain_index = static_cast<std::int16_t>(chain);
+    note.mark = 'M';
+    set_filler(note, type_note);
+    const int r = datafile::add_record(note);
+    if (tail != 0) {
+        NoteRecord last;
+        datafile::read_record(tail, last);
+        last.next_note = static_cast<std::int16_t>(r);
+        datafile::write_record(tail, last);
+    }
+    if (game().note_chains[chain] == 0) {
+        game().note_chains[chain] = static_cast<std::int16_t>(r);
+        write_game();
+    }
+    return r;
+}
+
+// The last note of a chain, 0 when it is empty.
+int chain_tail(int head) {
+    int tail = 0;
+    NoteRecord note;
+    const std::int64_t limit = datafile::record_count();
+    for (std::int64_t steps = 0; head != 0 && steps < limit && read_note(head, note); ++steps) {
+        tail = head;
+        head = note.next_note;
+    }
+    return tail;
+}
+
+} // namespace
+
+void notes_menu() {
+    using namespace terminal;
+    for (;;) {
+        clear_prompt_rows();
+        const bool black = caller_is_black();
+        std::string line = "(A)dd a note";
+        std::string keys = "A";
+        if (game().note_chains[black ? k_reminders_of_black : k_reminders_of_red] != 0) {
+            line += "  (R)ead a note";
+            keys += 'R';
+        }
+        line += "  (S)end a note";
+        keys += 'S';
+        if (game().note_chains[black ? k_messages_from_black : k_messages_from_red] != 0) {
+            line += "  (U)nsend a note";
+            keys += 'U';
+        }
+        line += "  (Q)uit";
+        keys += 'Q';
+        set_text_colour();
+        put_centred(23, line);
+        switch (get_choice(keys)) {
+        case 'A': enter_notes(k_reminder); break;
+        case 'R': browse_notes(k_reminder); break;
+        case 'S': enter_notes(k_message); break;
+        case 'U': browse_notes(k_message); break;
+        default: clear_prompt_rows(); return;
+        }
+        clear_prompt_rows();
+    }
+}
+
+void enter_notes(int kind) {
+    using namespace terminal;
+    clear_line(23);
+    set_text_colour();
+    put_centred(23, kind == k_message ? "Enter a message to your opponent (blank line when finished)"
+                                      : "Enter your reminder (blank line when finished)");
+    const int chain = own_chain(kind);
+    int tail = chain_tail(game().note_chains[chain]);
+    int stored = 0;
+    for (;;) {
+        std::string line = read_note_line();
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (line.empty()) break;
+        tail = store_note(line, chain, tail);
+        ++stored;
+    }
+    if (stored > 0) {
+        clear_prompt_rows();
+        put_centred(23, kind == k_message ? "The message has been sent" : "The reminder has been stored");
+        wait_space_at(24);
+    }
+    clear_prompt_rows();
+}
+
+void browse_notes(int kind) {
+    using namespace terminal;
+    set_text_colour();
+    int current = game().note_chains[own_chain(kind)];
+    int previous = 0;
+    const std::int64_t limit = datafile::record_count();
+    NoteRecord note;
+    for (std::int64_t steps = 0; current != 0 && steps < limit && read_note(current, note); ++steps) {
+        const int next = note.next_note;
+        clear_prompt_rows();
+        put_centred(23, text_of(note));
+        put_centred(24, k_continue_delete_quit);
+        const char key = get_choice(" DQ");
+        if (key == 'Q') break;
+        if (key == ' ') {
+            previous = current;
+        } else {
+            for (auto& head : game().note_chains) {
+                if (head != current) continue;
+                head = static_cast<std::int16_t>(next);
+                write_game();
+            }
+            if (previous != 0) {
+                NoteRecord before;
+                datafile::read_record(previous, before);
+                before.next_note = static_cast<std::int16_t>(next);
+                datafile::write_record(previous, before);
+            }
+            datafile::free_record(current);
+        }
+        current = next;
+    }
+    clear_prompt_rows();
+}
+
+void deliver_messages() {
+    using namespace terminal;
+    int chain = -1;
+    int sender = 0;
+    if (caller_is_red() && game().note_chains[k_messages_from_black] != 0) {
+        chain = k_messages_from_black;
+        sender = game().black_number;
+    } else if (caller_is_black() && game().note_chains[k_messages_from_red] != 0) {
+        chain = k_messages_from_red;
+        sender = game().red_number;
+    }
+    if (chain < 0) return;
+    int n = game().note_chains[chain];
+    game().note_chains[chain] = 0;
+    write_game();
+
+    int on_screen = 0;
+    const std::int64_t limit = datafile::record_count();
+    NoteRecord note;
+    for (std::int64_t steps = 0; n != 0 && steps < limit && read_note(n, note); ++steps) {
+        const int next = note.next_note;
+        if (on_screen == 0) {
+            clear_screen();
+            show_time_line();
+            std::string name;
+            if (sender != 0 && find_player(sender, "", visit.lookup_record, "", 0) == 1)
+                name.assign(visit.lookup_record.name, strnlen(visit.lookup_record.name, 30));
+            set_text_colour();
+            put_centred(6, format("A message from %s", name.c_str()));
+            box_top(7, k_message_box_width);
+        }
+        box_line(8 + on_screen, k_message_box_width, text_of(note), true);
+        ++on_screen;
+        datafile::free_record(n);
+        if (on_screen == k_notes_per_screen) {
+            box_bottom(18, k_message_box_width);
+            set_text_colour();
+            flush_input();
+            wait_space_at(19);
+            on_screen = 0;
+        }
+        n = next;
+    }
+    if (on_screen > 0) {
+        box_bottom(8 + on_screen, k_message_box_width);
+        flush_input();
+        wait_space_at(9 + on_screen);
+    }
+}
+
+} // namespace quorvel::notes

@@ -1,0 +1,286 @@
+// The challenges menu: issuing a challenge, the paged challenge table, and
+// retracting a challenge that has not been answered yet.
+#include "players/challenges.h"
+
+#include <cstring>
+#include <string>
+
+#include "datafile/error_log.h"
+#include "datafile/slots.h"
+#include "datafile/store.h"
+#include "main/menus.h"
+#include "main/visit.h"
+#include "platform/platform.h"
+#include "players/player_list.h"
+#include "players/player_records.h"
+#include "settings/message_box.h"
+#include "terminal/line_entry.h"
+#include "terminal/markup.h"
+#include "terminal/output.h"
+#include "terminal/player_search.h"
+#include "terminal/screen.h"
+#include "terminal/serial.h"
+#include "terminal/status_line.h"
+#include "terminal/text_helpers.h"
+
+namespace quorvel::players {
+
+namespace {
+
+constexpr int k_table_width = 69;
+constexpr int k_table_column = (80 - k_table_width) / 2;
+constexpr int k_name_entry_length = 30;
+
+using settings::show_message;
+using terminal::BoxChars;
+
+StoredTime now() { return static_cast<StoredTime>(platform::os().wall_time()); }
+
+// The player holds as many games and challenges as he may (a header whose
+// maximum is beyond the 24 slots is held to them).
+bool at_maximum(const PlayerRecord& player) {
+    return datafile::count_used_slots(player) >= visit.file_header.max_games || datafile::find_free_slot(player) < 0;
+}
+
+// The lines, then the current maximum, in one box.
+void at_maximum_box(std::initializer_list<std::string> lines) {
+    for (const std::string& line : lines) terminal::add_text_line(line, !line.empty());
+    show_message({"", terminal::format("(Current maximum is %d)", visit.file_header.max_games)});
+    terminal::wait_space();
+}
+
+// The name typed into the menu box's bottom border after the question;
+// "?" alone shows `list` first and asks again. Empty when the caller gave
+// no name.
+template <class List>
+std::string ask_name(std::initializer_list<std::string> question, List list) {
+    for (;;) {
+        show_message(question);
+        std::string entry;
+        terminal::edit_line(entry, k_name_entry_length, terminal::k_field_text);
+        if (entry != "?") return entry;
+        list();
+    }
+}
+
+std::string table_line(const std::string& left, const std::string& right) {
+    return terminal::format("%c%c %30.30s vs. %-30.30s %c%c", BoxChars::vertical, MK_GREEN, left.c_str(), right.c_str(),
+                            MK_BLUE, BoxChars::vertical);
+}
+
+void start_page() {
+    using namespace terminal;
+    clear_screen();
+    show_time_line();
+    show_caller_name();
+    box_top(4, k_table_width);
+    goto_xy(5, k_table_column);
+    put_text(table_line("Challenger", "Challengee"));
+    box_divider(6, k_table_width);
+}
+
+bool is_shown(const ChallengeRecord& challenge, int mode) {
+    if (is_answered(challenge)) return false;
+    if (mode == k_all_challenges) return true;
+    const int me = visit.door.user_number;
+    return challenge.challenger == me || challenge.challengee == me;
+}
+
+void clear_challenge_slots(PlayerRecord& player, std::uint16_t slot) {
+    for (std::uint16_t& held : player.slots)
+        if (held == slot) held = 0;
+}
+
+// Offers one of the caller's challenges for retraction: 'Y' (retracted),
+// 'N' or 'Q'. A challengee who has no record any more is shown by the name
+// the challenge keeps, and only the caller's slots are cleared.
+char offer_retraction(const ChallengeRecord& challenge) {
+    PlayerRecord& challengee = visit.lookup_record;
+    const bool found = terminal::find_player(challenge.challengee, "", challengee, "", 0) == 1;
+    if (found)
+        show_player_stats(challengee);
+    else
+        show_message({text_of(challenge.challengee_name)});
+    terminal::show_prompt("Retract the challenge? (Y/N/Q)");
+    const char answer = terminal::get_choice("YNQ");
+    if (answer != 'Y') return answer;
+
+    const std::uint16_t slot = k_challenge_mark | static_cast<std::uint16_t>(challenge.record_number);
+    if (found) {
+        clear_challenge_slots(challengee, slot);
+        datafile::write_record(challengee.record_number, challengee);
+    }
+    PlayerRecord& caller = visit.caller_record;
+    clear_challenge_slots(caller, slot);
+    caller.last_on = now();
+    datafile::write_record(caller.record_number, caller);
+    datafile::free_record(challenge.record_number);
+    return answer;
+}
+
+} // namespace
+
+void read_challenge(int n, ChallengeRecord& challenge) {
+    datafile::read_record(n, challenge);
+    if (challenge.record_type != type_challenge)
+        datafile::log_file_error(n, "Incorrect record type, challenge expected", &challenge);
+}
+
+void challenges_menu() {
+    char key = 0;
+    while (key != 'Q') {
+        key = door::menu_select(door::k_challenges_menu, door::k_redraw_items);
+        if (key == 'Y') list_challenges(k_your_challenges);
+        if (key == 'A') list_challenges(k_all_challenges);
+        if (key == 'C') issue_challenge();
+        if (key == 'R') retract_challenge();
+    }
+}
+
+void issue_challenge() {
+    PlayerRecord& caller = visit.caller_record;
+    if (at_maximum(caller)) {
+        at_maximum_box({"", "You already have the maximum", "number of games and challenges!"});
+        return;
+    }
+    ChallengeRecord challenge {};
+    set_filler(challenge, type_challenge);
+
+    const std::string name = ask_name({"", "Which player would you", "like to challenge?", "",
+                                       "('?' for a list of players)"},
+                                      [] { list_players(k_all_players); });
+    if (name.empty()) return;
+    PlayerRecord& challengee = visit.lookup_record;
+    const int found = terminal::find_player(0, name, challengee, "Challenge (Y/N/Q)", 0);
+    if (found == 0) {
+        show_message({"", "Sorry, there is no", name, "currently playing check!"});
+        terminal::wait_space();
+        return;
+    }
+    if (found != 1) return;
+    if (challengee.option_bits & k_refuses_challenges) {
+        show_message({"", text_of(challengee.name), "is not accepting challenges!"});
+        terminal::wait_space();
+        return;
+    }
+    if (at_maximum(challengee)) {
+        at_maximum_box({text_of(challengee.name), "is already playing or", "challenging in the maximum",
+                        "number of games!"});
+        return;
+    }
+    if (challengee.user_number == caller.user_number) {
+        show_message({"", "You can't play against yourself!"});
+        terminal::wait_space();
+        return;
+    }
+
+    switch (door::menu_select(door::k_colour_menu, door::k_redraw_items)) {
+    case 'B': challenge.colour_choice = 'a'; break;
+    case 'R': challenge.colour_choice = 'b'; break;
+    case 'C': challenge.colour_choice = 'c'; break;
+    default: return;
+    }
+    challenge.record_type = type_challenge;
+    challenge.stamp_time = now();
+    challenge.challenger = caller.user_number;
+    challenge.challengee = challengee.user_number;
+    std::memcpy(challenge.challenger_name, caller.name, sizeof challenge.challenger_name);
+    std::memcpy(challenge.challengee_name, challengee.name, sizeof challenge.challengee_name);
+    const int n = datafile::add_record(challenge);
+    const std::uint16_t slot = k_challenge_mark | static_cast<std::uint16_t>(n);
+
+    caller.last_on = now();
+    caller.slots[datafile::find_free_slot(caller)] = slot;
+    datafile::write_record(caller.record_number, caller);
+    challengee.slots[datafile::find_free_slot(challengee)] = slot;
+    datafile::write_record(challengee.record_number, challengee);
+}
+
+void list_challenges(int mode) {
+    using namespace terminal;
+    const int page_size = visit.door.screen_height - 10;
+    int counter = 0;
+    int shown = 0;
+    bool page_started = false;
+    bool quit = false;
+    datafile::ListWalk walk;
+    for (int n = visit.file_header.list_head[type_challenge]; n != 0;) {
+        ChallengeRecord challenge;
+        read_challenge(n, challenge);
+        walk.step(n, &challenge);
+        n = challenge.next_record;
+        if (!is_shown(challenge, mode)) continue;
+        // Unlike the player table, a page ends only before a row that is shown.
+        if (counter == page_size) {
+            box_bottom(counter + 7, k_table_width);
+            set_attribute(MK_GREEN);
+            if (box_prompt(counter + 7, k_continue_or_quit, " Q") == 'Q') {
+                quit = true;
+                break;
+            }
+            counter = 0;
+            page_started = false;
+        }
+        if (!page_started) start_page();
+        page_started = true;
+        goto_xy(counter + 7, k_table_column);
+        put_text(table_line(text_of(challenge.challenger_name), text_of(challenge.challengee_name)));
+        ++counter;
+        ++shown;
+    }
+    if (shown != 0) {
+        if (!quit) {
+            box_bottom(counter + 7, k_table_width);
+            set_attribute(MK_GREEN);
+            flush_input();
+            box_prompt(counter + 7, k_continue, " Q");
+        }
+        clear_screen();
+        return;
+    }
+    if (mode == k_your_challenges)
+        show_message({"", "You have no challenges issued", "to other players!"});
+    else
+        show_message({"", "There aren't any challenges!"});
+    wait_space();
+}
+
+void retract_challenge() {
+    PlayerRecord& caller = visit.caller_record;
+    bool holds_challenge = false;
+    for (std::uint16_t slot : caller.slots)
+        if (slot & k_challenge_mark) holds_challenge = true;
+    if (!holds_challenge) {
+        show_message({"", "You have no challenges issued", "to other players!"});
+        terminal::wait_space();
+        return;
+    }
+
+    for (;;) {
+        const std::string name = ask_name({"", "Retract your challenge", "to which player?", "",
+                                           "('?' for a list of challenges)"},
+                                          [] { list_challenges(k_your_challenges); });
+        if (name.empty()) return;
+        int matches = 0;
+        datafile::ListWalk walk;
+        for (int n = visit.file_header.list_head[type_challenge]; n != 0;) {
+            ChallengeRecord challenge;
+            read_challenge(n, challenge);
+            walk.step(n, &challenge);
+            n = challenge.next_record;
+            // An answered challenge waits only for its report to the challenger.
+            if (challenge.challenger != caller.user_number || is_answered(challenge) ||
+                !terminal::contains_ignore_case(text_of(challenge.challengee_name), name))
+                continue;
+            ++matches;
+            const char answer = offer_retraction(challenge);
+            if (answer != 'N') return;
+        }
+        if (matches == 0) {
+            show_message({"", "You have no challenges to", name});
+            terminal::wait_space();
+        }
+    }
+}
+
+} // namespace quorvel::players

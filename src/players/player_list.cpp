@@ -1,0 +1,126 @@
+// The player table and the stay-listed question.
+#include "players/player_list.h"
+
+#include "datafile/store.h"
+#include "main/menus.h"
+#include "main/visit.h"
+#include "terminal/line_entry.h"
+#include "terminal/markup.h"
+#include "terminal/output.h"
+#include "terminal/screen.h"
+#include "terminal/serial.h"
+#include "terminal/status_line.h"
+#include "terminal/text_helpers.h"
+
+namespace quorvel::players {
+
+namespace {
+
+constexpr int k_table_width = 66;
+constexpr int k_table_column = (80 - k_table_width) / 2;
+
+using terminal::BoxChars;
+
+bool holds_any_slot(const PlayerRecord& player) {
+    for (auto slot : player.slots)
+        if (slot != 0) return true;
+    return false;
+}
+
+void start_page() {
+    using namespace terminal;
+    clear_screen();
+    show_time_line();
+    show_caller_name();
+    box_top(4, k_table_width);
+    goto_xy(5, k_table_column);
+    put_text(format("%c  %cName                              Won  Lost  Tied    Last on  %c%c", BoxChars::vertical,
+                    MK_GREEN, MK_BLUE, BoxChars::vertical));
+    box_divider(6, k_table_width);
+}
+
+void show_row(int row, const PlayerRecord& player) {
+    using namespace terminal;
+    Date last_on = unpack_date(player.last_on);
+    goto_xy(row, k_table_column);
+    put_text(format("%c%c  %-30.30s  %5d %5d %5d   %02d/%02d/%02d  %c%c", BoxChars::vertical, MK_GREEN, player.name,
+                    player.games_won, player.games_lost, player.games_drawn, last_on.month, last_on.day, last_on.year,
+                    MK_BLUE, BoxChars::vertical));
+}
+
+} // namespace
+
+void players_menu() {
+    char key = 0;
+    while (key != 'Q') {
+        key = door::menu_select(door::k_players_menu, door::k_redraw_items);
+        if (key == 'Y') list_players(k_own_row);
+        if (key == 'A') list_players(k_all_players);
+    }
+}
+
+void list_players(int mode) {
+    using namespace terminal;
+    const int page_size = visit.door.screen_height - 10;
+    PlayerRecord& player = visit.lookup_record;
+    int counter = 0;
+    bool page_started = false;
+    bool quit = false;
+    datafile::ListWalk walk;
+    for (int n = visit.file_header.list_head[type_player]; n != 0;) {
+        datafile::read_record(n, player);
+        walk.step(n, &player);
+        // The page check comes for every record, shown or not.
+        if (counter == page_size) {
+            box_bottom(counter + 7, k_table_width);
+            set_attribute(MK_GREEN);
+            if (box_prompt(counter + 7, k_continue_or_quit, " Q") == 'Q') {
+                quit = true;
+                break;
+            }
+            counter = 0;
+            page_started = false;
+        }
+        bool own = player.user_number == visit.door.user_number;
+        if (own || (mode == k_all_players && player_is_listed(player))) {
+            if (!page_started) start_page();
+            page_started = true;
+            show_row(counter + 7, player);
+            ++counter;
+        }
+        if (mode == k_own_row && own) break;
+        n = player.next_record;
+    }
+    if (!quit) {
+        box_bottom(counter + 7, k_table_width);
+        set_attribute(MK_GREEN);
+        flush_input();
+        box_prompt(counter + 7, k_continue, " Q");
+    }
+    clear_screen();
+}
+
+bool player_is_listed(const PlayerRecord& player) {
+    if (visit.door.security_level == k_sysop_level) return true;
+    if (!(player.option_bits & k_refuses_challenges)) return true;
+    return holds_any_slot(player);
+}
+
+void offer_to_stay_listed() {
+    using namespace terminal;
+    if (!visit.new_player) return;
+    if (!holds_any_slot(visit.caller_record) && !(visit.caller_record.option_bits & k_refuses_challenges)) {
+        for (const char* line : {"Would you like to remain", "on the player list so", "that other players may",
+                                 "challenge you?"})
+            add_text_line(line, true);
+        show_text_lines(false);
+        show_prompt("Y/N");
+        if (get_choice("YN") == 'N') {
+            datafile::free_record(visit.caller_record.record_number);
+            datafile::reload_caller_record();
+        }
+    }
+    clear_screen();
+}
+
+} // namespace quorvel::players

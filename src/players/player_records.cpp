@@ -1,0 +1,69 @@
+// Player records: a first-time caller's record and the statistics box. The
+// name a board writes into chain.txt may hold any byte; the stored name,
+// which other callers' screens show, keeps no control byte.
+#include "players/player_records.h"
+
+#include <cstring>
+#include <string>
+
+#include "datafile/store.h"
+#include "main/visit.h"
+#include "platform/platform.h"
+#include "terminal/output.h"
+#include "terminal/screen.h"
+#include "terminal/text_helpers.h"
+
+namespace quorvel::players {
+
+namespace {
+
+constexpr std::size_t k_name_length = 30;
+constexpr std::int16_t k_new_blink_delay = 15;
+
+int games_held(const PlayerRecord& player, bool challenges) {
+    int count = 0;
+    for (std::uint16_t slot : player.slots)
+        if (slot != 0 && ((slot & k_challenge_mark) != 0) == challenges) ++count;
+    return count;
+}
+
+} // namespace
+
+void create_player() {
+    PlayerRecord& record = visit.caller_record;
+    std::memset(&record, 0, sizeof record);
+    record.record_type = type_player;
+    record.last_on = static_cast<StoredTime>(platform::os().wall_time());
+    std::memcpy(record.piece_chars, "OoXx", 5);
+    std::memcpy(record.team_identifiers, "    ", 5);
+    record.option_bits = k_show_captured;
+    record.user_number = visit.door.user_number;
+    record.blink_delay = k_new_blink_delay;
+    const char* name = visit.door.user_name;
+    for (std::size_t i = 0; i < k_name_length && name[i]; ++i) {
+        unsigned char byte = static_cast<unsigned char>(name[i]);
+        record.name[i] = byte < 32 || byte == 127 ? '?' : name[i];
+    }
+    set_filler(record, type_player);
+    datafile::add_record(record);
+    visit.new_player = true;
+}
+
+void show_player_stats(const PlayerRecord& player) {
+    using terminal::add_text_line;
+    using terminal::format;
+    add_text_line(std::string(player.name, strnlen(player.name, sizeof player.name)), true);
+    add_text_line("", false);
+    add_text_line(format("Games won  : %d", player.games_won), false);
+    add_text_line(format("Games lost : %d", player.games_lost), false);
+    add_text_line(format("Draws      : %d", player.games_drawn), false);
+    terminal::Date last_on = terminal::unpack_date(player.last_on);
+    add_text_line(format("Last on    : %02d/%02d/%02d", last_on.month, last_on.day, last_on.year), false);
+    if (visit.show_slot_counts) {
+        add_text_line(format("Games      : %d", games_held(player, false)), false);
+        add_text_line(format("Challenges : %d", games_held(player, true)), false);
+    }
+    terminal::show_text_lines(false);
+}
+
+} // namespace quorvel::players

@@ -1,0 +1,108 @@
+// The sysop menu and the header settings.
+#include "settings/sysop.h"
+
+#include "datafile/records.h"
+#include "datafile/store.h"
+#include "main/menus.h"
+#include "main/visit.h"
+#include "settings/message_box.h"
+#include "terminal/line_entry.h"
+#include "terminal/output.h"
+#include "terminal/time_limits.h"
+
+namespace quorvel::settings {
+
+using terminal::format;
+using terminal::k_field_numeric;
+
+namespace {
+
+void write_header() { datafile::write_record(0, visit.file_header); }
+
+// A header number of up to `digits` digits, no leading zero; -1 when the
+// entry was empty.
+long read_setting(int digits) { return read_number(digits, k_field_numeric); }
+
+void show_port(unsigned base, int irq, const char* question) {
+    show_message({"", "",
+                  base == 0 ? std::string("Current base address is 0") : format("Current base address is 0x%x", base),
+                  "", format("Current interrupt is %d", irq), "", "", question});
+}
+
+} // namespace
+
+void sysop_menu() {
+    char key = 0;
+    while (key != 'Q') {
+        key = door::menu_select(door::k_sysop_menu, door::k_redraw_items);
+        switch (key) {
+        case 'C': set_comm_port(); break;
+        case 'G': set_keep_days(); break;
+        case 'S': set_max_games(); break;
+        case 'I': set_idle_minutes(); break;
+        case 'T': set_daily_minutes(); break;
+        }
+    }
+}
+
+void set_daily_minutes() {
+    HeaderRecord& header = visit.file_header;
+    show_message({"", "How much time should", "each player be allowed", "each day?", "", "Current setting is",
+                  format("%d minutes.", header.daily_minutes)});
+    long value = read_setting(3);
+    if (value <= 0) return;
+    header.daily_minutes = static_cast<std::int16_t>(value);
+    visit.screen.time_line_drawn = false;
+    terminal::compute_visit_limit();
+    write_header();
+}
+
+void set_idle_minutes() {
+    HeaderRecord& header = visit.file_header;
+    show_message({"", "How long should a player", "be allowed to be idle", "before being logged off?", "",
+                  "Current setting is", format("%d minutes.", header.idle_minutes)});
+    long value = read_setting(2);
+    if (value <= 0) return;
+    header.idle_minutes = static_cast<std::int16_t>(value);
+    write_header();
+}
+
+void set_max_games() {
+    HeaderRecord& header = visit.file_header;
+    show_message({"", "How many games are", "allowed to each player?", "",
+                  format("Maximum is %d games", k_slot_count), "", "Current setting is",
+                  format("%d games.", header.max_games)});
+    long value = read_setting(2);
+    if (value < 0) return;
+    // No more than a player record has slots for.
+    header.max_games = static_cast<std::int16_t>(value > k_slot_count ? k_slot_count : value);
+    write_header();
+}
+
+void set_keep_days() {
+    HeaderRecord& header = visit.file_header;
+    show_message({"", "How many days should completed", "games remain in the file?", "", "Current setting is",
+                  format("%d days.", header.keep_days)});
+    long value = read_setting(2);
+    if (value <= 0) return;
+    header.keep_days = static_cast<std::int16_t>(value);
+    write_header();
+}
+
+void set_comm_port() {
+    HeaderRecord& header = visit.file_header;
+    show_port(header.comm_base, header.comm_irq, "Enter the new base address");
+    long base = read_number(3, k_field_numeric | terminal::k_field_leading_zero | terminal::k_field_hex);
+    if (base < 0) return;
+    long irq = 0;
+    if (base != 0) {
+        show_port(static_cast<unsigned>(base), header.comm_irq, "Enter the new interrupt number");
+        irq = read_number(1, k_field_numeric | terminal::k_field_leading_zero);
+        if (irq < 0) return;
+    }
+    header.comm_base = static_cast<std::uint16_t>(base);
+    header.comm_irq = static_cast<std::int16_t>(irq);
+    write_header();
+}
+
+} // namespace quorvel::settings

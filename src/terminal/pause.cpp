@@ -1,0 +1,28 @@
+// The pauses. The count of clock polls per second is measured and stored as
+// the file has always held it; the pause itself sleeps for the time that
+// many polls would take instead of spinning.
+#include "terminal/pause.h"
+
+#include <cstdint>
+
+#include "datafile/store.h"
+#include "main/visit.h"
+#include "platform/platform.h"
+
+namespace quorvel::terminal {
+
+void calibrate_pause() {
+    visit.file_header.loops_per_second = platform::os().clock_polls_per_second();
+    datafile::write_record(0, visit.file_header);
+}
+
+void blink_pause() {
+    const std::int64_t delay = visit.caller_record.blink_delay;
+    const std::int64_t loops = visit.file_header.loops_per_second;
+    if (delay <= 0 || loops == 0) return;
+    const std::int64_t target = delay * loops / 10;
+    if (target == 0) return;
+    platform::os().sleep_ms(target * 1000 / loops);
+}
+
+} // namespace quorvel::terminal

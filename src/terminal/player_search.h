@@ -1,0 +1,19 @@
+// Picking a player by user number, or by part of the name with the caller
+// confirming each candidate.
+#pragma once
+
+#include <string_view>
+
+#include "datafile/records.h"
+
+namespace quorvel::terminal {
+
+// Walks the player list into lookup_record. A user number other than 0 is
+// looked for without a question. Otherwise every player whose name holds
+// `name` (case-blind) is shown with `prompt`: Y takes him, Q ends the
+// search, any other answer goes on. In mode 1 every key but Y and Q counts
+// as N. 1 when a player was taken (copied into `found`), -1 when candidates
+// were declined, 0 when there was none.
+int find_player(int user_number, std::string_view name, PlayerRecord& found, std::string_view prompt, int mode);
+
+} // namespace quorvel::terminal

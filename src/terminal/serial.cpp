@@ -1,0 +1,139 @@
+// Choosing the caller's line and the ring of received bytes. On Linux the
+// port number only names the line: the device is QUORVEL_COMn or
+// /dev/ttyS<n-1>, or the serial port at the sysop's I/O address, unless
+// QUORVEL_LINE says the board passed the caller on as a descriptor or as
+// standard input and output. The UART address and interrupt are kept for
+// the record; the kernel owns the hardware.
+#include "terminal/serial.h"
+
+#include <string>
+
+#include "main/visit.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "terminal/keys.h"
+
+namespace quorvel::terminal {
+
+namespace {
+
+struct PortDefault {
+    std::uint16_t uart_base;
+    std::int16_t irq;
+};
+constexpr PortDefault k_port_defaults[4] = {{0x3F8, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}};
+
+// QUORVEL_LINE: "fd:N" or "stdio"; anything else names no line.
+platform::LineChoice stated_line(const std::string& text) {
+    platform::LineChoice choice;
+    if (text == "stdio") {
+        choice.kind = platform::LineChoice::Kind::stdio;
+    } else if (text.rfind("fd:", 0) == 0 && text.size() > 3 && text.size() <= 12 &&
+               text.find_first_not_of("0123456789", 3) == std::string::npos) {
+        choice.kind = platform::LineChoice::Kind::descriptor;
+        choice.descriptor = std::stoi(text.substr(3));
+    }
+    return choice;
+}
+
+platform::LineChoice serial_device(int port_number) {
+    platform::LineChoice choice;
+    choice.kind = platform::LineChoice::Kind::device;
+    if (visit.file_header.comm_base != 0) {
+        choice.io_port = visit.file_header.comm_base;
+        return choice;
+    }
+    std::string variable = "QUORVEL_COM" + std::to_string(port_number);
+    choice.device = platform::environment(variable.c_str());
+    if (choice.device.empty()) choice.device = "/dev/ttyS" + std::to_string(port_number - 1);
+    return choice;
+}
+
+void note_port_address(SerialPort& serial) {
+    const HeaderRecord& header = visit.file_header;
+    if (header.comm_base != 0) {
+        serial.uart_base = header.comm_base;
+        serial.irq_vector = static_cast<std::int16_t>(header.comm_irq + 8);
+    } else {
+        const PortDefault& port = k_port_defaults[serial.port_number - 1];
+        serial.uart_base = port.uart_base;
+        serial.irq_vector = static_cast<std::int16_t>(port.irq + 8);
+    }
+    int irq = serial.irq_vector - 8;
+    serial.pic_mask_bit = irq >= 0 && irq < 16 ? static_cast<std::uint16_t>(1u << irq) : 0;
+}
+
+} // namespace
+
+void serial_start() {
+    SerialPort& serial = visit.serial;
+    serial.port_number = 0;
+    if (visit.door.remote == 0) return;
+
+    int port = visit.door.com_port;
+    platform::LineChoice choice;
+    std::string stated = platform::environment("QUORVEL_LINE");
+    if (!stated.empty()) {
+        // The sysop's statement of where the caller is holds for any port
+        // the door file names.
+        if (port < 1 || port > 4) port = 1;
+        choice = stated_line(stated);
+    } else {
+        if (port < 1 || port > 4) return;
+        choice = serial_device(port);
+    }
+    if (choice.kind == platform::LineChoice::Kind::none) return;
+    serial.port_number = static_cast<std::int16_t>(port);
+    note_port_address(serial);
+
+    auto& os = platform::os();
+    if (!os.line_open(choice, receive_byte)) {
+        serial.port_number = 0;
+        return;
+    }
+    if (!carrier_present()) {
+        os.line_close();
+        serial.port_number = 0;
+        return;
+    }
+    if (choice.kind == platform::LineChoice::Kind::stdio) os.console_silence();
+    serial.installed = true;
+}
+
+void serial_stop() {
+    SerialPort& serial = visit.serial;
+    if (serial.port_number < 1 || serial.port_number > 4 || serial.uart_base == 0 || !serial.installed) return;
+    platform::os().line_close();
+    serial.installed = false;
+}
+
+bool carrier_present() { return platform::os().line_carrier(); }
+
+std::uint8_t line_get_byte() {
+    SerialPort& serial = visit.serial;
+    std::uint16_t tail = serial.tail.load(std::memory_order_relaxed);
+    if (serial.head.load(std::memory_order_acquire) == tail) return 0;
+    std::uint8_t byte = serial.ring[tail];
+    serial.tail.store(static_cast<std::uint16_t>((tail + 1) % k_ring_size), std::memory_order_release);
+    return byte;
+}
+
+void flush_input() {
+    while (local_get_key() != 0) {
+    }
+    // The reader empties the ring by catching up with the receiver; only the
+    // receiver ever writes head, so no byte can come back from the past.
+    SerialPort& serial = visit.serial;
+    serial.tail.store(serial.head.load(std::memory_order_acquire), std::memory_order_release);
+}
+
+void receive_byte(std::uint8_t byte) {
+    SerialPort& serial = visit.serial;
+    std::uint16_t head = serial.head.load(std::memory_order_relaxed);
+    std::uint16_t next = static_cast<std::uint16_t>((head + 1) % k_ring_size);
+    if (next == serial.tail.load(std::memory_order_acquire)) return; // full: the byte is dropped
+    serial.ring[head] = byte;
+    serial.head.store(next, std::memory_order_release);
+}
+
+} // namespace quorvel::terminal

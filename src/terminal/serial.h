@@ -1,0 +1,26 @@
+// The caller's line for the visit: choosing and taking over the port, the
+// 256-slot ring that the receiver fills, carrier, and dropping typed-ahead
+// input.
+#pragma once
+
+#include <cstdint>
+
+namespace quorvel::terminal {
+
+// Chooses the line from the door file, the header and the environment, and
+// opens it; without a line or without carrier the visit stays local
+// (port_number 0).
+void serial_start();
+// Gives the line back; nothing to do after a local visit.
+void serial_stop();
+
+bool carrier_present();
+// The next received byte, 0 when the ring is empty.
+std::uint8_t line_get_byte();
+// Drops the local keys waiting and everything in the ring.
+void flush_input();
+
+// The receiver's handler: stores the byte unless the ring is full.
+void receive_byte(std::uint8_t byte);
+
+} // namespace quorvel::terminal

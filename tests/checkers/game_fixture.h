@@ -1,0 +1,194 @@
+// Games in play: a visit of Rita Red (user 7) with Bert Black (user 9) in
+// the data file, games between them stored with a position or with a real
+// move history, the caller switched between the two players, and a run of
+// a dialogue with typed keys whose screen is read at the last wait.
+#pragma once
+
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "checkers/board_display_fixture.h"
+#include "checkers/position.h"
+#include "checkers/rules.h"
+#include "datafile/data_file_fixture.h"
+#include "datafile/slots.h"
+#include "datafile/store.h"
+#include "terminal/player_search.h"
+
+namespace quorvel::testing {
+
+// A move as the history keeps it, from its squares in red's orientation:
+// "C3-D4" or "E3-C5-E7" for a capture of two.
+inline MoveEntry move_entry(const std::string& move) {
+    MoveEntry entry {};
+    std::istringstream in(move);
+    std::string name;
+    std::getline(in, name, '-');
+    entry.start_square = static_cast<std::uint8_t>(square(name.c_str()));
+    int from = entry.start_square;
+    for (int i = 0; std::getline(in, name, '-'); ++i) {
+        int to = square(name.c_str());
+        entry.landing_squares[i] = static_cast<std::uint8_t>(to);
+        if (to - from > 9 || from - to > 9) entry.capture_flag = 1;
+        from = to;
+    }
+    return entry;
+}
+
+// Plays a stored move on a red-oriented board: jumped pieces taken, a man
+// reaching an end row crowned.
+inline void play(checkers::Board& board, const MoveEntry& entry) {
+    int from = entry.start_square;
+    for (std::uint8_t to : entry.landing_squares) {
+        if (to == 0) break;
+        board[to] = board[from];
+        board[from] = 0;
+        if (to < 8 || to > 55) board[to] = static_cast<std::uint8_t>((board[to] & 0xC0) | checkers::KIND_KING);
+        if (to - from > 9 || from - to > 9) board[(from + to) / 2] = 0;
+        from = to;
+    }
+}
+
+class GamePlay : public GameScreen {
+protected:
+    void SetUp() override {
+        GameScreen::SetUp();
+        datafile::reload_caller_record(); // Bert's record was linked after it
+        visit.caller_record.blink_delay = 0;
+        write_caller();
+        // Bert gets the settings a new player starts with.
+        PlayerRecord bert {};
+        terminal::find_player(k_black_player, "", bert, "", 0);
+        std::memcpy(bert.piece_chars, "OoXx", 5);
+        std::memcpy(bert.team_identifiers, "    ", 5);
+        bert.option_bits = k_show_captured;
+        datafile::write_record(bert.record_number, bert);
+    }
+
+    void write_caller() { datafile::write_record(visit.caller_record.record_number, visit.caller_record); }
+
+    // A game of Rita (red) and Bert (black) with the pieces in red's
+    // orientation, in both players' first free slots; it becomes the
+    // current game with the view loaded. `history` is stored as the moves
+    // made, without being played.
+    int add_game(const char* pieces, char to_move, const std::vector<MoveEntry>& history = {}) {
+        GameRecord game {};
+        game.record_type = type_game;
+        game.red_number = k_red_player;
+        game.black_number = k_black_player;
+        game.started_time = static_cast<StoredTime>(fake.wall);
+        game.to_move = to_move;
+        set_position(game.board, pieces);
+        set_filler(game, type_game);
+        return store_game(game, history);
+    }
+
+    // A game played from the start position through the moves.
+    int add_played_game(const std::vector<std::string>& moves) {
+        GameRecord game {};
+        game.record_type = type_game;
+        game.red_number = k_red_player;
+        game.black_number = k_black_player;
+        game.started_time = static_cast<StoredTime>(fake.wall);
+        checkers::set_start_position(game.board);
+        std::vector<MoveEntry> history;
+        for (const std::string& move : moves) {
+            history.push_back(move_entry(move));
+            play(game.board, history.back());
+        }
+        game.to_move = moves.size() % 2 == 0 ? 'B' : 'R';
+        set_filler(game, type_game);
+        return store_game(game, history);
+    }
+
+    // The caller becomes this player, with his record as the file holds it.
+    void become(int user_number) {
+        visit.door.user_number = static_cast<std::int16_t>(user_number);
+        std::strcpy(visit.door.user_name, user_number == k_red_player ? "Rita Red" : "Bert Black");
+        terminal::find_player(user_number, "", visit.caller_record, "", 0);
+        visit.caller_record.blink_delay = 0;
+        visit.screen = ScreenState {};
+    }
+
+    // Runs the step with the keys typed; exit_code tells how it ended (-1:
+    // it returned).
+    void run(const std::string& keys, const std::function<void()>& step) {
+        fake.type_on_line(keys);
+        exit_code = exit_code_of(step);
+    }
+    // The same, the line hanging up at the first wait after the keys, which
+    // ends the visit. The screen as the caller saw it at that wait.
+    Screen run_until_wait(const std::string& keys, const std::function<void()>& step) {
+        fake.type_on_line(keys);
+        fake.pause(1000);
+        fake.hang_up();
+        exit_code = exit_code_of(step);
+        const std::string& sent = fake.line_output;
+        return screen_of(sent.substr(0, sent.find("\r\n\r\n\r\r\nQUORVEL: lost carrier")));
+    }
+    // The caller's screen after the output kept so far, or only up to the
+    // first `text` in it (the text included).
+    Screen seen() { return screen_of(fake.line_output); }
+    Screen seen_until(const std::string& text) {
+        const std::size_t at = fake.line_output.find(text);
+        return screen_of(fake.line_output.substr(0, at == std::string::npos ? at : at + text.size()));
+    }
+    static Screen screen_of(const std::string& bytes) {
+        Screen screen;
+        screen.feed(bytes);
+        return screen;
+    }
+
+    // Records as the file holds them, also after the visit has ended.
+    template <class Record>
+    Record stored(int n) {
+        return record_at<Record>(dir.read("QUORVEL.DAT"), n);
+    }
+    std::string data_file() { return dir.read("QUORVEL.DAT"); }
+
+    int player_record(int user_number) {
+        PlayerRecord found {};
+        terminal::find_player(user_number, "", found, "", 0);
+        return found.record_number;
+    }
+
+    int exit_code = -1;
+
+private:
+    int store_game(GameRecord& game, const std::vector<MoveEntry>& history) {
+        game.move_count = static_cast<std::int16_t>(history.size());
+        int previous = 0;
+        for (std::size_t i = 0; i < history.size(); i += k_moves_per_record) {
+            MoveRecord moves {};
+            moves.record_type = type_move;
+            for (std::size_t k = i; k < history.size() && k < i + k_moves_per_record; ++k)
+                moves.move_entries[moves.entry_count++] = history[k];
+            const int n = datafile::add_record(moves);
+            if (previous == 0) {
+                game.first_move_record = static_cast<std::int16_t>(n);
+            } else {
+                MoveRecord link = stored<MoveRecord>(previous);
+                link.next_move_record = static_cast<std::int16_t>(n);
+                datafile::write_record(previous, link);
+            }
+            previous = n;
+        }
+        const int n = datafile::new_game_record(game);
+        for (int user : {k_red_player, k_black_player}) {
+            PlayerRecord player {};
+            terminal::find_player(user, "", player, "", 0);
+            player.slots[datafile::find_free_slot(player)] = static_cast<std::uint16_t>(n);
+            datafile::write_record(player.record_number, player);
+        }
+        terminal::find_player(visit.door.user_number, "", visit.caller_record, "", 0);
+        visit.caller_record.blink_delay = 0;
+        datafile::read_record(n, visit.current_game);
+        checkers::load_view(visit.view, visit.current_game.board);
+        return n;
+    }
+};
+
+} // namespace quorvel::testing

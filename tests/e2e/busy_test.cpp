@@ -1,0 +1,86 @@
+// Two copies of the built program on one data file: while the file is held,
+// a second copy waits, then tells the local screen that the game is busy
+// and ends with 0, leaving the file as it was; once the file is free again
+// within the wait, the visit goes on.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+
+#include "datafile/records.h"
+#include "support/pty_process.h"
+#include "support/visit_run.h"
+
+namespace quorvel {
+namespace {
+
+using namespace testing;
+
+// A data file with the header alone.
+std::string header_only() {
+    HeaderRecord h {};
+    h.stamp_time = 1700000000;
+    h.daily_minutes = 30;
+    h.idle_minutes = 5;
+    h.max_games = 5;
+    h.keep_days = 7;
+    h.reserved_time = 1700000000;
+    h.loops_per_second = 1000000;
+    h.file_version = k_current_version;
+    set_filler(h, type_header);
+    return std::string(reinterpret_cast<const char*>(&h), sizeof h);
+}
+
+class Busy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_symlink(QUORVEL_BINARY, dir.file("quorvel"));
+        dir.write("chain.txt", chain_text(Caller {}));
+        dir.write("QUORVEL.DAT", header_only());
+        held = ::open(dir.file("QUORVEL.DAT").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    }
+    void TearDown() override {
+        if (held >= 0) ::close(held);
+    }
+
+    TempDir dir;
+    int held = -1; // the other node's hold on the file
+};
+
+TEST_F(Busy, ASecondCopyWaitsThenSaysTheGameIsBusy) {
+    Pty console;
+    const std::string mode_before = terminal_mode(console.slave());
+    ProgramProcess program(dir.file("quorvel"), {dir.file("chain.txt")}, console);
+    EXPECT_EQ(program.wait(3000), -1) << "it waits for the file";
+    EXPECT_EQ(program.wait(15000), 0);
+    console.drain();
+
+    Screen screen(25, 80);
+    screen.feed(console.received());
+    const int row = screen.find_row("Quorvel is being played on another node.");
+    ASSERT_NE(row, 0) << screen.dump();
+    EXPECT_EQ(screen.row(row + 1), "Please try again in a few minutes.");
+    EXPECT_EQ(dir.read("QUORVEL.DAT"), header_only());
+    EXPECT_EQ(terminal_mode(console.slave()), mode_before);
+}
+
+TEST_F(Busy, AFileFreedWithinTheWaitLetsTheVisitGoOn) {
+    Pty console;
+    ProgramProcess program(dir.file("quorvel"), {dir.file("chain.txt")}, console);
+    EXPECT_EQ(program.wait(1500), -1);
+    ::close(held);
+    held = -1;
+    console.read_until("\x1b[2J", 5000); // the visit's first screen
+    program.signal(SIGTERM);
+    program.wait(10000);
+    EXPECT_NE(console.received().find("\x1b[2J"), std::string::npos) << console.received();
+    EXPECT_EQ(console.received().find("another node"), std::string::npos);
+}
+
+} // namespace
+} // namespace quorvel

@@ -1,0 +1,74 @@
+// The opened visit for tests.
+#include "support/visit_fixture.h"
+
+#include <cstring>
+
+#include "datafile/store.h"
+#include "main/lifecycle.h"
+#include "main/visit.h"
+#include "players/player_records.h"
+
+namespace quorvel::testing {
+
+void VisitTest::SetUp() {
+    reset_visit();
+    platform::install(&fake);
+    visit.program_path = dir.file("quorvel");
+    DoorInfo& door = visit.door;
+    door.user_number = 1;
+    std::strcpy(door.user_name, "Sysop");
+    door.screen_width = 80;
+    door.screen_height = 24;
+    door.security_level = 255;
+    door.ansi = 1;
+    door.remote = 1;
+    door.seconds_left = 3600;
+    door.com_port = 1;
+    datafile::open_data_file();
+}
+
+void VisitTest::TearDown() {
+    datafile::close_data_file();
+    platform::install(nullptr);
+}
+
+void VisitTest::open_visit(int minutes) {
+    players::create_player();
+    visit.new_player = false;
+    door::visit_begin();
+    visit.visit_minutes = static_cast<std::int16_t>(minutes);
+    fake.line_output.clear();
+    fake.console_output.clear();
+}
+
+int VisitTest::add_player(int user_number, const std::string& name, int won, int lost, int drawn) {
+    PlayerRecord record {};
+    record.record_type = type_player;
+    record.user_number = static_cast<std::int16_t>(user_number);
+    std::strncpy(record.name, name.c_str(), 30);
+    record.games_won = static_cast<std::int16_t>(won);
+    record.games_lost = static_cast<std::int16_t>(lost);
+    record.games_drawn = static_cast<std::int16_t>(drawn);
+    record.last_on = static_cast<StoredTime>(fake.wall);
+    set_filler(record, type_player);
+    return datafile::add_record(record);
+}
+
+PlayerRecord VisitTest::stored_player(int record_number) {
+    PlayerRecord record {};
+    const std::string file = dir.read("QUORVEL.DAT");
+    const std::size_t offset = static_cast<std::size_t>(record_number) * k_record_size;
+    if (offset + k_record_size <= file.size()) std::memcpy(&record, file.data() + offset, k_record_size);
+    return record;
+}
+
+int VisitTest::exit_code_of(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const ProcessExit& exit) {
+        return exit.code;
+    }
+    return -1;
+}
+
+} // namespace quorvel::testing
