@@ -18,10 +18,20 @@
 
 namespace quorvel::door {
 
+namespace {
+
+// The menu with one more item just before its last one, "Q  Quit ...".
+Menu before_quit(const Menu& menu, const char* item) {
+    Menu longer = menu;
+    longer.insert(longer.end() - 1, item);
+    return longer;
+}
+
+} // namespace
+
 const Menu k_main_menu = {"I  Instructions", "C  Challenges", "P  Players", "G  Games", "O  Options",
                           "Q  Quit to BBS"};
-const Menu k_sysop_main_menu = {"I  Instructions", "C  Challenges", "P  Players", "G  Games",
-                                "O  Options",      "S  Sysop functions", "Q  Quit to BBS"};
+const Menu k_sysop_main_menu = before_quit(k_main_menu, "S  Sysop functions");
 const Menu k_help_menu = {"I  Introduction",
                           "E  Entering information",
                           "C  How challenges work",
@@ -30,15 +40,7 @@ const Menu k_help_menu = {"I  Introduction",
                           "N  Notes and messages",
                           "O  Description of player options",
                           "Q  Quit to main menu"};
-const Menu k_sysop_help_menu = {"I  Introduction",
-                                "E  Entering information",
-                                "C  How challenges work",
-                                "P  Information on players",
-                                "G  Information on games",
-                                "N  Notes and messages",
-                                "O  Description of player options",
-                                "S  Sysop information",
-                                "Q  Quit to main menu"};
+const Menu k_sysop_help_menu = before_quit(k_help_menu, "S  Sysop information");
 const Menu k_challenges_menu = {"Y  View your challenges", "A  View all challenges", "C  Challenge another player",
                                 "R  Retract a challenge", "Q  Quit to main menu"};
 const Menu k_games_menu = {"Y  Scan your games", "A  Scan all games", "S  Select one of your games",
@@ -61,14 +63,7 @@ const Menu k_options_menu = {"A  Adjust blink delay time",
                              "S  Show captured pieces with board",
                              "T  Display time remaining",
                              "Q  Quit to main menu"};
-const Menu k_options_menu_with_bulletin = {"A  Adjust blink delay time",
-                                           "B  Black & white / color",
-                                           "C  Allow yourself to be challenged",
-                                           "P  Piece selection",
-                                           "S  Show captured pieces with board",
-                                           "T  Display time remaining",
-                                           "R  Read bulletin",
-                                           "Q  Quit to main menu"};
+const Menu k_options_menu_with_bulletin = before_quit(k_options_menu, "R  Read bulletin");
 
 char menu_select(const Menu& menu, int mode) {
     using namespace terminal;

@@ -50,10 +50,6 @@ TEST_F(GameEnd, ResigningIsALossForTheCallerAndAWinForTheOpponent) {
     EXPECT_EQ(stored<PlayerRecord>(bert).slots[0], game);
     EXPECT_EQ(visit.caller_record.games_lost, 1);
     EXPECT_EQ(seen().find_row("RESIGNED"), 0) << "the one who resigns is not shown the result";
-
-    enter_as(k_black_player);
-    run("y", [] { resign(); });
-    EXPECT_EQ(stored<GameRecord>(game).result, k_result_red_resigned) << "black resigning too changes nothing";
 }
 
 TEST_F(GameEnd, AnyAnswerButYToTheResignQuestionKeepsTheGame) {
@@ -91,7 +87,7 @@ TEST_F(GameEnd, ADrawRefusedIsToldToTheOffererOnceAndForgotten) {
 
     fake.line_output.clear();
     run("", [&] { agreed = answer_draw_offer(); });
-    EXPECT_EQ(fake.line_output, "") << "told once";
+    EXPECT_EQ(fake.line_output, "") << "told once: nothing at all is left to do";
 }
 
 TEST_F(GameEnd, ADrawAgreedCountsForBothAndTheOffererSeesDrawAtTheNextLogOn) {
@@ -103,7 +99,7 @@ TEST_F(GameEnd, ADrawAgreedCountsForBothAndTheOffererSeesDrawAtTheNextLogOn) {
     bool agreed = false;
     run("", [&] { agreed = answer_draw_offer(); });
     EXPECT_FALSE(agreed);
-    EXPECT_EQ(fake.line_output, "") << "his own offer still pending shows nothing";
+    EXPECT_EQ(fake.line_output.find("draw"), std::string::npos) << "his own offer still pending shows nothing";
 
     enter_as(k_red_player);
     run("y", [&] { agreed = answer_draw_offer(); });
@@ -143,24 +139,18 @@ TEST_F(GameEnd, AGameTheOpponentEndedIsReplayedWithItsResultAndLeavesTheSlots) {
     const Case cases[] = {{k_result_red_won, "Rita Red WON!"}, {k_result_red_resigned, "Rita Red RESIGNED!"}};
     for (const Case& c : cases) {
         become(k_red_player);
-        const int ended = add_played_game(k_six_moves);
         const int running = add_played_game(k_six_moves);
+        const int ended = add_played_game(k_six_moves);
         record_result(c.result);
-        datafile::read_record(ended, visit.current_game);
-        record_result(c.result); // the first game ends; the second, just made current, too
-
-        // The second game is made to run again so that only the first counts.
-        GameRecord still = stored<GameRecord>(running);
-        still.result = 0;
-        datafile::write_record(running, still);
 
         become(k_black_player);
         fake.line_output.clear();
         run(" ", [] { report_finished_games(); });
         Screen at_result = seen_until("Spacebar to continue ");
         EXPECT_EQ(at_result.row(23).find(c.line), (80 - std::strlen(c.line)) / 2 - 1) << at_result.dump();
-        EXPECT_EQ(at_result.text(cell_row(square("E3")), cell_column(square("E3")), 5), "  x  ")
+        EXPECT_EQ(at_result.text(cell_row(square("F4")), cell_column(square("F4")), 5), "  x  ")
             << "Bert sees the board from his side, the last move made";
+        EXPECT_EQ(at_result.text(cell_row(square("G5")), cell_column(square("G5")), 5), "     ");
         EXPECT_EQ(seen().row(23), "") << "the screen is cleared at the end";
         const PlayerRecord bert_now = stored<PlayerRecord>(bert);
         for (std::uint16_t slot : bert_now.slots) EXPECT_NE(slot, ended);

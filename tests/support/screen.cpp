@@ -66,7 +66,7 @@ Cell Screen::cell(int row, int column) const {
     if (row < 1 || row > rows_ || column < 1 || column > columns_) return out;
     vterm_screen_get_cell(screen_, VTermPos {row - 1, column - 1}, &raw);
     if (raw.chars[0] == 0)
-        out.text = " ";
+        out.text.push_back(' ');
     else
         for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i]; ++i) append_utf8(out.text, raw.chars[i]);
     out.foreground = colour_of(raw.fg, true);

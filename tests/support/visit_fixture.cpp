@@ -51,7 +51,10 @@ int VisitTest::add_player(int user_number, const std::string& name, int won, int
     record.games_drawn = static_cast<std::int16_t>(drawn);
     record.last_on = static_cast<StoredTime>(fake.wall);
     set_filler(record, type_player);
-    return datafile::add_record(record);
+    const int n = datafile::add_record(record);
+    // The caller's record may have been the list's tail, whose link changed.
+    if (visit.caller_record.record_number != 0) datafile::reload_caller_record();
+    return n;
 }
 
 PlayerRecord VisitTest::stored_player(int record_number) {

@@ -1,0 +1,206 @@
+// A game played to its end through the built program, one visit per move,
+// each caller on a pty line as COM1: the data file holds a game four moves
+// from the end, black and red take their turns at log-on, red takes black's
+// last piece; then the statistics, the finished game in "Scan all games",
+// and the loser's next log-on replaying the last move with the result.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "checkers/board_display.h"
+#include "checkers/move_list.h"
+#include "checkers/rules.h"
+#include "datafile/data_file_fixture.h"
+#include "support/door_setup.h"
+#include "support/pty_process.h"
+
+namespace quorvel {
+namespace {
+
+using namespace testing;
+
+constexpr int k_rita = 7; // red
+constexpr int k_bert = 9; // black
+
+// The first sixteen moves of a short game; black's four remaining men and
+// kings are down to two men after them.
+const std::vector<std::string> k_first_moves = {
+    "H6-G5", "G3-F4", "D6-E5", "F4-D6",    "E7-C5", "C3-B4", "F8-E7", "B4-D6-F8",
+    "D8-E7", "F8-H6-F4", "H8-G7", "E3-D4", "B6-C5", "D4-B6-D8", "F6-G5", "F4-H6-F8-D6"};
+
+// One visit of a caller on a line of its own, read as it goes; the
+// console is read along, so that the program never waits on it.
+class LineVisit {
+public:
+    LineVisit(const TempDir& dir, int user_number, const char* name) : console_(25, 80) {
+        Caller caller;
+        caller.user_number = user_number;
+        caller.name = name;
+        caller.security = 10;
+        caller.remote = 1;
+        caller.com_port = 1;
+        dir.write("chain.txt", chain_text(caller));
+        make_raw(line_.slave());
+        program_ = std::make_unique<ProgramProcess>(dir.file("quorvel"), std::vector<std::string> {dir.file("chain.txt")},
+                                                    console_,
+                                                    std::map<std::string, std::string> {{"QUORVEL_COM1", line_.slave_name()}});
+    }
+
+    // Waits for the text to arrive after everything waited for so far.
+    bool wait_for(const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::size_t at = line_.drain(20).find(text, read_);
+            console_.drain(0);
+            if (at != std::string::npos) {
+                read_ = at + text.size();
+                return true;
+            }
+        }
+        ADD_FAILURE() << "never came: " << text << "\n" << screen().dump();
+        return false;
+    }
+    // Answers a prompt once it has come.
+    void answer(const std::string& prompt, const std::string& keys) {
+        if (wait_for(prompt)) line_.type(keys);
+    }
+    int end() {
+        for (int i = 0; i < 750; ++i) {
+            const int code = program_->wait(20);
+            line_.drain(0);
+            console_.drain(0);
+            if (code != -1) return code;
+        }
+        return -1;
+    }
+    Screen screen() const {
+        Screen seen;
+        seen.feed(line_.received());
+        return seen;
+    }
+
+private:
+    Pty console_;
+    Pty line_;
+    std::unique_ptr<ProgramProcess> program_;
+    std::size_t read_ = 0;
+};
+
+class GameToTheEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_symlink(QUORVEL_BINARY, dir.file("quorvel"));
+        FileBuilder file;
+        for (auto [number, name] : {std::pair {k_rita, "Rita Red"}, std::pair {k_bert, "Bert Black"}}) {
+            PlayerRecord player = make_player(number, name);
+            player.blink_delay = 0;
+            player.slots[0] = 5; // the game, added last
+            player.games_won = 2;
+            player.games_lost = 3;
+            player_record[number] = file.add(player);
+        }
+        GameRecord game = make_game(1);
+        game.red_number = k_rita;
+        game.black_number = k_bert;
+        game.started_time = 1766000000;
+        checkers::set_start_position(game.board);
+        for (std::size_t first = 0; first < k_first_moves.size(); first += k_moves_per_record) {
+            MoveRecord moves {};
+            moves.record_type = type_move;
+            for (std::size_t i = first; i < first + k_moves_per_record; ++i) {
+                moves.move_entries[moves.entry_count++] = move_entry(k_first_moves[i]);
+                play(game.board, moves.move_entries[moves.entry_count - 1]);
+            }
+            const int n = file.add(moves);
+            if (first == 0)
+                game.first_move_record = static_cast<std::int16_t>(n);
+            else
+                file.at<MoveRecord>(n - 1).next_move_record = static_cast<std::int16_t>(n);
+        }
+        game.move_count = static_cast<std::int16_t>(k_first_moves.size());
+        game.to_move = 'B';
+        EXPECT_EQ(file.add(game), 5);
+        dir.write("QUORVEL.DAT", file.bytes());
+    }
+
+    // A visit in which the caller takes his turn at log-on with the keys of
+    // the move, then quits to the board.
+    void take_turn(int user_number, const char* name, const std::string& move) {
+        LineVisit visit(dir, user_number, name);
+        visit.answer("T  Take your turn(s) now", "");
+        visit.answer("Your Selection ?", "t");
+        visit.answer("(Q)uit ", "m");
+        visit.answer("Move from : ", move);
+        visit.answer("Is this move OK? (Y/N) ", "y");
+        visit.answer("(Q)uit ", "q");
+        visit.answer("Q  Quit to BBS", "");
+        visit.answer("Your Selection ?", "q");
+        EXPECT_EQ(visit.end(), 0) << name;
+    }
+
+    PlayerRecord player(int user_number) {
+        return record_at<PlayerRecord>(dir.read("QUORVEL.DAT"), player_record[user_number]);
+    }
+    GameRecord game() { return record_at<GameRecord>(dir.read("QUORVEL.DAT"), 5); }
+
+    TempDir dir;
+    std::map<int, int> player_record;
+};
+
+TEST_F(GameToTheEnd, RedTakesBlacksLastPieceAndBlackIsShownTheEndAtHisNextLogOn) {
+    // Bert sees the board turned: red's B8-C7 is his G1-F2.
+    take_turn(k_bert, "Bert Black", "g1f2");
+    EXPECT_EQ(game().move_count, 17);
+    EXPECT_EQ(game().to_move, 'R');
+    take_turn(k_rita, "Rita Red", "d8b6\r"); // a king's capture, then Enter at "Jump to"
+    take_turn(k_bert, "Bert Black", "h2f4\r");
+    EXPECT_EQ(game().move_count, 19);
+    {
+        LineVisit visit(dir, k_rita, "Rita Red");
+        visit.answer("Your Selection ?", "t");
+        visit.answer("(Q)uit ", "m");
+        visit.answer("Move from : ", "d6b4\r");
+        visit.answer("Is this move OK? (Y/N) ", "y");
+        visit.wait_for("Rita Red WON!");
+        visit.answer("Spacebar to continue", " ");
+        visit.answer("(N)otes  (Q)uit ", "q");
+        visit.answer("Your Selection ?", "q");
+        EXPECT_EQ(visit.end(), 0);
+    }
+    const GameRecord ended = game();
+    EXPECT_EQ(ended.result, checkers::k_result_red_won);
+    EXPECT_EQ(ended.move_count, 20);
+    EXPECT_EQ(ended.closed, 0);
+    EXPECT_EQ(player(k_rita).games_won, 3);
+    EXPECT_EQ(player(k_rita).games_lost, 3);
+    EXPECT_EQ(player(k_rita).slots[0], 0);
+    EXPECT_EQ(player(k_bert).games_won, 2);
+    EXPECT_EQ(player(k_bert).games_lost, 4);
+    EXPECT_EQ(player(k_bert).slots[0], 5) << "until Bert has seen the end";
+
+    LineVisit visit(dir, k_bert, "Bert Black");
+    visit.wait_for("Spacebar to continue");
+    Screen at_result = visit.screen();
+    EXPECT_EQ(at_result.row(23), std::string(32, ' ') + "Rita Red WON!") << at_result.dump();
+    // The last move, D6 over C5 to B4, as Bert sees it: E3 over F4 to G5.
+    EXPECT_EQ(at_result.text(checkers::cell_row(square("G5")), checkers::cell_column(square("G5")), 5), "  X  ");
+    EXPECT_EQ(at_result.text(checkers::cell_row(square("F4")), checkers::cell_column(square("F4")), 5), "     ");
+    EXPECT_EQ(at_result.text(checkers::cell_row(square("E3")), checkers::cell_column(square("E3")), 5), "     ");
+    visit.answer("", " ");
+    visit.answer("Your Selection ?", "g");
+    visit.answer("A  Scan all games", "");
+    visit.answer("Your Selection ?", "a");
+    visit.wait_for("Spacebar to continue");
+    Screen table = visit.screen();
+    EXPECT_EQ(table.row(7), "│    1                    Bert Black vs. Rita Red                       Done │") << table.dump();
+    visit.answer("", " ");
+    visit.answer("Your Selection ?", "q");
+    visit.answer("Your Selection ?", "q");
+    EXPECT_EQ(visit.end(), 0);
+    EXPECT_EQ(game().closed, 1);
+    for (std::uint16_t slot : player(k_bert).slots) EXPECT_EQ(slot, 0);
+}
+
+} // namespace
+} // namespace quorvel
