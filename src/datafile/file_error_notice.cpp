@@ -12,13 +12,8 @@ namespace quorvel::datafile {
 void show_file_error_notice() {
     if (visit.door.security_level != k_sysop_level) return;
     if (!platform::is_regular_file(program_file_path("QUORVEL.ER1"))) return;
-    using terminal::add_text_line;
-    add_text_line("A file error has occurred!", true);
-    add_text_line("", false);
-    add_text_line("Please read the RECOVER.TXT", true);
-    add_text_line("file in your Quorvel", true);
-    add_text_line("directory!", true);
-    terminal::show_text_lines(false);
+    terminal::show_message({"A file error has occurred!", "", "Please read the RECOVER.TXT", "file in your Quorvel",
+                            "directory!"});
     terminal::wait_space();
 }
 

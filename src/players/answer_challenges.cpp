@@ -10,7 +10,6 @@
 #include "main/visit.h"
 #include "platform/platform.h"
 #include "players/challenges.h"
-#include "settings/message_box.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
 #include "terminal/player_search.h"
@@ -40,11 +39,11 @@ Sides toss_coin(ChallengeRecord& challenge) {
     if (platform::os().wall_time() % 2 != 0) {
         challenge.toss_result = 'b';
         sides = {challenge.challengee, challenge.challenger};
-        settings::show_message({"You won the toss", "and will play black"});
+        terminal::show_message({"You won the toss", "and will play black"});
     } else {
         challenge.toss_result = 'a';
         sides = {challenge.challenger, challenge.challengee};
-        settings::show_message({text_of(challenge.challenger_name), "won the toss, and will", "play black"});
+        terminal::show_message({text_of(challenge.challenger_name), "won the toss, and will", "play black"});
     }
     terminal::wait_space();
     return sides;
@@ -108,7 +107,7 @@ void report_answers() {
         PlayerRecord challengee {};
         const bool found = terminal::find_player(challenge.challengee, "", challengee, "", 0) == 1;
         const terminal::Date answered = terminal::unpack_date(challenge.answer_time);
-        settings::show_message({found ? text_of(challengee.name) : text_of(challenge.challengee_name),
+        terminal::show_message({found ? text_of(challengee.name) : text_of(challenge.challengee_name),
                                 format("%s your challenge on", challenge.answer == 'A' ? "accepted" : "rejected"),
                                 format("%02d/%02d/%02d", answered.month, answered.day, answered.year)});
         datafile::free_record(n);

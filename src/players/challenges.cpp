@@ -13,7 +13,6 @@
 #include "platform/platform.h"
 #include "players/player_list.h"
 #include "players/player_records.h"
-#include "settings/message_box.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
@@ -31,7 +30,7 @@ constexpr int k_table_width = 69;
 constexpr int k_table_column = (80 - k_table_width) / 2;
 constexpr int k_name_entry_length = 30;
 
-using settings::show_message;
+using terminal::show_message;
 using terminal::BoxChars;
 
 StoredTime now() { return static_cast<StoredTime>(platform::os().wall_time()); }

@@ -110,10 +110,7 @@ void offer_to_stay_listed() {
     using namespace terminal;
     if (!visit.new_player) return;
     if (!holds_any_slot(visit.caller_record) && !(visit.caller_record.option_bits & k_refuses_challenges)) {
-        for (const char* line : {"Would you like to remain", "on the player list so", "that other players may",
-                                 "challenge you?"})
-            add_text_line(line, true);
-        show_text_lines(false);
+        show_message({"Would you like to remain", "on the player list so", "that other players may", "challenge you?"});
         show_prompt("Y/N");
         if (get_choice("YN") == 'N') {
             datafile::free_record(visit.caller_record.record_number);

@@ -7,7 +7,6 @@
 #include "main/menus.h"
 #include "main/visit.h"
 #include "notes/help_files.h"
-#include "settings/message_box.h"
 #include "settings/piece_picker.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
@@ -19,6 +18,8 @@
 namespace quorvel::settings {
 
 using terminal::format;
+using terminal::read_number;
+using terminal::show_message;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "datafile/store.h"
 #include "main/menus.h"
 #include "main/visit.h"
-#include "settings/message_box.h"
+#include "terminal/screen.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
 #include "terminal/time_limits.h"
@@ -13,6 +13,8 @@
 namespace quorvel::settings {
 
 using terminal::format;
+using terminal::read_number;
+using terminal::show_message;
 using terminal::k_field_numeric;
 
 namespace {

@@ -3,6 +3,7 @@
 #include "terminal/line_entry.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "terminal/keys.h"
 #include "terminal/output.h"
@@ -82,6 +83,13 @@ void edit_field(std::string& buffer, int maximum, int flags, int row, int column
 
 void edit_line(std::string& buffer, int maximum, int flags) {
     edit_field(buffer, maximum, flags, k_menu_prompt_row, (k_menu_box_width - maximum) / 2 + menu_box_left - 1);
+}
+
+long read_number(int maximum, int flags) {
+    std::string entry;
+    edit_line(entry, maximum, flags);
+    if (entry.empty()) return -1;
+    return std::strtol(entry.c_str(), nullptr, (flags & k_field_hex) ? 16 : 10);
 }
 
 } // namespace quorvel::terminal

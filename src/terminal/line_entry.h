@@ -26,4 +26,8 @@ void edit_field(std::string& buffer, int maximum, int flags, int row, int column
 // edit_field centred in the menu box's bottom border.
 void edit_line(std::string& buffer, int maximum, int flags);
 
+// A number typed with edit_line (hexadecimal with k_field_hex), or -1 when
+// the entry was left empty or ended with Q.
+long read_number(int maximum, int flags);
+
 } // namespace quorvel::terminal

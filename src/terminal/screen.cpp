@@ -176,4 +176,9 @@ void show_text_lines(bool clear_first) {
     clear_text_lines();
 }
 
+void show_message(std::initializer_list<std::string> lines) {
+    for (const std::string& line : lines) add_text_line(line, !line.empty());
+    show_text_lines(false);
+}
+
 } // namespace quorvel::terminal

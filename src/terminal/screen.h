@@ -4,6 +4,8 @@
 // continue" waits. One-key answers and the line editor are in line_entry.h.
 #pragma once
 
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace quorvel::terminal {
@@ -65,5 +67,8 @@ void add_text_line(std::string_view text, bool centred);
 // Shows the lines in the menu box (after clearing the screen when asked)
 // and empties the list.
 void show_text_lines(bool clear_first);
+// A message box over the current screen: every non-empty line centred, an
+// empty one left as an empty plain line.
+void show_message(std::initializer_list<std::string> lines);
 
 } // namespace quorvel::terminal
