@@ -12,6 +12,7 @@
 #include "checkers/rules.h"
 #include "datafile/store.h"
 #include "main/visit.h"
+#include "notes/game_notes.h"
 #include "platform/platform.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
@@ -165,6 +166,7 @@ void report_finished_games() {
         // Both players have now seen the end: from here on it may expire.
         game.closed = 1;
         write_game();
+        notes::deliver_messages();
         load_view(visit.view, game.board);
         replay(1);
         reported = true;

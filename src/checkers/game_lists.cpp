@@ -61,9 +61,7 @@ void show_row(int row, const GameRecord& game) {
 } // namespace
 
 void game_message(const std::string& message) {
-    add_text_line("", false);
-    add_text_line(message, true);
-    show_text_lines(false);
+    show_message({"", message});
     wait_space();
 }
 
@@ -159,12 +157,8 @@ bool find_game(int number) {
 std::string ask_game_number(GameScope scope) {
     const bool own = scope == GameScope::own;
     for (;;) {
-        add_text_line("", false);
-        add_text_line("Which game would you", true);
-        add_text_line(own ? "like to select?" : "like to examine?", true);
-        add_text_line("", false);
-        add_text_line(own ? "('?' for a list of your games)" : "('?' for a list of games)", true);
-        show_text_lines(false);
+        show_message({"", "Which game would you", own ? "like to select?" : "like to examine?", "",
+                      own ? "('?' for a list of your games)" : "('?' for a list of games)"});
         std::string typed;
         edit_line(typed, 5, k_field_numeric | k_field_query);
         if (typed != "?") return typed;

@@ -12,6 +12,7 @@
 #include "datafile/store.h"
 #include "main/menus.h"
 #include "main/visit.h"
+#include "notes/game_notes.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
@@ -44,6 +45,7 @@ void game_menu() {
         set_text_colour();
         put_centred(23, line);
         switch (get_choice(keys)) {
+        case 'N': notes::notes_menu(); break;
         case 'M': take_turn(); break;
         case 'R': replay(0); break;
         case 'S': resign(); break;
@@ -77,6 +79,7 @@ void select_game(bool loaded) {
             return;
         }
     }
+    notes::deliver_messages();
     replay(1);
     if (finished()) {
         show_result();
@@ -87,6 +90,7 @@ void select_game(bool loaded) {
         clear_screen();
         return;
     }
+    notes::browse_notes(notes::k_reminder);
     game_menu();
     clear_screen();
 }

@@ -181,6 +181,9 @@ void store_move(const MoveEntry& entry) {
     GameRecord& game = visit.current_game;
     save_view();
 
+    // The history is followed through move records only: a link to a
+    // record of another type (a damaged file) counts as its end, and a
+    // first link of that kind starts the history afresh.
     MoveRecord last {};
     int n = game.first_move_record;
     if (!read_move_record(n, last)) {

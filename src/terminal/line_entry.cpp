@@ -34,7 +34,9 @@ char get_choice(std::string_view allowed) {
             else if (static_cast<unsigned char>(allowed[i]) == key)
                 accepted = allowed[i];
             if (accepted) {
-                put_char(accepted);
+                // Enter is taken but not echoed: a line feed on row 24 would
+                // scroll the caller's screen.
+                if (static_cast<unsigned char>(accepted) >= 32) put_char(accepted);
                 return accepted;
             }
         }

@@ -72,7 +72,8 @@ TEST_F(GameLists, TheTableShowsWhoIsNextAndTheMovesOrDone) {
     change(done, [](GameRecord& game) { game.result = k_result_red_won; });
     add_others_game();
     Screen seen = action_until_wait("", [] { list_games(GameScope::all); });
-    EXPECT_EQ(seen.row(5), "│ Game                     Next turn     Last turn                      Turn │") << seen.dump();
+    EXPECT_EQ(seen.row(5), "│ Game                     Next turn     Last turn                      Turn │")
+        << seen.dump();
     EXPECT_EQ(seen.row(7), table_row(1, "Bert Black", "Rita Red", "    2"));
     EXPECT_EQ(seen.row(8), table_row(2, "Rita Red", "Bert Black", " Done"));
     EXPECT_EQ(seen.row(9), table_row(3, "", "", "    0")) << "players without a record have no name";
@@ -153,8 +154,8 @@ TEST_F(GameLists, FindGameCountsPositionsAlongTheGameList) {
         bool found;
         int record;
     };
-    for (const Case c : {Case {1, true, a}, Case {2, true, b}, Case {3, false, 0}, Case {0, false, 0},
-                         Case {-1, false, 0}}) {
+    for (const Case c :
+         {Case {1, true, a}, Case {2, true, b}, Case {3, false, 0}, Case {0, false, 0}, Case {-1, false, 0}}) {
         EXPECT_EQ(find_game(c.number), c.found) << c.number;
         if (c.found) {
             EXPECT_EQ(visit.current_game.record_number, c.record) << c.number;
@@ -188,7 +189,8 @@ TEST_F(GameLists, ThePlayersExamineTheirGameFromTheirOwnSide) {
         run("1\rq", [] { examine_game(); });
         Screen seen = seen_until("(R)eplay  (Q)uit");
         EXPECT_EQ(seen.text(cell_row(square(c.red_man_at)), cell_column(square(c.red_man_at)), 5), "  x  ")
-            << c.viewer << "\n" << seen.dump();
+            << c.viewer << "\n"
+            << seen.dump();
         EXPECT_NE(seen.row(22).find(c.bottom), std::string::npos) << c.viewer;
     }
 }
@@ -212,7 +214,8 @@ TEST_F(GameLists, AGameNumberThatFindsNothingIsNotCurrentlyActive) {
     for (const char* typed : {"3", "2", "99999"}) {
         fake.line_output.clear();
         run(std::string(typed) + "\r ", [] { examine_game(); });
-        EXPECT_NE(seen_until("Spacebar to continue").find_row(std::string("Game ") + typed + " is not currently active!"), 0)
+        EXPECT_NE(
+            seen_until("Spacebar to continue").find_row(std::string("Game ") + typed + " is not currently active!"), 0)
             << typed;
         EXPECT_EQ(exit_code, -1);
     }
@@ -300,13 +303,14 @@ TEST_F(GameLists, TheGameMenuOffersMoveOnTheCallersTurnAndTheRestAfterTwoMoves) 
 
 TEST_F(GameLists, TheLineIsRebuiltAfterEachAction) {
     const int n = add_played_game({"B6-A5", "C3-D4", "A5-B4"});
-    run("n" "s" "y" "q", [] { select_game(true); });
+    run("nqsyq", [] { select_game(true); }); // notes and out again, surrender, yes, quit
     EXPECT_EQ(exit_code, -1);
     EXPECT_EQ(stored<GameRecord>(n).result, k_result_red_resigned);
     const std::string& sent = fake.line_output;
     const std::size_t resigned = sent.find("Do you want to resign");
     ASSERT_NE(resigned, std::string::npos);
-    EXPECT_NE(sent.find("(N)otes  (Q)uit ", resigned), std::string::npos) << "only notes and quit once the game is over";
+    EXPECT_NE(sent.find("(N)otes  (Q)uit ", resigned), std::string::npos)
+        << "only notes and quit once the game is over";
     EXPECT_EQ(sent.find("(M)ove", resigned), std::string::npos);
 
     fake.line_output.clear();
@@ -317,7 +321,7 @@ TEST_F(GameLists, TheLineIsRebuiltAfterEachAction) {
     EXPECT_NE(fake.line_output.find("(N)otes  (Q)uit ", moved), std::string::npos) << "(M)ove goes once moved";
 }
 
-TEST_F(GameLists, AtLogOnTheWaitingGamesAreOfferedAndTEntersThem) {
+TEST_F(GameLists, AtLogOnTheTakeTurnMenuComesBeforeTheFirstWaitingGame) {
     add_game("C3r F6b", 'B'); // Bert's turn: not waiting for Rita
     add_game("C3r F6b", 'R');
     Screen offered = action_until_wait("", [] { take_turns_now(); });
@@ -326,7 +330,7 @@ TEST_F(GameLists, AtLogOnTheWaitingGamesAreOfferedAndTEntersThem) {
 }
 
 TEST_F(GameLists, TEntersEveryWaitingGameAndQSkipsThemAll) {
-    const int first = add_game("C3r F6b", 'R');
+    add_game("C3r F6b", 'R');
     add_game("C3r F6b", 'B');
     const int second = add_game("D2r F6b", 'R');
     run("tqq", [] { take_turns_now(); });
@@ -339,7 +343,6 @@ TEST_F(GameLists, TEntersEveryWaitingGameAndQSkipsThemAll) {
     EXPECT_EQ(menus, 2u) << "both waiting games, one after the other";
     EXPECT_EQ(sent.find("Take your turn(s) now", sent.find("(Q)uit ")), std::string::npos) << "asked once only";
     EXPECT_EQ(visit.current_game.record_number, second);
-    (void)first;
 
     fake.line_output.clear();
     run("q", [] { take_turns_now(); });

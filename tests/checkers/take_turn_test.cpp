@@ -141,7 +141,8 @@ TEST_F(TakeTurn, ASquareWithoutTheCallersPieceIsNamedLetterFirst) {
         const char* keys;
         const char* message;
     };
-    for (const Case c : {Case {"5c", "You don't have a piece at C-5!"}, Case {"f6", "You don't have a piece at F-6!"}}) {
+    for (const Case c :
+         {Case {"5c", "You don't have a piece at C-5!"}, Case {"f6", "You don't have a piece at F-6!"}}) {
         add_game("C3r F6b", 'R');
         const std::string before = data_file();
         turn(std::string(c.keys) + " ");
@@ -273,6 +274,35 @@ TEST_F(TakeTurn, TheNinthMoveStartsASecondMoveRecord) {
     EXPECT_EQ(second.next_move_record, 0);
     EXPECT_EQ(second.move_entries[0].start_square, square("C3"));
     EXPECT_EQ(second.move_entries[0].landing_squares[0], square("D4"));
+}
+
+TEST_F(TakeTurn, AMoveIsNeverWrittenIntoARecordOfAnotherType) {
+    struct Case {
+        const char* what;
+        int stored_moves;
+    };
+    for (const Case c : {Case {"the first link names a player", 0}, Case {"a full record links to a player", 8}}) {
+        const std::vector<MoveEntry> history(static_cast<std::size_t>(c.stored_moves), testing::move_entry("A1-B2"));
+        const int n = add_game("C3r F6b", 'R', history);
+        const int bert = player_record(k_black_player);
+        if (c.stored_moves == 0) {
+            visit.current_game.first_move_record = static_cast<std::int16_t>(bert);
+        } else {
+            MoveRecord full = stored<MoveRecord>(visit.current_game.first_move_record);
+            full.next_move_record = static_cast<std::int16_t>(bert);
+            datafile::write_record(visit.current_game.first_move_record, full);
+        }
+        const PlayerRecord before = stored<PlayerRecord>(bert);
+        turn("c3d4y");
+        const PlayerRecord after = stored<PlayerRecord>(bert);
+        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << c.what;
+        const GameRecord game = stored<GameRecord>(n);
+        MoveRecord last = stored<MoveRecord>(game.first_move_record);
+        if (c.stored_moves == 8) last = stored<MoveRecord>(last.next_move_record);
+        EXPECT_EQ(last.record_type, type_move) << c.what;
+        EXPECT_EQ(last.entry_count, 1) << c.what;
+        EXPECT_EQ(last.move_entries[0].start_square, square("C3")) << c.what;
+    }
 }
 
 TEST_F(TakeTurn, AMoveThatLeavesTheOpponentNoMoveWinsTheGame) {

@@ -25,9 +25,9 @@ constexpr int k_bert = 9; // black
 
 // The first sixteen moves of a short game; black's four remaining men and
 // kings are down to two men after them.
-const std::vector<std::string> k_first_moves = {
-    "H6-G5", "G3-F4", "D6-E5", "F4-D6",    "E7-C5", "C3-B4", "F8-E7", "B4-D6-F8",
-    "D8-E7", "F8-H6-F4", "H8-G7", "E3-D4", "B6-C5", "D4-B6-D8", "F6-G5", "F4-H6-F8-D6"};
+const std::vector<std::string> k_first_moves = {"H6-G5", "G3-F4",    "D6-E5", "F4-D6",      "E7-C5", "C3-B4",
+                                                "F8-E7", "B4-D6-F8", "D8-E7", "F8-H6-F4",   "H8-G7", "E3-D4",
+                                                "B6-C5", "D4-B6-D8", "F6-G5", "F4-H6-F8-D6"};
 
 // One visit of a caller on a line of its own, read as it goes; the
 // console is read along, so that the program never waits on it.
@@ -42,9 +42,9 @@ public:
         caller.com_port = 1;
         dir.write("chain.txt", chain_text(caller));
         make_raw(line_.slave());
-        program_ = std::make_unique<ProgramProcess>(dir.file("quorvel"), std::vector<std::string> {dir.file("chain.txt")},
-                                                    console_,
-                                                    std::map<std::string, std::string> {{"QUORVEL_COM1", line_.slave_name()}});
+        program_ = std::make_unique<ProgramProcess>(
+            dir.file("quorvel"), std::vector<std::string> {dir.file("chain.txt")}, console_,
+            std::map<std::string, std::string> {{"QUORVEL_COM1", line_.slave_name()}});
     }
 
     // Waits for the text to arrive after everything waited for so far.
@@ -193,7 +193,8 @@ TEST_F(GameToTheEnd, RedTakesBlacksLastPieceAndBlackIsShownTheEndAtHisNextLogOn)
     visit.answer("Your Selection ?", "a");
     visit.wait_for("Spacebar to continue");
     Screen table = visit.screen();
-    EXPECT_EQ(table.row(7), "│    1                    Bert Black vs. Rita Red                       Done │") << table.dump();
+    EXPECT_EQ(table.row(7), "│    1                    Bert Black vs. Rita Red                       Done │")
+        << table.dump();
     visit.answer("", " ");
     visit.answer("Your Selection ?", "q");
     visit.answer("Your Selection ?", "q");

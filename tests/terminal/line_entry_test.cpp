@@ -40,6 +40,15 @@ TEST_F(LineEntry, AStarAcceptsAnyKeyAsTheLetterAfterIt) {
     }
 }
 
+TEST_F(LineEntry, EnterIsTakenWithoutAnEcho) {
+    for (const char* key : {"\r", "\n"}) {
+        fake.line_output.clear();
+        fake.type_on_line(key);
+        EXPECT_EQ(get_choice("12345678Q\r\n"), key[0]);
+        EXPECT_EQ(fake.line_output, "") << "a line feed on row 24 would scroll the board";
+    }
+}
+
 TEST_F(LineEntry, FieldsTakeWhatTheirFlagsAllow) {
     struct Case {
         const char* what;
