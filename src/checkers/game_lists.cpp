@@ -110,9 +110,7 @@ void list_games(GameScope scope) {
         walk.step(n, &game);
         if (!datafile::game_is_kept(game) || (scope == GameScope::own && !plays_in(game))) continue;
         if (on_page == page_size) {
-            box_bottom(k_first_game_row + page_size, k_table_width);
-            set_text_colour();
-            if (box_prompt(k_first_game_row + page_size, k_continue_or_quit, " Q") == 'Q') {
+            if (!page_break(k_first_game_row + page_size, k_table_width)) {
                 quit = true;
                 break;
             }
@@ -127,12 +125,7 @@ void list_games(GameScope scope) {
         no_games_box(scope);
         return;
     }
-    if (!quit) {
-        box_bottom(k_first_game_row + on_page, k_table_width);
-        set_text_colour();
-        flush_input();
-        box_prompt(k_first_game_row + on_page, k_continue, " Q");
-    }
+    if (!quit) last_page_end(k_first_game_row + on_page, k_table_width);
     clear_screen();
 }
 

@@ -93,12 +93,7 @@ void show_file(int mode, const std::string& name) {
         box_line(i + 4, k_box_width, text, false);
         ++i;
     }
-    if (!quit) {
-        box_bottom(i + 4, k_box_width);
-        flush_input();
-        set_text_colour();
-        box_prompt(i + 4, k_continue, " Q");
-    }
+    if (!quit) last_page_end(i + 4, k_box_width);
     clear_screen();
 }
 

@@ -211,9 +211,7 @@ void list_challenges(int mode) {
         if (!is_shown(challenge, mode)) continue;
         // Unlike the player table, a page ends only before a row that is shown.
         if (counter == page_size) {
-            box_bottom(counter + 7, k_table_width);
-            set_attribute(MK_GREEN);
-            if (box_prompt(counter + 7, k_continue_or_quit, " Q") == 'Q') {
+            if (!page_break(counter + 7, k_table_width)) {
                 quit = true;
                 break;
             }
@@ -228,12 +226,7 @@ void list_challenges(int mode) {
         ++shown;
     }
     if (shown != 0) {
-        if (!quit) {
-            box_bottom(counter + 7, k_table_width);
-            set_attribute(MK_GREEN);
-            flush_input();
-            box_prompt(counter + 7, k_continue, " Q");
-        }
+        if (!quit) last_page_end(counter + 7, k_table_width);
         clear_screen();
         return;
     }

@@ -72,9 +72,7 @@ void list_players(int mode) {
         walk.step(n, &player);
         // The page check comes for every record, shown or not.
         if (counter == page_size) {
-            box_bottom(counter + 7, k_table_width);
-            set_attribute(MK_GREEN);
-            if (box_prompt(counter + 7, k_continue_or_quit, " Q") == 'Q') {
+            if (!page_break(counter + 7, k_table_width)) {
                 quit = true;
                 break;
             }
@@ -91,12 +89,7 @@ void list_players(int mode) {
         if (mode == k_own_row && own) break;
         n = player.next_record;
     }
-    if (!quit) {
-        box_bottom(counter + 7, k_table_width);
-        set_attribute(MK_GREEN);
-        flush_input();
-        box_prompt(counter + 7, k_continue, " Q");
-    }
+    if (!quit) last_page_end(counter + 7, k_table_width);
     clear_screen();
 }
 

@@ -10,6 +10,7 @@
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
+#include "terminal/serial.h"
 #include "terminal/status_line.h"
 
 namespace quorvel::terminal {
@@ -179,6 +180,19 @@ void show_text_lines(bool clear_first) {
 void show_message(std::initializer_list<std::string> lines) {
     for (const std::string& line : lines) add_text_line(line, !line.empty());
     show_text_lines(false);
+}
+
+bool page_break(int row, int width) {
+    box_bottom(row, width);
+    set_text_colour();
+    return box_prompt(row, k_continue_or_quit, " Q") != 'Q';
+}
+
+void last_page_end(int row, int width) {
+    box_bottom(row, width);
+    set_text_colour();
+    flush_input();
+    box_prompt(row, k_continue, " Q");
 }
 
 } // namespace quorvel::terminal

@@ -52,6 +52,12 @@ char wait_space_at(int row);
 // "Spacebar to continue" in the menu box's prompt line; ' ' or 'Q'.
 char wait_space();
 
+// The bottoms of the pages of a table (or a text) `width` wide: its
+// border with "Spacebar to continue   Q to quit" set into it, false when
+// the caller quit; and the last page's border with "Spacebar to continue".
+bool page_break(int row, int width);
+void last_page_end(int row, int width);
+
 // The menu box's frame once per screen, then the prompt.
 void draw_menu_frame(std::string_view prompt);
 // The bottom border of the menu box with the text set into it, the cursor
