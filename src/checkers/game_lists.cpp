@@ -38,14 +38,8 @@ bool plays_in(const GameRecord& game) {
 }
 
 void start_page() {
-    clear_screen();
-    show_time_line();
-    show_caller_name();
-    box_top(4, k_table_width);
-    goto_xy(5, k_table_column);
-    put_text(format("%c%c %s%30s     %-30s %s %c%c", BoxChars::vertical, MK_GREEN, "Game", "Next turn", "Last turn",
-                    "Turn", MK_BLUE, BoxChars::vertical));
-    box_divider(6, k_table_width);
+    start_table_page(k_table_width, format("%c%c %s%30s     %-30s %s %c%c", BoxChars::vertical, MK_GREEN, "Game",
+                                           "Next turn", "Last turn", "Turn", MK_BLUE, BoxChars::vertical));
 }
 
 void show_row(int row, const GameRecord& game) {

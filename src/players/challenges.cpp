@@ -67,16 +67,7 @@ std::string table_line(const std::string& left, const std::string& right) {
                             MK_BLUE, BoxChars::vertical);
 }
 
-void start_page() {
-    using namespace terminal;
-    clear_screen();
-    show_time_line();
-    show_caller_name();
-    box_top(4, k_table_width);
-    goto_xy(5, k_table_column);
-    put_text(table_line("Challenger", "Challengee"));
-    box_divider(6, k_table_width);
-}
+void start_page() { terminal::start_table_page(k_table_width, table_line("Challenger", "Challengee")); }
 
 bool is_shown(const ChallengeRecord& challenge, int mode) {
     if (is_answered(challenge)) return false;

@@ -28,15 +28,9 @@ bool holds_any_slot(const PlayerRecord& player) {
 }
 
 void start_page() {
-    using namespace terminal;
-    clear_screen();
-    show_time_line();
-    show_caller_name();
-    box_top(4, k_table_width);
-    goto_xy(5, k_table_column);
-    put_text(format("%c  %cName                              Won  Lost  Tied    Last on  %c%c", BoxChars::vertical,
-                    MK_GREEN, MK_BLUE, BoxChars::vertical));
-    box_divider(6, k_table_width);
+    terminal::start_table_page(k_table_width,
+                               terminal::format("%c  %cName                              Won  Lost  Tied    Last on  %c%c",
+                                                BoxChars::vertical, MK_GREEN, MK_BLUE, BoxChars::vertical));
 }
 
 void show_row(int row, const PlayerRecord& player) {

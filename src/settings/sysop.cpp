@@ -5,6 +5,7 @@
 #include "datafile/store.h"
 #include "main/menus.h"
 #include "main/visit.h"
+#include "settings/delete_player.h"
 #include "terminal/screen.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
@@ -39,6 +40,7 @@ void sysop_menu() {
         key = door::menu_select(door::k_sysop_menu, door::k_redraw_items);
         switch (key) {
         case 'C': set_comm_port(); break;
+        case 'D': delete_player(); break;
         case 'G': set_keep_days(); break;
         case 'S': set_max_games(); break;
         case 'I': set_idle_minutes(); break;

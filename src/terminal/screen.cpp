@@ -182,6 +182,16 @@ void show_message(std::initializer_list<std::string> lines) {
     show_text_lines(false);
 }
 
+void start_table_page(int width, std::string_view heading) {
+    clear_screen();
+    show_time_line();
+    show_caller_name();
+    box_top(4, width);
+    goto_xy(5, (80 - width) / 2);
+    put_text(heading);
+    box_divider(6, width);
+}
+
 bool page_break(int row, int width) {
     box_bottom(row, width);
     set_text_colour();

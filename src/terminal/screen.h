@@ -52,6 +52,11 @@ char wait_space_at(int row);
 // "Spacebar to continue" in the menu box's prompt line; ' ' or 'Q'.
 char wait_space();
 
+// A new page of a table `width` wide on a cleared screen: row 1, the
+// caller's name, the top border on row 4, the heading on row 5 and the
+// divider on row 6.
+void start_table_page(int width, std::string_view heading);
+
 // The bottoms of the pages of a table (or a text) `width` wide: its
 // border with "Spacebar to continue   Q to quit" set into it, false when
 // the caller quit; and the last page's border with "Spacebar to continue".
