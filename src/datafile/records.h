@@ -200,13 +200,6 @@ constexpr Filler k_fillers[k_type_count] = {
     {72, 56, 'H'}, {121, 7, 'P'}, {88, 40, 'C'}, {113, 15, 'G'}, {0, 0, 0}, {90, 38, 'M'}, {12, 116, 'F'},
 };
 
-// Any record viewed through its common prefix.
-template <class Record>
-RecordPrefix& prefix_of(Record& record) {
-    static_assert(sizeof(Record) == k_record_size);
-    return *reinterpret_cast<RecordPrefix*>(&record);
-}
-
 // Fills a record's filler with its letter.
 template <class Record>
 void set_filler(Record& record, RecordType type) {

@@ -79,8 +79,6 @@ bool append_file(const std::string& path, const std::string& content) {
 
 int open_read_write(const std::string& path) { return open(path.c_str(), O_RDWR | O_CLOEXEC); }
 
-int open_read_only(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
-
 long read_at(int fd, std::int64_t offset, void* buffer, std::size_t count) {
     return pread(fd, buffer, count, offset);
 }

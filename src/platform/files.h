@@ -36,7 +36,6 @@ bool append_file(const std::string& path, const std::string& content);
 // Descriptor-level access for the data file and its copy. Every call returns
 // what the system call gave (-1 on failure).
 int open_read_write(const std::string& path);
-int open_read_only(const std::string& path);
 long read_at(int fd, std::int64_t offset, void* buffer, std::size_t count);
 long write_at(int fd, std::int64_t offset, const void* buffer, std::size_t count);
 std::int64_t file_length(int fd);
