@@ -24,18 +24,9 @@ namespace {
 // against Bert Black: names of a typical length, pieces in the default
 // characters, the captured-pieces panels on.
 void open_game(testing::FakePlatform& fake, const testing::TempDir& dir, bool black_and_white) {
-    reset_visit();
-    platform::install(&fake);
-    visit.program_path = dir.file("quorvel");
-    DoorInfo& door = visit.door;
-    door.user_number = 7;
-    std::strcpy(door.user_name, "Rita Red");
-    door.screen_width = 80;
-    door.screen_height = 24;
-    door.ansi = 1;
-    door.remote = 1;
-    door.com_port = 1;
-    datafile::open_data_file();
+    testing::start_fake_visit(fake, dir);
+    visit.door.user_number = 7;
+    std::strcpy(visit.door.user_name, "Rita Red");
     players::create_player();
     PlayerRecord black {};
     black.record_type = type_player;

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "datafile/records.h"
+#include "datafile/data_file_fixture.h"
 #include "support/pty_process.h"
 #include "support/visit_run.h"
 
@@ -20,27 +21,12 @@ namespace {
 
 using namespace testing;
 
-// A data file with the header alone.
-std::string header_only() {
-    HeaderRecord h {};
-    h.stamp_time = 1700000000;
-    h.daily_minutes = 30;
-    h.idle_minutes = 5;
-    h.max_games = 5;
-    h.keep_days = 7;
-    h.reserved_time = 1700000000;
-    h.loops_per_second = 1000000;
-    h.file_version = k_current_version;
-    set_filler(h, type_header);
-    return std::string(reinterpret_cast<const char*>(&h), sizeof h);
-}
-
 class Busy : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_symlink(QUORVEL_BINARY, dir.file("quorvel"));
         dir.write("chain.txt", chain_text(Caller {}));
-        dir.write("QUORVEL.DAT", header_only());
+        dir.write("QUORVEL.DAT", bytes_of(default_header())); // the header alone
         held = ::open(dir.file("QUORVEL.DAT").c_str(), O_RDWR | O_CLOEXEC);
         ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
     }
@@ -65,7 +51,7 @@ TEST_F(Busy, ASecondCopyWaitsThenSaysTheGameIsBusy) {
     const int row = screen.find_row("Quorvel is being played on another node.");
     ASSERT_NE(row, 0) << screen.dump();
     EXPECT_EQ(screen.row(row + 1), "Please try again in a few minutes.");
-    EXPECT_EQ(dir.read("QUORVEL.DAT"), header_only());
+    EXPECT_EQ(dir.read("QUORVEL.DAT"), bytes_of(default_header()));
     EXPECT_EQ(terminal_mode(console.slave()), mode_before);
 }
 

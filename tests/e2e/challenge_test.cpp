@@ -4,14 +4,13 @@
 // then holds the game both players play and no challenge.
 #include <gtest/gtest.h>
 
-#include <termios.h>
-
 #include <ctime>
 #include <filesystem>
 #include <memory>
 
 #include "checkers/rules.h"
 #include "datafile/data_file_fixture.h"
+#include "support/door_setup.h"
 #include "support/pty_process.h"
 #include "support/visit_run.h"
 
@@ -24,10 +23,7 @@ using namespace testing;
 class LineVisit {
 public:
     LineVisit(const TempDir& dir, int user_number, const std::string& name) {
-        termios mode {};
-        tcgetattr(line.slave(), &mode);
-        cfmakeraw(&mode);
-        tcsetattr(line.slave(), TCSANOW, &mode);
+        make_raw(line.slave());
         Caller caller;
         caller.user_number = user_number;
         caller.name = name;

@@ -51,8 +51,18 @@ void Pty::type(const std::string& keys) {
 }
 
 const std::string& Pty::read_until(const std::string& wanted, int timeout_ms) {
+    read_for(timeout_ms, &wanted);
+    return received_;
+}
+
+const std::string& Pty::drain(int timeout_ms) {
+    read_for(timeout_ms, nullptr);
+    return received_;
+}
+
+void Pty::read_for(int timeout_ms, const std::string* wanted) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (received_.find(wanted) == std::string::npos) {
+    while (!wanted || received_.find(*wanted) == std::string::npos) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd fd {master_, POLLIN, 0};
@@ -62,10 +72,7 @@ const std::string& Pty::read_until(const std::string& wanted, int timeout_ms) {
         if (got <= 0) break;
         received_.append(chunk, static_cast<std::size_t>(got));
     }
-    return received_;
 }
-
-const std::string& Pty::drain(int timeout_ms) { return read_until(std::string(1, '\0') + "never", timeout_ms); }
 
 ProgramProcess::ProgramProcess(const std::string& program, const std::vector<std::string>& arguments,
                                Pty& console, const std::map<std::string, std::string>& environment,

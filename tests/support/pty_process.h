@@ -36,6 +36,9 @@ public:
     const std::string& received() const { return received_; }
 
 private:
+    // Reads until `wanted` (when given) has arrived or the time is up.
+    void read_for(int timeout_ms, const std::string* wanted);
+
     int master_ = -1;
     int slave_ = -1;
     std::string slave_name_;

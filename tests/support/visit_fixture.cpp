@@ -10,22 +10,7 @@
 
 namespace quorvel::testing {
 
-void VisitTest::SetUp() {
-    reset_visit();
-    platform::install(&fake);
-    visit.program_path = dir.file("quorvel");
-    DoorInfo& door = visit.door;
-    door.user_number = 1;
-    std::strcpy(door.user_name, "Sysop");
-    door.screen_width = 80;
-    door.screen_height = 24;
-    door.security_level = 255;
-    door.ansi = 1;
-    door.remote = 1;
-    door.seconds_left = 3600;
-    door.com_port = 1;
-    datafile::open_data_file();
-}
+void VisitTest::SetUp() { start_fake_visit(fake, dir); }
 
 void VisitTest::TearDown() {
     datafile::close_data_file();

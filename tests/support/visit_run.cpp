@@ -3,11 +3,13 @@
 
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "datafile/store.h"
 #include "main/program.h"
 #include "main/visit.h"
 
@@ -54,6 +56,23 @@ std::string TempDir::read(const std::string& name) const {
 }
 
 bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
+
+void start_fake_visit(FakePlatform& fake, const TempDir& dir) {
+    reset_visit();
+    platform::install(&fake);
+    visit.program_path = dir.file("quorvel");
+    DoorInfo& door = visit.door;
+    door.user_number = 1;
+    std::strcpy(door.user_name, "Sysop");
+    door.screen_width = 80;
+    door.screen_height = 24;
+    door.security_level = 255;
+    door.ansi = 1;
+    door.remote = 1;
+    door.seconds_left = 3600;
+    door.com_port = 1;
+    datafile::open_data_file();
+}
 
 int run_program(FakePlatform& fake, const std::vector<std::string>& arguments) {
     std::vector<const char*> argv;

@@ -44,6 +44,10 @@ private:
     std::string path_;
 };
 
+// A fresh Visit on the fake platform for a sysop (user 1, "Sysop") on COM1,
+// with the data file of `dir` opened (created when missing).
+void start_fake_visit(FakePlatform& fake, const TempDir& dir);
+
 // Installs the fake on a fresh Visit, runs the program with the arguments
 // (argument 0 first) and returns its exit code.
 int run_program(FakePlatform& fake, const std::vector<std::string>& arguments);
