@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "datafile/records.h"
+#include "core/records.h"
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/visit.h"
 #include "support/fake_platform.h"
 #include "support/visit_run.h"
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "main/visit.h"
+#include "core/visit.h"
 #include "platform/platform.h"
 #include "support/door_setup.h"
 #include "support/pty_process.h"

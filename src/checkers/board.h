@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "datafile/records.h" // MoveEntry: one whole move
+#include "core/records.h" // MoveEntry: one whole move
 
 namespace quorvel::checkers {
 

@@ -6,12 +6,12 @@
 
 #include "checkers/game_end.h"
 #include "checkers/rules.h"
-#include "main/visit.h"
+#include "core/visit.h"
+#include "datafile/player_lookup.h"
 #include "platform/platform.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
 #include "terminal/pause.h"
-#include "terminal/player_search.h"
 #include "terminal/screen.h"
 #include "terminal/status_line.h"
 
@@ -137,11 +137,10 @@ void draw_board() {
     draw_captured(0);
 }
 
-// Number 0 names nobody, and is never searched for: find_player would take
-// it for a search by name.
+// Number 0 names nobody, and is never searched for.
 std::string player_name(int user_number) {
     PlayerRecord record {};
-    if (user_number == 0 || find_player(user_number, "", record, "", 0) != 1) return "";
+    if (user_number == 0 || !datafile::find_player_by_number(user_number, record)) return "";
     return std::string(record.name, strnlen(record.name, sizeof record.name));
 }
 

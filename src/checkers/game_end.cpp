@@ -10,13 +10,13 @@
 #include "checkers/game_lists.h"
 #include "checkers/replay.h"
 #include "checkers/rules.h"
+#include "core/visit.h"
+#include "datafile/player_lookup.h"
 #include "datafile/store.h"
-#include "main/visit.h"
 #include "notes/game_notes.h"
 #include "platform/platform.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
-#include "terminal/player_search.h"
 #include "terminal/screen.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
@@ -41,7 +41,7 @@ void record_result(std::int16_t code) {
     const int other = caller_is_red() ? game.black_number : game.red_number;
     // A deleted opponent leaves the caller's record and the game to update.
     PlayerRecord opponent {};
-    const bool opponent_found = other != 0 && find_player(other, "", opponent, "", 0) == 1;
+    const bool opponent_found = other != 0 && datafile::find_player_by_number(other, opponent);
 
     for (std::uint16_t& slot : caller.slots) {
         if (slot == static_cast<std::uint16_t>(game.record_number)) {

@@ -7,18 +7,26 @@
 #include "checkers/board_display.h"
 #include "checkers/replay.h"
 #include "checkers/rules.h"
+#include "core/format.h"
+#include "core/visit.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
-#include "main/menus.h"
-#include "main/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
+#include "terminal/menu.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
 
 namespace quorvel::checkers {
+
+namespace {
+
+const terminal::Menu k_games_menu = {"Y  Scan your games", "A  Scan all games", "S  Select one of your games",
+                                     "E  Examine a game", "Q  Quit to main menu"};
+
+} // namespace
 
 using namespace terminal;
 
@@ -70,7 +78,7 @@ bool callers_turn() {
 void games_menu() {
     char key = 0;
     while (key != 'Q') {
-        key = door::menu_select(door::k_games_menu, door::k_redraw_items);
+        key = terminal::menu_select(k_games_menu, terminal::k_redraw_items);
         switch (key) {
         case 'Y': list_games(GameScope::own); break;
         case 'A': list_games(GameScope::all); break;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "datafile/records.h"
+#include "core/records.h"
 
 namespace quorvel::checkers {
 

@@ -8,16 +8,23 @@
 #include "checkers/replay.h"
 #include "checkers/rules.h"
 #include "checkers/take_turn.h"
+#include "core/format.h"
+#include "core/visit.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
-#include "main/menus.h"
-#include "main/visit.h"
 #include "notes/game_notes.h"
 #include "terminal/line_entry.h"
+#include "terminal/menu.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
 
 namespace quorvel::checkers {
+
+namespace {
+
+const terminal::Menu k_take_turn_menu = {"T  Take your turn(s) now", "Q  Quit to main menu"};
+
+} // namespace
 
 using namespace terminal;
 
@@ -101,7 +108,7 @@ void take_turns_now() {
         if (!holds_game(slot)) continue;
         datafile::read_record(slot, visit.current_game);
         if (!waits_for_caller()) continue;
-        if (!offered && door::menu_select(door::k_take_turn_menu, door::k_redraw_items) == 'Q') return;
+        if (!offered && terminal::menu_select(k_take_turn_menu, terminal::k_redraw_items) == 'Q') return;
         offered = true;
         load_view(visit.view, visit.current_game.board);
         select_game(true);

@@ -2,7 +2,7 @@
 // start, the last moves played on the board again with their flashes.
 #pragma once
 
-#include "datafile/records.h"
+#include "core/records.h"
 
 namespace quorvel::checkers {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "main/visit.h"
+#include "core/visit.h"
 
 namespace quorvel::checkers {
 

@@ -3,7 +3,7 @@
 // game's move history and game record.
 #pragma once
 
-#include "datafile/records.h"
+#include "core/records.h"
 
 namespace quorvel::checkers {
 

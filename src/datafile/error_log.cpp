@@ -6,13 +6,13 @@
 #include <ctime>
 #include <string>
 
-#include "datafile/records.h"
+#include "core/format.h"
+#include "core/lifecycle.h"
+#include "core/records.h"
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/lifecycle.h"
-#include "main/visit.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "terminal/output.h"
 
 namespace quorvel::datafile {
 
@@ -27,14 +27,14 @@ std::string report(int n, const char* text, const std::uint8_t* bytes) {
     if (!date_line.empty() && date_line.back() == '\n') date_line.pop_back(); // its own line end
 
     std::string out = "\r\n" + date_line + "\r\n";
-    out += terminal::format("Error in record %d\r\n", n);
-    out += terminal::format("%s\r\n", text);
-    out += terminal::format("Menu path is ->%s<-\r\n", visit.menu_path.c_str());
-    out += terminal::format("Current user is ->%s<-\r\n", visit.door.user_name);
+    out += format("Error in record %d\r\n", n);
+    out += format("%s\r\n", text);
+    out += format("Menu path is ->%s<-\r\n", visit.menu_path.c_str());
+    out += format("Current user is ->%s<-\r\n", visit.door.user_name);
     for (int line = 0; line < k_record_size; line += k_dump_width) {
         std::string characters;
         for (int i = line; i < line + k_dump_width; ++i) {
-            out += terminal::format("%02x ", bytes[i]);
+            out += format("%02x ", bytes[i]);
             characters += bytes[i] >= 0x20 && bytes[i] <= 0x7E ? static_cast<char>(bytes[i]) : '.';
         }
         out += "    " + characters + "\r\n";
@@ -62,7 +62,7 @@ void log_file_error(int n, const char* text, const void* buffer) {
     // A log that cannot be written does not keep the program from ending.
     platform::append_file(program_file_path("quorvel.er1"), report(n, text, static_cast<const std::uint8_t*>(buffer)));
     copy_data_file();
-    door::fatal_error(terminal::format("%s, aborting . . .", text));
+    door::fatal_error(format("%s, aborting . . .", text));
 }
 
 } // namespace quorvel::datafile

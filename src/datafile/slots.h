@@ -2,7 +2,7 @@
 // game record, which takes over the record of an expired game in place.
 #pragma once
 
-#include "datafile/records.h"
+#include "core/records.h"
 
 namespace quorvel::datafile {
 

@@ -5,13 +5,11 @@
 
 #include <cstring>
 
+#include "core/lifecycle.h"
+#include "core/visit.h"
 #include "datafile/error_log.h"
-#include "main/lifecycle.h"
-#include "main/visit.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "terminal/output.h"
-#include "terminal/pause.h"
 
 namespace quorvel::datafile {
 
@@ -27,11 +25,7 @@ StoredTime now() { return static_cast<StoredTime>(platform::os().wall_time()); }
 
 std::int64_t offset_of(int n) { return static_cast<std::int64_t>(n) * k_record_size; }
 
-[[noreturn]] void cannot_create() {
-    terminal::put_text("Data file can't be created!\r\n");
-    door::visit_end();
-    platform::exit_process(255);
-}
+[[noreturn]] void cannot_create() { door::stop_visit("Data file can't be created!\r\n", 255); }
 
 platform::LockKind lock_kind(Access access) {
     return access == Access::visit ? platform::LockKind::exclusive : platform::LockKind::shared;
@@ -48,10 +42,9 @@ void lock_data_file(Access access) {
                 close_data_file();
                 platform::exit_process(0);
             }
-            terminal::put_text("\r\n\r\nQuorvel is being played on another node.\r\n"
-                               "Please try again in a few minutes.\r\n\r\n");
-            door::visit_end();
-            platform::exit_process(0);
+            door::stop_visit("\r\n\r\nQuorvel is being played on another node.\r\n"
+                             "Please try again in a few minutes.\r\n\r\n",
+                             0);
         }
         platform::os().sleep_ms(k_lock_retry_ms);
     }
@@ -66,6 +59,7 @@ void set_new_file_defaults() {
     h.max_games = 5;
     h.keep_days = 7;
     h.reserved_time = h.stamp_time;
+    h.loops_per_second = platform::os().clock_polls_per_second();
     h.file_version = k_current_version;
     set_filler(h, type_header);
 }
@@ -81,7 +75,6 @@ bool create_data_file(const std::string& path, Access access) {
     platform::try_lock(fd, lock_kind(access)); // a file nobody else can see yet
     visit.data_file = fd;
     set_new_file_defaults();
-    terminal::calibrate_pause();
     write_record(0, visit.file_header);
     switch (platform::place_file(temporary, path)) {
     case platform::Placed::placed:

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/visit.h"
 
 namespace quorvel::datafile {
 

@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/format.h"
+#include "core/lifecycle.h"
 #include "datafile/store.h"
-#include "main/lifecycle.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "terminal/output.h"
@@ -81,7 +82,7 @@ int read_door_file(const std::string& path, DoorInfo& info) {
 
 void load_visit(const std::string& program_path, const std::string& door_path, datafile::Access access) {
     if (read_door_file(door_path, visit.door) == -1) {
-        terminal::put_text(terminal::format("\r\n\r\nCan't read user file '%s'\r\n\r\n", door_path.c_str()));
+        terminal::put_text(format("\r\n\r\nCan't read user file '%s'\r\n\r\n", door_path.c_str()));
         visit_end();
         platform::exit_process(255);
     }

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/visit.h"
 
 namespace quorvel::door {
 

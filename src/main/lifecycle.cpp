@@ -1,12 +1,13 @@
 // visit_begin, visit_end and fatal_error. What DOS called the ctrl-break
 // state is the local terminal's mode and the SIGINT disposition, which the
 // platform saves at the start of the visit and puts back at its end.
-#include "main/lifecycle.h"
+#include "core/lifecycle.h"
 
 #include <string>
 
+#include "core/format.h"
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/visit.h"
 #include "platform/platform.h"
 #include "terminal/output.h"
 #include "terminal/serial.h"
@@ -33,11 +34,15 @@ void visit_end() {
     terminal::serial_stop();
 }
 
+void stop_visit(std::string_view text, int exit_code) {
+    terminal::put_text(text);
+    visit_end();
+    platform::exit_process(exit_code);
+}
+
 void fatal_error(std::string_view text) {
     std::string shown(text.substr(0, k_fatal_text_limit));
-    terminal::put_text(terminal::format("\r\n\r\nQUORVEL: %s\r\n\r\n", shown.c_str()));
-    visit_end();
-    platform::exit_process(1);
+    stop_visit(format("\r\n\r\nQUORVEL: %s\r\n\r\n", shown.c_str()), 1);
 }
 
 } // namespace quorvel::door

@@ -3,12 +3,13 @@
 // written; a caller without a record gets no byte at all.
 #include "main/logon_notices.h"
 
+#include "core/format.h"
+#include "core/visit.h"
 #include "datafile/store.h"
 #include "main/door_file.h"
-#include "main/visit.h"
+#include "players/player_search.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
-#include "terminal/player_search.h"
 
 namespace quorvel::door {
 
@@ -31,9 +32,9 @@ void challenge_pass(bool& told) {
         datafile::read_record(slot & ~k_challenge_mark, challenge);
         if (challenge.record_type != type_challenge) continue;
         if (challenge.challengee == me)
-            notice(told, terminal::format("%.30s has challenged you to a game of Quorvel\r\n", challenge.challenger_name));
+            notice(told, format("%.30s has challenged you to a game of Quorvel\r\n", challenge.challenger_name));
         else if (challenge.challenger == me && challenge.answer != 0)
-            notice(told, terminal::format("%.30s %s your challenge in Quorvel\r\n", challenge.challengee_name,
+            notice(told, format("%.30s %s your challenge in Quorvel\r\n", challenge.challengee_name,
                                           challenge.answer == 'A' ? "accepted" : "rejected"));
     }
 }
@@ -58,7 +59,7 @@ void logon_notices(const std::string& program_path, const std::string& door_path
     load_visit(program_path, door_path, datafile::Access::notices);
     // User number 0 names nobody (find_player would take it as a search by name).
     if (visit.door.ansi != 0 && visit.door.user_number != 0 &&
-        terminal::find_player(visit.door.user_number, "", visit.caller_record, "", 0) == 1) {
+        players::find_player(visit.door.user_number, "", visit.caller_record, "", 0) == 1) {
         terminal::reset_attributes();
         terminal::set_attribute(MK_GREEN);
         bool told = false;

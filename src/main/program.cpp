@@ -5,21 +5,22 @@
 
 #include "checkers/game_end.h"
 #include "checkers/game_lists.h"
-#include "datafile/file_error_notice.h"
+#include "core/format.h"
+#include "core/lifecycle.h"
+#include "core/visit.h"
 #include "datafile/upgrade.h"
 #include "main/door_file.h"
-#include "main/lifecycle.h"
+#include "main/file_error_notice.h"
 #include "main/logon_notices.h"
 #include "main/menus.h"
-#include "main/visit.h"
 #include "notes/help_files.h"
 #include "platform/platform.h"
 #include "players/answer_challenges.h"
 #include "players/player_list.h"
 #include "players/player_records.h"
+#include "players/player_search.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
-#include "terminal/player_search.h"
 #include "terminal/screen.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
@@ -37,15 +38,15 @@ bool is_notice_flag(const char* argument) {
 void check_terminal() {
     const DoorInfo& door = visit.door;
     if (door.screen_width < 80 || door.screen_height < 24 || door.ansi == 0)
-        fatal_error(terminal::format("A %d x %d ANSI display is required!\r\n", 24, 80));
+        fatal_error(format("A %d x %d ANSI display is required!\r\n", 24, 80));
 }
 
 // The caller's record, made on the first visit.
 void find_caller() {
     const int user_number = visit.door.user_number;
-    if (terminal::find_player(user_number, "", visit.caller_record, "", 0) != 0) return;
+    if (players::find_player(user_number, "", visit.caller_record, "", 0) != 0) return;
     players::create_player();
-    terminal::find_player(user_number, "", visit.caller_record, "", 0);
+    players::find_player(user_number, "", visit.caller_record, "", 0);
 }
 
 } // namespace
@@ -74,7 +75,7 @@ void run_program(int argc, const char* const* argv) {
     terminal::flush_input();
     if (visit.new_player || notes::bulletin_status() == notes::k_new_bulletin)
         notes::show_file(notes::k_at_start, notes::k_bulletin_file);
-    datafile::show_file_error_notice();
+    door::show_file_error_notice();
     checkers::report_finished_games();
     players::answer_challenges();
     checkers::take_turns_now();

@@ -6,12 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "core/format.h"
+#include "core/visit.h"
+#include "datafile/player_lookup.h"
 #include "datafile/store.h"
-#include "main/visit.h"
 #include "terminal/keys.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
-#include "terminal/player_search.h"
 #include "terminal/screen.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
@@ -230,7 +231,7 @@ void deliver_messages() {
             clear_screen();
             show_time_line();
             std::string name;
-            if (sender != 0 && find_player(sender, "", visit.lookup_record, "", 0) == 1)
+            if (sender != 0 && datafile::find_player_by_number(sender, visit.lookup_record))
                 name.assign(visit.lookup_record.name, strnlen(visit.lookup_record.name, 30));
             set_text_colour();
             put_centred(6, format("A message from %s", name.c_str()));

@@ -5,16 +5,30 @@
 
 #include <string_view>
 
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/menus.h"
-#include "main/visit.h"
 #include "platform/files.h"
+#include "terminal/menu.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
 
 namespace quorvel::notes {
+
+namespace {
+
+const terminal::Menu k_help_menu = {"I  Introduction",
+                                    "E  Entering information",
+                                    "C  How challenges work",
+                                    "P  Information on players",
+                                    "G  Information on games",
+                                    "N  Notes and messages",
+                                    "O  Description of player options",
+                                    "Q  Quit to main menu"};
+const terminal::Menu k_sysop_help_menu = terminal::before_quit(k_help_menu, "S  Sysop information");
+
+} // namespace
 
 namespace {
 
@@ -121,7 +135,7 @@ void help_menu() {
     char key = 0;
     while (key != 'Q') {
         bool sysop = visit.door.security_level == k_sysop_level;
-        key = door::menu_select(sysop ? door::k_sysop_help_menu : door::k_help_menu, door::k_redraw_items);
+        key = terminal::menu_select(sysop ? k_sysop_help_menu : k_help_menu, terminal::k_redraw_items);
         for (const Entry& entry : k_files)
             if (entry.key == key) show_file(k_on_request, entry.file);
     }

@@ -5,14 +5,15 @@
 #include <string>
 
 #include "checkers/rules.h"
+#include "core/format.h"
+#include "core/visit.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
-#include "main/visit.h"
 #include "platform/platform.h"
 #include "players/challenges.h"
+#include "players/player_search.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
-#include "terminal/player_search.h"
 #include "terminal/screen.h"
 #include "terminal/text_helpers.h"
 
@@ -21,7 +22,6 @@ namespace quorvel::players {
 namespace {
 
 using terminal::add_text_line;
-using terminal::format;
 
 StoredTime now() { return static_cast<StoredTime>(platform::os().wall_time()); }
 
@@ -72,7 +72,7 @@ int start_game(ChallengeRecord& challenge) {
 void show_challenge(const ChallengeRecord& challenge) {
     // A challenger without a record any more shows no games.
     PlayerRecord challenger {};
-    terminal::find_player(challenge.challenger, "", challenger, "", 0);
+    find_player(challenge.challenger, "", challenger, "", 0);
     add_text_line("You have been challenged by", true);
     add_text_line(text_of(challenge.challenger_name), true);
     add_text_line("", false);
@@ -105,7 +105,7 @@ void report_answers() {
         // A challengee deleted since his answer is named as the challenge
         // named him.
         PlayerRecord challengee {};
-        const bool found = terminal::find_player(challenge.challengee, "", challengee, "", 0) == 1;
+        const bool found = find_player(challenge.challengee, "", challengee, "", 0) == 1;
         const terminal::Date answered = terminal::unpack_date(challenge.answer_time);
         terminal::show_message({found ? text_of(challengee.name) : text_of(challenge.challengee_name),
                                 format("%s your challenge on", challenge.answer == 'A' ? "accepted" : "rejected"),

@@ -5,24 +5,35 @@
 #include <cstring>
 #include <string>
 
+#include "core/format.h"
+#include "core/visit.h"
 #include "datafile/error_log.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
-#include "main/menus.h"
-#include "main/visit.h"
 #include "platform/platform.h"
 #include "players/player_list.h"
 #include "players/player_records.h"
+#include "players/player_search.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
+#include "terminal/menu.h"
 #include "terminal/output.h"
-#include "terminal/player_search.h"
 #include "terminal/screen.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
 #include "terminal/text_helpers.h"
 
 namespace quorvel::players {
+
+namespace {
+
+const terminal::Menu k_challenges_menu = {"Y  View your challenges", "A  View all challenges",
+                                          "C  Challenge another player", "R  Retract a challenge",
+                                          "Q  Quit to main menu"};
+const terminal::Menu k_colour_menu = {"B  I'll play black (first move)", "R  I'll play red",
+                                      "C  Toss a coin determine black", "Q  Quit to main menu"};
+
+} // namespace
 
 namespace {
 
@@ -44,7 +55,7 @@ bool at_maximum(const PlayerRecord& player) {
 // The lines, then the current maximum, in one box.
 void at_maximum_box(std::initializer_list<std::string> lines) {
     for (const std::string& line : lines) terminal::add_text_line(line, !line.empty());
-    show_message({"", terminal::format("(Current maximum is %d)", visit.file_header.max_games)});
+    show_message({"", format("(Current maximum is %d)", visit.file_header.max_games)});
     terminal::wait_space();
 }
 
@@ -63,7 +74,7 @@ std::string ask_name(std::initializer_list<std::string> question, List list) {
 }
 
 std::string table_line(const std::string& left, const std::string& right) {
-    return terminal::format("%c%c %30.30s vs. %-30.30s %c%c", BoxChars::vertical, MK_GREEN, left.c_str(), right.c_str(),
+    return format("%c%c %30.30s vs. %-30.30s %c%c", BoxChars::vertical, MK_GREEN, left.c_str(), right.c_str(),
                             MK_BLUE, BoxChars::vertical);
 }
 
@@ -86,7 +97,7 @@ void clear_challenge_slots(PlayerRecord& player, std::uint16_t slot) {
 // the challenge keeps, and only the caller's slots are cleared.
 char offer_retraction(const ChallengeRecord& challenge) {
     PlayerRecord& challengee = visit.lookup_record;
-    const bool found = terminal::find_player(challenge.challengee, "", challengee, "", 0) == 1;
+    const bool found = find_player(challenge.challengee, "", challengee, "", 0) == 1;
     if (found)
         show_player_stats(challengee);
     else
@@ -119,7 +130,7 @@ void read_challenge(int n, ChallengeRecord& challenge) {
 void challenges_menu() {
     char key = 0;
     while (key != 'Q') {
-        key = door::menu_select(door::k_challenges_menu, door::k_redraw_items);
+        key = terminal::menu_select(k_challenges_menu, terminal::k_redraw_items);
         if (key == 'Y') list_challenges(k_your_challenges);
         if (key == 'A') list_challenges(k_all_challenges);
         if (key == 'C') issue_challenge();
@@ -141,7 +152,7 @@ void issue_challenge() {
                                       [] { list_players(k_all_players); });
     if (name.empty()) return;
     PlayerRecord& challengee = visit.lookup_record;
-    const int found = terminal::find_player(0, name, challengee, "Challenge (Y/N/Q)", 0);
+    const int found = find_player(0, name, challengee, "Challenge (Y/N/Q)", 0);
     if (found == 0) {
         show_message({"", "Sorry, there is no", name, "currently playing check!"});
         terminal::wait_space();
@@ -164,7 +175,7 @@ void issue_challenge() {
         return;
     }
 
-    switch (door::menu_select(door::k_colour_menu, door::k_redraw_items)) {
+    switch (terminal::menu_select(k_colour_menu, terminal::k_redraw_items)) {
     case 'B': challenge.colour_choice = 'a'; break;
     case 'R': challenge.colour_choice = 'b'; break;
     case 'C': challenge.colour_choice = 'c'; break;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "datafile/records.h"
+#include "core/records.h"
 
 namespace quorvel::players {
 

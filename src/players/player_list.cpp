@@ -1,11 +1,12 @@
 // The player table and the stay-listed question.
 #include "players/player_list.h"
 
+#include "core/format.h"
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/menus.h"
-#include "main/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
+#include "terminal/menu.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
 #include "terminal/serial.h"
@@ -13,6 +14,12 @@
 #include "terminal/text_helpers.h"
 
 namespace quorvel::players {
+
+namespace {
+
+const terminal::Menu k_players_menu = {"Y  View your statistics", "A  View all players", "Q  Quit to main menu"};
+
+} // namespace
 
 namespace {
 
@@ -29,7 +36,7 @@ bool holds_any_slot(const PlayerRecord& player) {
 
 void start_page() {
     terminal::start_table_page(k_table_width,
-                               terminal::format("%c  %cName                              Won  Lost  Tied    Last on  %c%c",
+                               format("%c  %cName                              Won  Lost  Tied    Last on  %c%c",
                                                 BoxChars::vertical, MK_GREEN, MK_BLUE, BoxChars::vertical));
 }
 
@@ -47,7 +54,7 @@ void show_row(int row, const PlayerRecord& player) {
 void players_menu() {
     char key = 0;
     while (key != 'Q') {
-        key = door::menu_select(door::k_players_menu, door::k_redraw_items);
+        key = terminal::menu_select(k_players_menu, terminal::k_redraw_items);
         if (key == 'Y') list_players(k_own_row);
         if (key == 'A') list_players(k_all_players);
     }

@@ -2,7 +2,7 @@
 // question to a first-time caller whether to stay on the list.
 #pragma once
 
-#include "datafile/records.h"
+#include "core/records.h"
 
 namespace quorvel::players {
 

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/format.h"
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/visit.h"
 #include "platform/platform.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
@@ -51,7 +52,6 @@ void create_player() {
 
 void show_player_stats(const PlayerRecord& player) {
     using terminal::add_text_line;
-    using terminal::format;
     add_text_line(std::string(player.name, strnlen(player.name, sizeof player.name)), true);
     add_text_line("", false);
     add_text_line(format("Games won  : %d", player.games_won), false);

@@ -1,7 +1,7 @@
 // The caller's player record and a player's statistics.
 #pragma once
 
-#include "datafile/records.h"
+#include "core/records.h"
 
 namespace quorvel::players {
 

@@ -8,13 +8,13 @@
 
 #include "checkers/board.h"
 #include "checkers/game_lists.h"
+#include "core/visit.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
-#include "main/visit.h"
 #include "players/challenges.h"
 #include "players/player_list.h"
+#include "players/player_search.h"
 #include "terminal/line_entry.h"
-#include "terminal/player_search.h"
 #include "terminal/screen.h"
 
 namespace quorvel::settings {
@@ -27,7 +27,7 @@ using terminal::show_message;
 
 // Another player by user number; false when there is none (0 names nobody).
 bool find_other(int user_number, PlayerRecord& other) {
-    return user_number != 0 && terminal::find_player(user_number, "", other, "", 0) == 1;
+    return user_number != 0 && players::find_player(user_number, "", other, "", 0) == 1;
 }
 
 // The sysop's own record may be the one written.
@@ -154,7 +154,7 @@ void delete_player() {
     if (name.empty()) return;
     visit.show_slot_counts = true;
     PlayerRecord player;
-    const int found = terminal::find_player(0, name, player, "Delete (Y/N/Q)", 1);
+    const int found = players::find_player(0, name, player, "Delete (Y/N/Q)", 1);
     if (found == 1 && player.user_number == visit.door.user_number) {
         show_message({"", "You can't delete yourself!"});
         terminal::wait_space();

@@ -5,7 +5,7 @@
 // drawn counts change, and the sysop cannot delete himself.
 #pragma once
 
-#include "datafile/records.h"
+#include "core/records.h"
 
 namespace quorvel::settings {
 

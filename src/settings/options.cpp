@@ -3,13 +3,14 @@
 // change of colour mode, whose new attributes the whole screen must take.
 #include "settings/options.h"
 
+#include "core/format.h"
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/menus.h"
-#include "main/visit.h"
 #include "notes/help_files.h"
 #include "settings/piece_picker.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
+#include "terminal/menu.h"
 #include "terminal/output.h"
 #include "terminal/pause.h"
 #include "terminal/screen.h"
@@ -17,7 +18,20 @@
 
 namespace quorvel::settings {
 
-using terminal::format;
+namespace {
+
+const terminal::Menu k_options_menu = {"A  Adjust blink delay time",
+                                       "B  Black & white / color",
+                                       "C  Allow yourself to be challenged",
+                                       "P  Piece selection",
+                                       "S  Show captured pieces with board",
+                                       "T  Display time remaining",
+                                       "Q  Quit to main menu"};
+// The options menu with "R  Read bulletin", while a bulletin exists.
+const terminal::Menu k_options_menu_with_bulletin = terminal::before_quit(k_options_menu, "R  Read bulletin");
+
+} // namespace
+
 using terminal::read_number;
 using terminal::show_message;
 
@@ -45,33 +59,33 @@ void ask_yes_no(std::int16_t bit, bool set_on_yes) {
 } // namespace
 
 void options_menu() {
-    int mode = door::k_redraw_items;
+    int mode = terminal::k_redraw_items;
     char key = 0;
     while (key != 'Q') {
         bool bulletin = notes::bulletin_status() != notes::k_no_bulletin;
-        key = door::menu_select(bulletin ? door::k_options_menu_with_bulletin : door::k_options_menu, mode);
-        mode = door::k_redraw_items;
+        key = terminal::menu_select(bulletin ? k_options_menu_with_bulletin : k_options_menu, mode);
+        mode = terminal::k_redraw_items;
         switch (key) {
         case 'A': set_blink_delay(); break;
         case 'B': {
             bool before = option_set(k_black_and_white);
             set_colour_mode();
-            if (option_set(k_black_and_white) != before) mode = door::k_cleared_screen;
+            if (option_set(k_black_and_white) != before) mode = terminal::k_cleared_screen;
             break;
         }
         case 'C': set_challengeable(); break;
         case 'P':
             select_pieces();
-            mode = door::k_cleared_screen;
+            mode = terminal::k_cleared_screen;
             break;
         case 'S': set_show_captured(); break;
         case 'T':
             show_time_left();
-            mode = door::k_keep_items;
+            mode = terminal::k_keep_items;
             break;
         case 'R':
             notes::show_file(notes::k_on_request, notes::k_bulletin_file);
-            mode = door::k_cleared_screen;
+            mode = terminal::k_cleared_screen;
             break;
         }
     }

@@ -1,19 +1,31 @@
 // The sysop menu and the header settings.
 #include "settings/sysop.h"
 
-#include "datafile/records.h"
+#include "core/format.h"
+#include "core/records.h"
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/menus.h"
-#include "main/visit.h"
 #include "settings/delete_player.h"
-#include "terminal/screen.h"
 #include "terminal/line_entry.h"
+#include "terminal/menu.h"
 #include "terminal/output.h"
+#include "terminal/screen.h"
 #include "terminal/time_limits.h"
 
 namespace quorvel::settings {
 
-using terminal::format;
+namespace {
+
+const terminal::Menu k_sysop_menu = {"C  Comm set-up",
+                                     "D  Delete a player",
+                                     "G  Days to save completed games",
+                                     "S  Set maximum number of games",
+                                     "I  Idle time setting",
+                                     "T  Daily time setting",
+                                     "Q  Quit to main menu"};
+
+} // namespace
+
 using terminal::read_number;
 using terminal::show_message;
 using terminal::k_field_numeric;
@@ -37,7 +49,7 @@ void show_port(unsigned base, int irq, const char* question) {
 void sysop_menu() {
     char key = 0;
     while (key != 'Q') {
-        key = door::menu_select(door::k_sysop_menu, door::k_redraw_items);
+        key = terminal::menu_select(k_sysop_menu, terminal::k_redraw_items);
         switch (key) {
         case 'C': set_comm_port(); break;
         case 'D': delete_player(); break;

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "main/lifecycle.h"
-#include "main/visit.h"
+#include "core/lifecycle.h"
+#include "core/visit.h"
 #include "platform/platform.h"
 #include "terminal/output.h"
 #include "terminal/serial.h"

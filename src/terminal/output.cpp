@@ -2,10 +2,9 @@
 // use), then to the local console.
 #include "terminal/output.h"
 
-#include <cstdarg>
-#include <cstdio>
 
-#include "main/visit.h"
+#include "core/format.h"
+#include "core/visit.h"
 #include "platform/platform.h"
 #include "terminal/markup.h"
 
@@ -155,19 +154,6 @@ int visible_length(std::string_view text) {
     for (char byte : text)
         if (!is_markup(static_cast<unsigned char>(byte))) ++length;
     return length;
-}
-
-std::string format(const char* pattern, ...) {
-    va_list args;
-    va_start(args, pattern);
-    va_list again;
-    va_copy(again, args);
-    int length = std::vsnprintf(nullptr, 0, pattern, args);
-    va_end(args);
-    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, pattern, again);
-    va_end(again);
-    return text;
 }
 
 } // namespace quorvel::terminal

@@ -36,7 +36,4 @@ void clear_line(int row);
 void clear_prompt_rows();
 int visible_length(std::string_view text);
 
-// printf-style formatting into a string, for the many texts the screens fill.
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-
 } // namespace quorvel::terminal

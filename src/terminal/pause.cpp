@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/visit.h"
 #include "platform/platform.h"
 
 namespace quorvel::terminal {

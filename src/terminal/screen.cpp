@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "main/visit.h"
+#include "core/format.h"
+#include "core/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"

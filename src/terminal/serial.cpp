@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "main/visit.h"
+#include "core/visit.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "terminal/keys.h"

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "main/lifecycle.h"
-#include "main/visit.h"
+#include "core/format.h"
+#include "core/lifecycle.h"
+#include "core/visit.h"
 #include "platform/platform.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/visit.h"
 #include "platform/platform.h"
 #include "terminal/text_helpers.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "checkers/position.h"
-#include "main/visit.h"
+#include "core/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 #include "terminal/markup.h"

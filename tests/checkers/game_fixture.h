@@ -16,7 +16,7 @@
 #include "datafile/data_file_fixture.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
-#include "terminal/player_search.h"
+#include "players/player_search.h"
 
 namespace quorvel::testing {
 
@@ -29,7 +29,7 @@ protected:
         write_caller();
         // Bert gets the settings a new player starts with.
         PlayerRecord bert {};
-        terminal::find_player(k_black_player, "", bert, "", 0);
+        players::find_player(k_black_player, "", bert, "", 0);
         std::memcpy(bert.piece_chars, "OoXx", 5);
         std::memcpy(bert.team_identifiers, "    ", 5);
         bert.option_bits = k_show_captured;
@@ -76,7 +76,7 @@ protected:
     void become(int user_number) {
         visit.door.user_number = static_cast<std::int16_t>(user_number);
         std::strcpy(visit.door.user_name, user_number == k_red_player ? "Rita Red" : "Bert Black");
-        terminal::find_player(user_number, "", visit.caller_record, "", 0);
+        players::find_player(user_number, "", visit.caller_record, "", 0);
         visit.caller_record.blink_delay = 0;
         visit.screen = ScreenState {};
     }
@@ -119,7 +119,7 @@ protected:
 
     int player_record(int user_number) {
         PlayerRecord found {};
-        terminal::find_player(user_number, "", found, "", 0);
+        players::find_player(user_number, "", found, "", 0);
         return found.record_number;
     }
 
@@ -147,11 +147,11 @@ private:
         const int n = datafile::new_game_record(game);
         for (int user : {k_red_player, k_black_player}) {
             PlayerRecord player {};
-            terminal::find_player(user, "", player, "", 0);
+            players::find_player(user, "", player, "", 0);
             player.slots[datafile::find_free_slot(player)] = static_cast<std::uint16_t>(n);
             datafile::write_record(player.record_number, player);
         }
-        terminal::find_player(visit.door.user_number, "", visit.caller_record, "", 0);
+        players::find_player(visit.door.user_number, "", visit.caller_record, "", 0);
         visit.caller_record.blink_delay = 0;
         datafile::read_record(n, visit.current_game);
         checkers::load_view(visit.view, visit.current_game.board);

@@ -10,7 +10,7 @@
 #include "checkers/game_end.h"
 #include "checkers/game_fixture.h"
 #include "checkers/game_lists.h"
-#include "main/menus.h"
+#include "terminal/menu.h"
 
 namespace quorvel {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "checkers/position.h"
 #include "checkers/rules.h"
-#include "main/visit.h"
+#include "core/visit.h"
 
 namespace quorvel {
 namespace {

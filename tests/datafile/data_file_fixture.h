@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "datafile/records.h"
+#include "core/records.h"
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/visit.h"
 #include "support/fake_platform.h"
 #include "support/visit_run.h"
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "datafile/records.h"
+#include "core/records.h"
 #include "datafile/data_file_fixture.h"
 #include "support/pty_process.h"
 #include "support/visit_run.h"

@@ -4,7 +4,7 @@
 
 #include <utime.h>
 
-#include "main/visit.h"
+#include "core/visit.h"
 #include "support/screen.h"
 #include "support/visit_run.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/visit.h"
 #include "notes/game_notes.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"

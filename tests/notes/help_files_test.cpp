@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
-#include "main/visit.h"
+#include "core/visit.h"
 #include "notes/help_files.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"

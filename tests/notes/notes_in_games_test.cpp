@@ -3,8 +3,8 @@
 // reminders shown on entering it.
 #include <gtest/gtest.h>
 
+#include "core/visit.h"
 #include "datafile/data_file_fixture.h"
-#include "main/visit.h"
 #include "notes/game_notes.h"
 #include "support/visit_run.h"
 

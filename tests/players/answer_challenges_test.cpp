@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "checkers/rules.h"
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/visit.h"
 #include "players/answer_challenges.h"
 #include "players/challenge_fixture.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "datafile/records.h"
+#include "core/records.h"
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 

@@ -2,10 +2,10 @@
 // challenge with its refusals, the paged challenge table, and retracting.
 #include <gtest/gtest.h>
 
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/visit.h"
-#include "players/challenges.h"
 #include "players/challenge_fixture.h"
+#include "players/challenges.h"
 
 namespace quorvel {
 namespace {

@@ -2,8 +2,8 @@
 // first-time caller is asked at the end of the visit.
 #include <gtest/gtest.h>
 
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/visit.h"
 #include "players/player_list.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "main/visit.h"
+#include "core/format.h"
+#include "core/visit.h"
 #include "players/player_records.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
@@ -77,7 +78,7 @@ TEST_F(PlayerRecords, StatisticsAreShownInTheMenuBox) {
         EXPECT_EQ(caller.text(10, 23, 15), "Draws      : 1 ");
         const terminal::Date last_on = terminal::unpack_date(player.last_on);
         EXPECT_EQ(caller.text(11, 23, 21),
-                  terminal::format("Last on    : %02d/%02d/%02d", last_on.month, last_on.day, last_on.year));
+                  format("Last on    : %02d/%02d/%02d", last_on.month, last_on.day, last_on.year));
         EXPECT_EQ(caller.find_row("Games      : 1") != 0, counts);
         EXPECT_EQ(caller.find_row("Challenges : 2") != 0, counts);
     }

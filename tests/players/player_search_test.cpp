@@ -4,15 +4,15 @@
 
 #include <cstring>
 
-#include "main/visit.h"
+#include "core/visit.h"
+#include "players/player_search.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
-#include "terminal/player_search.h"
 
 namespace quorvel {
 namespace {
 
-using terminal::find_player;
+using players::find_player;
 
 class FindPlayer : public testing::VisitTest {
 protected:

@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "core/format.h"
+#include "core/visit.h"
 #include "datafile/data_file_fixture.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
-#include "main/visit.h"
+#include "players/player_search.h"
 #include "settings/delete_player.h"
 #include "settings/settings_fixture.h"
 #include "settings/sysop.h"
 #include "terminal/output.h"
-#include "terminal/player_search.h"
 #include "terminal/text_helpers.h"
 
 namespace quorvel {
@@ -231,7 +232,7 @@ protected:
         datafile::close_data_file();
         dir.write("QUORVEL.DAT", fixture.bytes());
         datafile::open_data_file();
-        ASSERT_EQ(terminal::find_player(k_sysop, "", visit.caller_record, "", 0), 1);
+        ASSERT_EQ(players::find_player(k_sysop, "", visit.caller_record, "", 0), 1);
         before = data_file();
         fake.line_output.clear();
     }
@@ -481,7 +482,7 @@ TEST_F(DeletePlayer, EachCandidateShowsHisGamesAndChallenges) {
     const terminal::Date last_on = terminal::unpack_date(f.player(k_peter).last_on);
     EXPECT_EQ(box_texts(screen),
               (Lines {"Peter", "", "Games won  : 21", "Games lost : 22", "Draws      : 23",
-                      terminal::format("Last on    : %02d/%02d/%02d", last_on.month, last_on.day, last_on.year),
+                      format("Last on    : %02d/%02d/%02d", last_on.month, last_on.day, last_on.year),
                       "Games      : 1", "Challenges : 2"}))
         << screen.dump();
     EXPECT_TRUE(testing::contains(screen.row(16), "Delete (Y/N/Q)")) << screen.dump();

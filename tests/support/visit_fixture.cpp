@@ -3,9 +3,9 @@
 
 #include <cstring>
 
+#include "core/lifecycle.h"
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/lifecycle.h"
-#include "main/visit.h"
 #include "players/player_records.h"
 
 namespace quorvel::testing {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "datafile/records.h"
+#include "core/records.h"
 #include "support/fake_platform.h"
 #include "support/visit_run.h"
 

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/visit.h"
 #include "datafile/store.h"
 #include "main/program.h"
-#include "main/visit.h"
 
 namespace quorvel::testing {
 

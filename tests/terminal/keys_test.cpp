@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "main/visit.h"
+#include "core/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 #include "terminal/keys.h"

@@ -2,7 +2,7 @@
 // field holds and what the caller sees echoed.
 #include <gtest/gtest.h>
 
-#include "main/visit.h"
+#include "core/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 #include "terminal/line_entry.h"

@@ -2,7 +2,7 @@
 // colour dropped in black-and-white mode, and cursor and screen control.
 #include <gtest/gtest.h>
 
-#include "main/visit.h"
+#include "core/visit.h"
 #include "support/fake_platform.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"

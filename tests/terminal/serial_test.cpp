@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "main/visit.h"
+#include "core/visit.h"
 #include "support/fake_platform.h"
 #include "terminal/serial.h"
 

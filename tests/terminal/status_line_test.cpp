@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "main/visit.h"
+#include "core/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 #include "terminal/output.h"

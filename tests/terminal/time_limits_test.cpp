@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "main/visit.h"
+#include "core/visit.h"
 #include "support/visit_fixture.h"
 #include "terminal/time_limits.h"
 

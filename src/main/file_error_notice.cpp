@@ -1,20 +1,20 @@
 // The file-error notice. The log is looked for whatever the case of its
 // name, as it is written as quorvel.er1.
-#include "datafile/file_error_notice.h"
+#include "main/file_error_notice.h"
 
+#include "core/visit.h"
 #include "datafile/store.h"
-#include "main/visit.h"
 #include "platform/files.h"
 #include "terminal/screen.h"
 
-namespace quorvel::datafile {
+namespace quorvel::door {
 
 void show_file_error_notice() {
     if (visit.door.security_level != k_sysop_level) return;
-    if (!platform::is_regular_file(program_file_path("QUORVEL.ER1"))) return;
+    if (!platform::is_regular_file(datafile::program_file_path("QUORVEL.ER1"))) return;
     terminal::show_message({"A file error has occurred!", "", "Please read the RECOVER.TXT", "file in your Quorvel",
                             "directory!"});
     terminal::wait_space();
 }
 
-} // namespace quorvel::datafile
+} // namespace quorvel::door

@@ -1,5 +1,6 @@
-// The two halves of a visit's line and console set-up, and the one orderly
-// stop for errors the visit cannot survive.
+// The two halves of a visit's line and console set-up, and the orderly stop
+// for what the visit cannot go on after. Declared here for every floor; the
+// definitions live with the program's entry, above everything they close.
 #pragma once
 
 #include <string_view>
@@ -11,6 +12,9 @@ void visit_begin();
 // Closes the data file, resets the attributes, gives back the local terminal
 // and the line. Safe on every path, also before visit_begin.
 void visit_end();
+
+// Shows the text on both sides, runs visit_end and exits with the code.
+[[noreturn]] void stop_visit(std::string_view text, int exit_code);
 
 // Shows "QUORVEL: <text>" on both sides, runs visit_end and exits with 1.
 [[noreturn]] void fatal_error(std::string_view text);

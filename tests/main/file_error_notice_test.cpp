@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "datafile/file_error_notice.h"
-#include "main/visit.h"
+#include "core/visit.h"
+#include "main/file_error_notice.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 
@@ -37,7 +37,7 @@ TEST_F(FileErrorNotice, OnlyTheSysopIsToldAndOnlyWhileTheLogExists) {
         if (c.shown) fake.type_on_line("x ");
         // Without the notice no key is asked for, so an unanswered wait
         // would end the visit.
-        EXPECT_EQ(exit_code_of([] { datafile::show_file_error_notice(); }), -1);
+        EXPECT_EQ(exit_code_of([] { door::show_file_error_notice(); }), -1);
         EXPECT_EQ(fake.line_output.empty(), !c.shown);
         if (!c.shown) continue;
         testing::Screen caller;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "datafile/records.h"
+#include "core/records.h"
 
 namespace quorvel {
 

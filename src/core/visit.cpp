@@ -1,5 +1,5 @@
 // The process-wide visit state.
-#include "main/visit.h"
+#include "core/visit.h"
 
 #include <memory>
 

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "datafile/records.h"
+#include "core/records.h"
 
-namespace quorvel::terminal {
+namespace quorvel::players {
 
 // Walks the player list into lookup_record. A user number other than 0 is
 // looked for without a question. Otherwise every player whose name holds
@@ -16,4 +16,4 @@ namespace quorvel::terminal {
 // were declined, 0 when there was none.
 int find_player(int user_number, std::string_view name, PlayerRecord& found, std::string_view prompt, int mode);
 
-} // namespace quorvel::terminal
+} // namespace quorvel::players
