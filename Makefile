@@ -28,6 +28,7 @@ deps:
 	fi
 
 test: deps
+	scripts/floors.sh
 	rm -rf $(BUILD)
 	cmake -S . -B $(BUILD) -G Ninja
 	cmake --build $(BUILD)
