@@ -89,6 +89,7 @@ struct Visit {
     StoredTime visit_start_time = 0;
     std::int64_t visit_start_ms = 0;
     std::int16_t visit_minutes = 0;
+    bool begun = false; // visit_begin has taken the keyboard and the line
     SerialPort serial;
     AttributeState attributes;
     ScreenState screen;

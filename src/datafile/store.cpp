@@ -31,13 +31,29 @@ platform::LockKind lock_kind(Access access) {
     return access == Access::visit ? platform::LockKind::exclusive : platform::LockKind::shared;
 }
 
+// A visit kept waiting tells its caller at once. The line is chosen by the
+// header, which is read here without the lock only for that; it is read
+// again once the lock is held.
+void open_visit_to_wait() {
+    if (platform::read_at(visit.data_file, 0, &visit.file_header, k_record_size) != k_record_size)
+        visit.file_header = HeaderRecord {};
+    door::visit_begin();
+    door::tell_caller("\r\n\r\nWaiting for another node to finish with Quorvel .");
+}
+
 // Waits for the lock of the open data file within the access's time; ends
-// the run with 0 when another copy keeps it.
+// the run with 0 when another copy keeps it. A visit shows a dot for every
+// second of its wait.
 void lock_data_file(Access access) {
     const bool alone = access == Access::visit;
-    const std::int64_t deadline = platform::os().monotonic_ms() + (alone ? 10000 : 2000);
+    auto& os = platform::os();
+    const std::int64_t start = os.monotonic_ms();
+    const std::int64_t deadline = start + (alone ? 10000 : 2000);
+    std::int64_t next_dot = start + 1000;
+    bool waiting = false;
     while (platform::try_lock(visit.data_file, lock_kind(access)) == platform::LockResult::busy) {
-        if (platform::os().monotonic_ms() >= deadline) {
+        const std::int64_t now_ms = os.monotonic_ms();
+        if (now_ms >= deadline) {
             if (!alone) {
                 close_data_file();
                 platform::exit_process(0);
@@ -46,7 +62,14 @@ void lock_data_file(Access access) {
                              "Please try again in a few minutes.\r\n\r\n",
                              0);
         }
-        platform::os().sleep_ms(k_lock_retry_ms);
+        if (alone && !waiting) {
+            open_visit_to_wait();
+            waiting = true;
+        } else if (alone && now_ms >= next_dot) {
+            door::tell_caller(".");
+            next_dot += 1000;
+        }
+        os.sleep_ms(k_lock_retry_ms);
     }
 }
 

@@ -16,10 +16,10 @@ namespace quorvel::datafile {
 std::string program_file_path(const std::string& name);
 
 // A normal visit holds the file alone from open to close: while another
-// copy of the program has it, the open waits up to 10 seconds, then tells
-// the local screen that the game is busy and ends the run with 0. The log-on
-// notices share it with other readers and wait up to 2 seconds, then end
-// with 0 and print nothing. A missing file is created with the defaults,
+// copy of the program has it, the open begins the visit to tell the caller
+// that it waits, waits up to 10 seconds, then says that the game is busy
+// and ends the run with 0. The log-on notices share it with other readers
+// and wait up to 2 seconds, then end with 0 and print nothing. A missing file is created with the defaults,
 // under its final name only once its header is written.
 enum class Access { visit, notices };
 int open_data_file(Access access = Access::visit);

@@ -20,8 +20,11 @@ constexpr std::size_t k_fatal_text_limit = 100;
 
 void visit_begin() {
     auto& os = platform::os();
-    os.console_begin_visit();
-    terminal::serial_start();
+    if (!visit.begun) {
+        os.console_begin_visit();
+        terminal::serial_start();
+        visit.begun = true;
+    }
     visit.visit_start_time = static_cast<StoredTime>(os.wall_time());
     visit.visit_start_ms = os.monotonic_ms();
     terminal::reset_attributes();
@@ -32,10 +35,13 @@ void visit_end() {
     terminal::reset_attributes();
     platform::os().console_end_visit();
     terminal::serial_stop();
+    visit.begun = false;
 }
 
+void tell_caller(std::string_view text) { terminal::put_text(text); }
+
 void stop_visit(std::string_view text, int exit_code) {
-    terminal::put_text(text);
+    tell_caller(text);
     visit_end();
     platform::exit_process(exit_code);
 }

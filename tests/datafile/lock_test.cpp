@@ -7,6 +7,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "data_file_fixture.h"
 #include "datafile/store.h"
 #include "support/visit_run.h"
@@ -17,8 +19,10 @@ namespace {
 using namespace testing;
 using namespace datafile;
 
+const std::string k_waiting = "\r\n\r\nWaiting for another node to finish with Quorvel .";
 const std::string k_busy = "\r\n\r\nQuorvel is being played on another node.\r\n"
                            "Please try again in a few minutes.\r\n\r\n";
+
 
 // Another copy of the program holding the file.
 class Holder {
@@ -35,20 +39,59 @@ private:
 using OneVisitAtATime = DataFileTest;
 
 TEST_F(OneVisitAtATime, AVisitWaitsTenSecondsForTheFileThenGivesUp) {
+    // The caller on the line and the sysop at the console both see the wait
+    // and the notice; the line is the one the header's base address names.
+    struct Case {
+        const char* what;
+        int remote;
+        bool on_line;
+    };
+    FileBuilder file;
+    file.header.comm_base = 0x2F8;
+    file.header.comm_irq = 3;
+    file.add(make_player(1, "Sysop"));
+    dir.write("QUORVEL.DAT", file.bytes());
+    for (const Case c : {Case {"local caller", 0, false}, Case {"caller on COM1", 1, true}}) {
+        for (int operation : {LOCK_EX, LOCK_SH}) {
+            SCOPED_TRACE(c.what);
+            Holder other(dir.file("QUORVEL.DAT"), operation);
+            FakePlatform visitor;
+            Caller caller;
+            caller.remote = c.remote;
+            caller.com_port = 1;
+            const std::int64_t start = visitor.mono_ms;
+            EXPECT_EQ(run_visit(visitor, dir, caller), 0);
+            EXPECT_GE(visitor.mono_ms - start, 10000);
+            EXPECT_LT(visitor.mono_ms - start, 10500);
+            EXPECT_PRED2(contains, visitor.console_output, k_waiting);
+            EXPECT_PRED2(contains, visitor.console_output, k_busy);
+            EXPECT_EQ(visitor.line_output, c.on_line ? visitor.console_output : "");
+            if (c.on_line) EXPECT_EQ(visitor.opened_line.io_port, 0x2F8u);
+            EXPECT_FALSE(visitor.console_raw) << "the console is given back";
+            EXPECT_FALSE(visitor.line_is_open);
+            EXPECT_EQ(dir.read("QUORVEL.DAT"), file.bytes());
+        }
+    }
+}
+
+TEST_F(OneVisitAtATime, AFileFreedDuringTheWaitLetsTheCallerIn) {
     FileBuilder file;
     file.add(make_player(1, "Sysop"));
     dir.write("QUORVEL.DAT", file.bytes());
-    for (int operation : {LOCK_EX, LOCK_SH}) {
-        Holder other(dir.file("QUORVEL.DAT"), operation);
-        FakePlatform visitor;
-        const std::int64_t start = visitor.mono_ms;
-        EXPECT_EQ(run_visit(visitor, dir), 0);
-        EXPECT_GE(visitor.mono_ms - start, 10000);
-        EXPECT_LT(visitor.mono_ms - start, 10500);
-        EXPECT_PRED2(starts_with, visitor.console_output, k_busy);
-        EXPECT_FALSE(visitor.console_was_raw) << "the visit never opened";
-        EXPECT_EQ(dir.read("QUORVEL.DAT"), file.bytes());
-    }
+    auto other = std::make_unique<Holder>(dir.file("QUORVEL.DAT"), LOCK_EX);
+    FakePlatform visitor;
+    visitor.on_sleep = [&] {
+        if (visitor.mono_ms - 1000000 >= 3000) other.reset(); // the other node quits after 3 seconds
+    };
+    Caller caller;
+    caller.remote = 1;
+    caller.com_port = 1;
+    visitor.type_on_line("Q");
+    EXPECT_EQ(run_visit(visitor, dir, caller), 0);
+    EXPECT_PRED2(contains, visitor.line_output, k_waiting);
+    EXPECT_FALSE(contains(visitor.line_output, "being played on another node"));
+    EXPECT_TRUE(contains(visitor.line_output, "Q  Quit to BBS")) << "the visit went on to the main menu";
+    EXPECT_FALSE(visitor.line_is_open);
 }
 
 TEST_F(OneVisitAtATime, TheNoticesShareTheFileWithReadersButNotWithAVisit) {

@@ -1,7 +1,7 @@
 // Two copies of the built program on one data file: while the file is held,
-// a second copy waits, then tells the local screen that the game is busy
-// and ends with 0, leaving the file as it was; once the file is free again
-// within the wait, the visit goes on.
+// a second copy tells its caller and the local screen that it waits, then
+// that the game is busy, and ends with 0, leaving the file as it was; once
+// the file is free again within the wait, the visit goes on.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,6 +13,7 @@
 
 #include "core/records.h"
 #include "datafile/data_file_fixture.h"
+#include "support/door_setup.h"
 #include "support/pty_process.h"
 #include "support/visit_run.h"
 
@@ -39,18 +40,31 @@ protected:
 };
 
 TEST_F(Busy, ASecondCopyWaitsThenSaysTheGameIsBusy) {
+    Caller caller;
+    caller.remote = 1;
+    caller.com_port = 1;
+    dir.write("chain.txt", chain_text(caller));
     Pty console;
+    Pty line;
+    make_raw(line.slave());
     const std::string mode_before = terminal_mode(console.slave());
-    ProgramProcess program(dir.file("quorvel"), {dir.file("chain.txt")}, console);
-    EXPECT_EQ(program.wait(3000), -1) << "it waits for the file";
+    ProgramProcess program(dir.file("quorvel"), {dir.file("chain.txt")}, console,
+                           {{"QUORVEL_COM1", line.slave_name()}});
+    line.read_until("Waiting for another node", 3000);
+    EXPECT_EQ(program.wait(1000), -1) << "it waits for the file";
     EXPECT_EQ(program.wait(15000), 0);
     console.drain();
+    line.drain();
 
-    Screen screen(25, 80);
-    screen.feed(console.received());
-    const int row = screen.find_row("Quorvel is being played on another node.");
-    ASSERT_NE(row, 0) << screen.dump();
-    EXPECT_EQ(screen.row(row + 1), "Please try again in a few minutes.");
+    for (Pty* side : {&line, &console}) {
+        Screen screen(25, 80);
+        screen.feed(side->received());
+        const int waiting = screen.find_row("Waiting for another node to finish with Quorvel ...");
+        const int row = screen.find_row("Quorvel is being played on another node.");
+        ASSERT_NE(waiting, 0) << screen.dump();
+        ASSERT_GT(row, waiting) << screen.dump();
+        EXPECT_EQ(screen.row(row + 1), "Please try again in a few minutes.");
+    }
     EXPECT_EQ(dir.read("QUORVEL.DAT"), bytes_of(default_header()));
     EXPECT_EQ(terminal_mode(console.slave()), mode_before);
 }
@@ -65,7 +79,7 @@ TEST_F(Busy, AFileFreedWithinTheWaitLetsTheVisitGoOn) {
     program.signal(SIGTERM);
     program.wait(10000);
     EXPECT_NE(console.received().find("\x1b[2J"), std::string::npos) << console.received();
-    EXPECT_EQ(console.received().find("another node"), std::string::npos);
+    EXPECT_EQ(console.received().find("being played on another node"), std::string::npos);
 }
 
 } // namespace

@@ -100,7 +100,10 @@ void FakePlatform::advance(std::int64_t ms) {
     sub_second_ms_ %= 1000;
 }
 
-void FakePlatform::sleep_ms(std::int64_t ms) { advance(ms); }
+void FakePlatform::sleep_ms(std::int64_t ms) {
+    advance(ms);
+    if (on_sleep) on_sleep();
+}
 
 void FakePlatform::wait_for_input(std::int64_t timeout_ms) {
     play_state_events();

@@ -41,6 +41,7 @@ public:
     std::int64_t mono_ms = 1000000;
     std::uint32_t polls_per_second = 2000000;
     std::function<void()> on_clock_polls; // runs while the clock polls are counted
+    std::function<void()> on_sleep;       // runs after each sleep
 
     // What the program did to the platform.
     bool console_raw = false;   // between begin and end of a visit
