@@ -40,11 +40,8 @@ void create_player() {
     record.option_bits = k_show_captured;
     record.user_number = visit.door.user_number;
     record.blink_delay = k_new_blink_delay;
-    const char* name = visit.door.user_name;
-    for (std::size_t i = 0; i < k_name_length && name[i]; ++i) {
-        unsigned char byte = static_cast<unsigned char>(name[i]);
-        record.name[i] = byte < 32 || byte == 127 ? '?' : name[i];
-    }
+    const std::string name = terminal::printable({visit.door.user_name, strnlen(visit.door.user_name, k_name_length)});
+    std::memcpy(record.name, name.data(), name.size());
     set_filler(record, type_player);
     datafile::add_record(record);
     visit.new_player = true;

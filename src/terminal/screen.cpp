@@ -13,6 +13,7 @@
 #include "terminal/output.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
+#include "terminal/text_helpers.h"
 
 namespace quorvel::terminal {
 
@@ -139,8 +140,10 @@ void show_box_items(const char* const* items, int count) {
 void show_caller_name() {
     ScreenState& screen = visit.screen;
     if (screen.caller_name_drawn) return;
-    const char* name = visit.door.user_name;
-    goto_xy(2, (k_screen_width - static_cast<int>(std::strlen(name))) / 2);
+    // The board's name, as it wrote it: cut to the screen's width and shown
+    // byte for byte, from column 1 at the least.
+    const std::string name = printable({visit.door.user_name, strnlen(visit.door.user_name, k_screen_width)});
+    goto_xy(2, std::max(1, (k_screen_width - static_cast<int>(name.size())) / 2));
     set_attribute(MK_MAGENTA);
     put_text(name);
     screen.caller_name_drawn = true;

@@ -27,6 +27,15 @@ bool contains_ignore_case(std::string_view haystack, std::string_view needle) {
     return upper_copy(haystack).find(upper_copy(needle)) != std::string::npos;
 }
 
+std::string printable(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) c = '?';
+    }
+    return shown;
+}
+
 void upper_case(char* text) {
     for (; *text; ++text)
         if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');

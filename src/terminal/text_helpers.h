@@ -1,8 +1,10 @@
 // Small text helpers shared by the screens: a case-blind search, upper case
-// in place, and the month, day and two-digit year of a time.
+// in place, text from outside made safe to show, and the month, day and
+// two-digit year of a time.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace quorvel::terminal {
@@ -14,6 +16,10 @@ bool contains_ignore_case(std::string_view haystack, std::string_view needle);
 
 // 'a' to 'z' become 'A' to 'Z'.
 void upper_case(char* text);
+
+// The text with every control byte (below 32, which takes in the markup
+// codes, and 127) as '?', so that it shows as written and changes nothing.
+std::string printable(std::string_view text);
 
 // A local calendar date as the screens show it with "%02d/%02d/%02d".
 struct Date {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/visit.h"
 #include "support/screen.h"
@@ -157,6 +158,60 @@ TEST_F(ScreenPieces, CentringCountsVisibleColumnsOnly) {
     EXPECT_EQ(s.row(3), std::string(37, ' ') + "abc");
     EXPECT_EQ(s.row(2), std::string(36, ' ') + "Sysop");
     EXPECT_EQ(s.cell(2, 37).foreground, Colour::magenta);
+}
+
+// Row 2 holds the door file's name as the board wrote it, whatever it holds:
+// a control byte or a markup code shows as '?' and does nothing, and a name
+// wider than the screen shows what fits from column 1.
+TEST_F(ScreenPieces, RowTwoShowsAnyNameSafelyWithinTheScreen) {
+    struct Case {
+        std::string name;
+        std::string row;
+    };
+    const std::string long_name = "Bob " + std::string(83, 'x'); // 87 characters
+    const Case cases[] = {
+        {"Sysop", std::string(36, ' ') + "Sysop"},
+        {"A\x1b[2JB", std::string(36, ' ') + "A?[2JB"},
+        {"Ring\a\tTab", std::string(34, ' ') + "Ring??Tab"},
+        {std::string("M") + MK_RED + "ark" + MK_BLINK + MK_BG_WHITE + "X" + MK_RESET,
+         std::string(34, ' ') + "M?ark??X?"},
+        {"Del\x7f", std::string(37, ' ') + "Del?"},
+        {"Ren\x82", std::string(37, ' ') + "René"},
+        {std::string(79, 'y'), std::string(79, 'y')},
+        {std::string(80, 'z'), std::string(80, 'z')},
+        {std::string(81, 'w'), std::string(80, 'w')},
+        {long_name, long_name.substr(0, 80)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::snprintf(visit.door.user_name, sizeof visit.door.user_name, "%s", c.name.c_str());
+        for (const int row : {1, 3}) {
+            goto_xy(row, 1);
+            put_text(std::string(80, '#'));
+        }
+        visit.screen.caller_name_drawn = false;
+        reset_attributes();
+        const std::string before = fake.line_output;
+        show_caller_name();
+        const std::string sent = fake.line_output.substr(before.size());
+        const std::string* sides[] = {&sent, &fake.console_output};
+        for (const std::string* side : sides) {
+            for (const char byte : {'\a', '\t', '\x7f'}) EXPECT_EQ(side->find(byte), std::string::npos);
+            for (char code = 14; code <= 26; ++code) EXPECT_EQ(side->find(code), std::string::npos);
+        }
+        testing::Screen s;
+        s.feed(fake.line_output);
+        fake.line_output.clear();
+        fake.console_output.clear();
+        EXPECT_EQ(s.row(1), std::string(80, '#')) << s.dump();
+        EXPECT_EQ(s.row(3), std::string(80, '#')) << "the name stays on its row\n" << s.dump();
+        EXPECT_EQ(s.row(2), c.row) << s.dump();
+        const int first = static_cast<int>(c.row.find_first_not_of(' ')) + 1;
+        for (int column = first; column < first + 4; ++column)
+            EXPECT_EQ(s.cell(2, column).foreground, Colour::magenta) << column;
+        EXPECT_FALSE(s.cell(2, first).blink);
+        EXPECT_EQ(s.cell(2, first).background, Colour::black);
+    }
 }
 
 } // namespace
