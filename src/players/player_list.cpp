@@ -90,7 +90,12 @@ void list_players(int mode) {
         if (mode == k_own_row && own) break;
         n = player.next_record;
     }
-    if (!quit) last_page_end(counter + 7, k_table_width);
+    if (!quit) {
+        // A page break before records that are all hidden leaves a page
+        // without rows: it still gets a table of its own to close.
+        if (!page_started) start_page();
+        last_page_end(counter + 7, k_table_width);
+    }
     clear_screen();
 }
 

@@ -80,8 +80,24 @@ TEST_F(PlayerList, AHiddenRecordAfterAFullPageStillBringsThePagePrompt) {
     open_visit();
     for (int i = 2; i <= 14; ++i) add_player(i, "Player " + std::to_string(i));
     hide(add_player(15, "Hidden"));
+    hide(add_player(16, "Hidden too"));
     Screen screen = table(players::k_all_players, "");
     EXPECT_NE(screen.row(21).find("Spacebar to continue   Q to quit"), std::string::npos) << screen.dump();
+}
+
+TEST_F(PlayerList, ALastPageWithoutRowsIsAnEmptyTableOfItsOwn) {
+    visit.door.security_level = 10;
+    open_visit();
+    for (int i = 2; i <= 14; ++i) add_player(i, "Player " + std::to_string(i));
+    hide(add_player(15, "Hidden"));
+    hide(add_player(16, "Hidden too"));
+    Screen last = table(players::k_all_players, " ");
+    EXPECT_NE(last.row(5).find("Name"), std::string::npos) << last.dump();
+    EXPECT_EQ(last.text(6, 7, 1), "├");
+    EXPECT_EQ(last.text(7, 7, 1), "└") << last.dump();
+    EXPECT_NE(last.row(7).find("Spacebar to continue"), std::string::npos);
+    EXPECT_EQ(last.row(7).find("Q to quit"), std::string::npos);
+    for (int row = 8; row <= 24; ++row) EXPECT_EQ(last.row(row), "") << "row " << row << "\n" << last.dump();
 }
 
 TEST_F(PlayerList, OnlyTheSysopSeesAPlayerWhoRefusesAndHoldsNothing) {
