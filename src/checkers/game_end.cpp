@@ -12,6 +12,7 @@
 #include "checkers/rules.h"
 #include "core/visit.h"
 #include "datafile/player_lookup.h"
+#include "datafile/slots.h"
 #include "datafile/store.h"
 #include "notes/game_notes.h"
 #include "platform/platform.h"
@@ -159,7 +160,7 @@ void report_finished_games() {
     for (std::uint16_t& slot : caller.slots) {
         if (!holds_game(slot)) continue;
         GameRecord& game = visit.current_game;
-        datafile::read_record(slot, game);
+        datafile::read_game(slot, game);
         if (game.result == k_result_running) continue;
         slot = 0;
         datafile::write_record(caller.record_number, caller);

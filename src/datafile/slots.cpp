@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/visit.h"
+#include "datafile/error_log.h"
 #include "datafile/store.h"
 #include "platform/platform.h"
 
@@ -63,6 +64,11 @@ int find_free_slot(const PlayerRecord& player) {
     return -1;
 }
 
+void read_game(int n, GameRecord& game) {
+    read_record(n, game);
+    if (game.record_type != type_game) log_file_error(n, "Incorrect record type, game expected", &game);
+}
+
 bool game_is_kept(const GameRecord& game) {
     if (game.closed == 0) return true;
     const std::int64_t elapsed = platform::os().wall_time() - static_cast<std::int64_t>(game.ended_time);
@@ -72,7 +78,7 @@ bool game_is_kept(const GameRecord& game) {
 
 void close_game(int n) {
     GameRecord game;
-    read_record(n, game);
+    read_game(n, game);
     game.closed = 1;
     game.ended_time = 0;
     write_record(n, game);

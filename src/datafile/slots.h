@@ -13,6 +13,10 @@ int count_used_slots(const PlayerRecord& player);
 // The first slot holding 0, or -1 when all are in use.
 int find_free_slot(const PlayerRecord& player);
 
+// Reads game n, as a slot names it; a record of another kind ends the
+// program through the error log.
+void read_game(int n, GameRecord& game);
+
 // True while the game must stay visible: it is not closed, or it was closed
 // no more than keep_days ago.
 bool game_is_kept(const GameRecord& game);

@@ -97,7 +97,7 @@ void take_games(PlayerRecord& player) {
     for (std::uint16_t& slot : player.slots) {
         if (!checkers::holds_game(slot)) continue;
         GameRecord game;
-        datafile::read_record(slot, game);
+        datafile::read_game(slot, game);
         if (game.result == checkers::k_result_running) {
             const int opponent = game.red_number == player.user_number ? game.black_number : game.red_number;
             PlayerRecord other;

@@ -5,6 +5,7 @@
 
 #include "checkers/board_display.h"
 #include "checkers/game_end.h"
+#include "checkers/game_lists.h"
 #include "checkers/game_fixture.h"
 
 namespace quorvel {
@@ -180,6 +181,35 @@ TEST_F(GameEnd, AResultAgainstADeletedOpponentUpdatesTheCallerAndTheGame) {
     EXPECT_EQ(stored<GameRecord>(game).result, k_result_red_won);
     EXPECT_EQ(stored<PlayerRecord>(rita).games_won, 1);
     EXPECT_EQ(stored<PlayerRecord>(bert).games_lost, 0);
+}
+
+// A slot that names a record of another kind ends the log-on through the
+// error log before anything is written: the record and the slot stay.
+TEST_F(GameEnd, ASlotNamingAnotherKindOfRecordEndsTheLogOnBeforeAnythingIsWritten) {
+    struct Case {
+        const char* what;
+        void (*step)();
+    };
+    NoteRecord good_luck = testing::make_note(game, 0, "good luck bob");
+    const int note = datafile::add_record(good_luck);
+    for (const Case c : {Case {"finished games", report_finished_games}, Case {"turns", take_turns_now}}) {
+        for (const int n : {note, bert}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(n));
+            visit.caller_record.slots[0] = static_cast<std::uint16_t>(n);
+            write_caller();
+            const std::string before = data_file();
+            fake.console_output.clear();
+            run(" ", c.step);
+            ASSERT_EQ(exit_code, 1);
+            EXPECT_NE(fake.console_output.find("QUORVEL: Incorrect record type, game expected, aborting . . ."),
+                      std::string::npos)
+                << fake.console_output;
+            EXPECT_EQ(data_file(), before);
+            EXPECT_EQ(std::string(stored<NoteRecord>(note).text), "good luck bob");
+            EXPECT_TRUE(dir.exists("quorvel.er1"));
+            datafile::open_data_file(); // the end of the program closed it
+        }
+    }
 }
 
 } // namespace
