@@ -78,7 +78,8 @@ public:
     // time has passed, whichever comes first.
     virtual void wait_for_input(std::int64_t timeout_ms) = 0;
 
-    // SIGHUP or SIGTERM has arrived.
+    // A signal whose default would end the process (SIGHUP, SIGTERM,
+    // SIGQUIT, SIGUSR1 ...) has arrived.
     virtual bool termination_requested() = 0;
 
     // Flushes both sides and ends the process.

@@ -1,6 +1,6 @@
 // The real platform on Linux: the local console on standard input and
-// output, the caller's line (posix_line), the system clocks, the hang-up and
-// termination signals, and the end of the process.
+// output, the caller's line (posix_line), the system clocks, the signals
+// that would end the process, and the end of the process.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -24,7 +24,46 @@ namespace {
 
 std::atomic<bool> g_termination{false};
 
+// The console's own settings while a visit has it in raw mode, for a fault's
+// last act.
+termios g_console_settings {};
+volatile sig_atomic_t g_console_raw = 0;
+
+// Signals whose default ends the process and that arrive from outside: the
+// next wait for a key ends the visit in order.
+const int k_stop_signals[] = {SIGHUP,  SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,  SIGVTALRM,
+                              SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
+// Signals that are also the program's own faults.
+const int k_fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS};
+
 extern "C" void on_termination_signal(int) { g_termination = true; }
+
+// Sent by another process, a fault signal is one more request to stop. A
+// real fault (or an abort) cannot end the visit in order: the console gets
+// its settings back and the process dies of the signal as it would have.
+extern "C" void on_fault_signal(int number, siginfo_t* info, void*) {
+    if (info->si_code <= 0 && info->si_pid != getpid()) {
+        g_termination = true;
+        return;
+    }
+    if (g_console_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_console_settings);
+    signal(number, SIG_DFL);
+    raise(number); // delivered once the handler returns
+}
+
+void catch_signals() {
+    struct sigaction stop {};
+    stop.sa_handler = on_termination_signal;
+    sigemptyset(&stop.sa_mask);
+    for (int number : k_stop_signals) sigaction(number, &stop, nullptr);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) sigaction(number, &stop, nullptr);
+    struct sigaction fault {};
+    fault.sa_sigaction = on_fault_signal;
+    fault.sa_flags = SA_SIGINFO;
+    sigemptyset(&fault.sa_mask);
+    for (int number : k_fault_signals) sigaction(number, &fault, nullptr);
+    signal(SIGPIPE, SIG_IGN); // a vanished peer shows as a failed write
+}
 
 void write_all(int fd, const std::string& bytes) {
     std::size_t done = 0;
@@ -39,12 +78,7 @@ void write_all(int fd, const std::string& bytes) {
 class PosixPlatform final : public Platform {
 public:
     PosixPlatform() {
-        struct sigaction action {};
-        action.sa_handler = on_termination_signal;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGHUP, &action, nullptr);
-        sigaction(SIGTERM, &action, nullptr);
-        signal(SIGPIPE, SIG_IGN); // a vanished peer shows as a failed write
+        catch_signals();
         input_is_terminal_ = isatty(STDIN_FILENO) == 1;
         utf8_ = console_wants_utf8();
     }
@@ -91,6 +125,8 @@ public:
             raw.c_oflag &= ~OPOST; // the bytes reach the screen as the caller gets them
             raw.c_cc[VMIN] = 1;
             raw.c_cc[VTIME] = 0;
+            g_console_settings = saved_termios_;
+            g_console_raw = 1;
             tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
         }
     }
@@ -100,6 +136,7 @@ public:
         flush();
         if (termios_saved_) tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios_);
         termios_saved_ = false;
+        g_console_raw = 0;
         sigaction(SIGINT, &saved_sigint_, nullptr);
         visit_open_ = false;
     }

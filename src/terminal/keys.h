@@ -1,6 +1,6 @@
 // The one place keys are read. While it waits, get_key watches the line's
-// carrier, the hang-up and termination signals, the status line's minute
-// and the caller's idle time.
+// carrier, the signals that would end the process, the status line's
+// minute and the caller's idle time.
 #pragma once
 
 namespace quorvel::terminal {

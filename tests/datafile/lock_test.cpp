@@ -66,7 +66,9 @@ TEST_F(OneVisitAtATime, AVisitWaitsTenSecondsForTheFileThenGivesUp) {
             EXPECT_PRED2(contains, visitor.console_output, k_waiting);
             EXPECT_PRED2(contains, visitor.console_output, k_busy);
             EXPECT_EQ(visitor.line_output, c.on_line ? visitor.console_output : "");
-            if (c.on_line) EXPECT_EQ(visitor.opened_line.io_port, 0x2F8u);
+            if (c.on_line) {
+                EXPECT_EQ(visitor.opened_line.io_port, 0x2F8u);
+            }
             EXPECT_FALSE(visitor.console_raw) << "the console is given back";
             EXPECT_FALSE(visitor.line_is_open);
             EXPECT_EQ(dir.read("QUORVEL.DAT"), file.bytes());
