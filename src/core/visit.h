@@ -78,6 +78,9 @@ constexpr std::size_t k_menu_path_limit = 1023;
 struct Visit {
     DoorInfo door;
     std::string program_path; // argument 0, for the program's directory
+    // The command line's choice of the caller's character set ("utf-8" or
+    // "cp437"); empty when QUORVEL_CHARSET decides.
+    std::string line_charset;
     int data_file = -1;
     HeaderRecord file_header {};
     PlayerRecord caller_record {};

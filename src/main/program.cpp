@@ -1,7 +1,10 @@
 // The command line and the order of a visit's start and end.
 #include "main/program.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "checkers/game_end.h"
 #include "checkers/game_lists.h"
@@ -30,8 +33,21 @@ namespace quorvel::door {
 
 namespace {
 
+constexpr const char* k_charset_option = "--charset=";
+
 bool is_notice_flag(const char* argument) {
     return std::strcmp(argument, "-M") == 0 || std::strcmp(argument, "-m") == 0;
+}
+
+// "--charset=utf-8" or "--charset=cp437" after the door file's path: the
+// caller's character set, for boards that can pass arguments but not
+// QUORVEL_CHARSET. The chosen name, or "" for any other argument.
+std::string charset_option(const char* argument) {
+    const std::size_t length = std::strlen(k_charset_option);
+    if (std::strncmp(argument, k_charset_option, length) != 0) return "";
+    std::string name = argument + length;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name == "utf-8" || name == "cp437" ? name : "";
 }
 
 // The caller's terminal must be at least 80 by 24 and speak ANSI.
@@ -57,7 +73,9 @@ void run_program(int argc, const char* const* argv) {
         logon_notices(argv[0], argv[2]);
         platform::exit_process(0);
     }
-    if (argc != 2 || is_notice_flag(argv[1])) fatal_error("Usage:  QUORVEL \\path\\chain.txt\r\n");
+    if (argc < 2 || argc > 3 || is_notice_flag(argv[1]) || (argc == 3 && charset_option(argv[2]).empty()))
+        fatal_error("Usage:  QUORVEL \\path\\chain.txt\r\n");
+    if (argc == 3) visit.line_charset = charset_option(argv[2]);
 
     load_visit(argv[0], argv[1]);
     const HeaderRecord& header = visit.file_header;

@@ -63,7 +63,7 @@ std::string read_note_line() {
         if (key == '\r' || key == '\n') return line;
         if (key == 24) {
             start();
-        } else if (key == '\b') {
+        } else if (is_erase_key(key)) {
             if (!line.empty()) {
                 put_text("\b_\b");
                 line.pop_back();

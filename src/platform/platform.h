@@ -13,13 +13,31 @@ namespace quorvel::platform {
 
 // Where the caller's line is, as the board handed it over.
 struct LineChoice {
-    enum class Kind { none, device, descriptor, stdio };
+    enum class Kind { none, device, descriptor, telnet, stdio };
     Kind kind = Kind::none;
     // Kind::device: the terminal device to open, or, when io_port is not 0,
     // the serial port whose I/O port the serial driver reports as io_port.
     std::string device;
     unsigned io_port = 0;
-    int descriptor = -1; // Kind::descriptor: the open socket or pty
+    // Kind::descriptor: the open socket or pty; Kind::telnet: the socket
+    // that speaks telnet.
+    int descriptor = -1;
+    // The caller's terminal shows UTF-8: the line's glyphs go out as UTF-8
+    // and typed characters come in as their code page 437 bytes.
+    bool utf8 = false;
+};
+
+// What line_open found.
+enum class LineStatus {
+    open,
+    none,    // no such line, or it cannot be opened
+    not_raw, // a terminal that refused to be set raw; given back untouched
+};
+
+// The caller's window as the line reports it; 0 where it says nothing.
+struct WindowSize {
+    int columns = 0;
+    int rows = 0;
 };
 
 // 0-based, as the console's cursor tracking counts.
@@ -28,7 +46,7 @@ struct CursorPosition {
     int column = 0;
 };
 
-// Called by the line's receiver for every byte that arrives; it plays the
+// Called by the line's receiver for every key that arrives; it plays the
 // UART's receive interrupt.
 using ReceiveHandler = void (*)(std::uint8_t byte);
 
@@ -53,14 +71,19 @@ public:
     // Where the local cursor stands, followed through the bytes written.
     virtual CursorPosition console_cursor() = 0;
 
-    // The caller's line. Opening starts the receiver, which hands every byte
-    // to the handler; false means no line (the visit runs locally).
-    virtual bool line_open(const LineChoice& choice, ReceiveHandler handler) = 0;
+    // The caller's line. Opening sets a terminal raw, drops what was typed
+    // before, and starts the receiver, which hands every key to the handler
+    // (protocol bytes, escape sequences, NULs and the LF of a CR LF never
+    // reach it). Without an open line the visit runs locally.
+    virtual LineStatus line_open(const LineChoice& choice, ReceiveHandler handler) = 0;
     virtual void line_close() = 0;
     // Buffered until flush(); false once sending has failed for good (no
     // clear-to-send within its bound, or the line is gone).
     virtual bool line_write(const char* bytes, std::size_t count) = 0;
     virtual bool line_carrier() = 0;
+    // The caller's window size as a telnet client reports it, waiting a
+    // little for the report at the start of a visit.
+    virtual WindowSize line_window_size() = 0;
 
     // Sends what both sides have buffered.
     virtual void flush() = 0;

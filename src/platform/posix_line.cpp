@@ -1,10 +1,14 @@
 // The caller's line on Linux. A receiver thread plays the UART's receive
-// interrupt: it waits on the line with every signal blocked, hands each byte
+// interrupt: it waits on the line with every signal blocked, turns what
+// arrives into keys (through the telnet protocol on a telnet line, from
+// UTF-8 for a caller who asked for it, escape sequences dropped), hands each
 // to the handler and wakes the main thread through an eventfd. On end of
 // file or an error it only marks the line as hung up; the main thread, which
 // alone ends the visit, sees that through carrier(). Sending is buffered and
 // waits at most a minute for the line (and for clear-to-send on a serial
-// port) to take more; after that the line counts as gone.
+// port) to take more; after that the line counts as gone. On a telnet line
+// the protocol's answers join the send buffer from the receiver, under the
+// line's lock, and go out with the next flush.
 #include "platform/posix_line.h"
 
 #include <fcntl.h>
@@ -21,12 +25,20 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "platform/cp437.h"
+#include "platform/key_reader.h"
+#include "platform/telnet.h"
 
 namespace quorvel::platform::posix_line {
 
@@ -36,6 +48,8 @@ constexpr std::int64_t k_send_bound_ms = 60000;
 constexpr std::size_t k_send_chunk = 256;
 constexpr std::size_t k_flush_at = 4096;
 constexpr int k_cts_poll_ms = 10;
+// How long the start of a visit waits for a telnet client's window size.
+constexpr std::chrono::milliseconds k_window_wait {2000};
 
 struct Line {
     int fd = -1;
@@ -44,12 +58,19 @@ struct Line {
     bool modem = false;     // a serial port: carrier and clear-to-send are modem lines
     bool settings_saved = false;
     termios settings {};
+    bool utf8 = false;
     int wake = -1;
     int stop = -1;
     std::thread receiver;
     std::atomic<bool> hung_up {false};
     bool send_failed = false;
+    std::chrono::steady_clock::time_point opened;
+    // Guards pending and telnet, which the receiver also uses on a telnet
+    // line; window_reported tells a waiter that the receiver has been at it.
+    std::mutex lock;
+    std::condition_variable window_reported;
     std::string pending;
+    std::unique_ptr<TelnetSession> telnet;
 };
 
 Line g_line;
@@ -67,6 +88,9 @@ void notify(int fd) {
 }
 
 void receive(int fd, int stop, int wake, ReceiveHandler handler) {
+    KeyReader keys;
+    Utf8Reader characters;
+    std::string data;
     for (;;) {
         pollfd fds[2] = {{fd, POLLIN, 0}, {stop, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
@@ -75,10 +99,26 @@ void receive(int fd, int stop, int wake, ReceiveHandler handler) {
         }
         if (fds[1].revents) return; // close() asked; not a hang-up
         if (fds[0].revents & POLLIN) {
-            std::uint8_t chunk[256];
+            char chunk[256];
             ssize_t got = ::read(fd, chunk, sizeof chunk);
             if (got > 0) {
-                for (ssize_t i = 0; i < got; ++i) handler(chunk[i]);
+                const std::int64_t now = now_ms();
+                if (g_line.telnet) {
+                    data.clear();
+                    {
+                        std::lock_guard<std::mutex> hold(g_line.lock);
+                        g_line.telnet->receive(chunk, static_cast<std::size_t>(got), data);
+                    }
+                    g_line.window_reported.notify_all();
+                } else {
+                    data.assign(chunk, static_cast<std::size_t>(got));
+                }
+                for (char byte : data) {
+                    int character = static_cast<unsigned char>(byte);
+                    if (g_line.utf8 && (character = characters.feed(static_cast<unsigned char>(byte))) < 0) continue;
+                    if (int key = keys.feed(static_cast<unsigned char>(character), now))
+                        handler(static_cast<std::uint8_t>(key));
+                }
                 notify(wake);
                 continue;
             }
@@ -87,7 +127,11 @@ void receive(int fd, int stop, int wake, ReceiveHandler handler) {
         }
         if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) break;
     }
-    g_line.hung_up = true;
+    {
+        std::lock_guard<std::mutex> hold(g_line.lock);
+        g_line.hung_up = true;
+    }
+    g_line.window_reported.notify_all();
     notify(wake);
 }
 
@@ -114,6 +158,7 @@ int open_choice(const LineChoice& choice, bool& owned) {
         return fd;
     }
     case LineChoice::Kind::descriptor:
+    case LineChoice::Kind::telnet:
         return choice.descriptor >= 0 && fcntl(choice.descriptor, F_GETFL) != -1 ? choice.descriptor : -1;
     case LineChoice::Kind::stdio:
         return STDIN_FILENO;
@@ -123,9 +168,48 @@ int open_choice(const LineChoice& choice, bool& owned) {
     return -1;
 }
 
+// Raw for the visit: no echo, no canonical mode, no output processing, no
+// signal keys; speed, framing and flow control stay as the board set them.
+bool make_raw(int fd) {
+    if (tcgetattr(fd, &g_line.settings) != 0) return false;
+    termios raw = g_line.settings;
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    raw.c_oflag &= ~OPOST;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(fd, TCSANOW, &raw) != 0) return false;
+    g_line.settings_saved = true;
+    return true;
+}
+
+// What the caller typed before the door took the line is dropped, as a
+// stale byte is at the start of a visit; a telnet client's negotiations
+// among it are still answered.
+void discard_typed_ahead(int fd) {
+    if (isatty(fd)) {
+        tcflush(fd, TCIFLUSH);
+        return;
+    }
+    int waiting = 0;
+    if (ioctl(fd, FIONREAD, &waiting) != 0) return;
+    std::string dropped;
+    while (waiting > 0) {
+        pollfd ready {fd, POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0 || !(ready.revents & POLLIN)) return;
+        char chunk[256];
+        ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, static_cast<std::size_t>(waiting)));
+        if (got <= 0) return;
+        waiting -= static_cast<int>(got);
+        if (g_line.telnet) g_line.telnet->receive(chunk, static_cast<std::size_t>(got), dropped);
+        dropped.clear();
+    }
+}
+
 void fail_sending() {
     g_line.send_failed = true;
     g_line.hung_up = true;
+    std::lock_guard<std::mutex> hold(g_line.lock);
     g_line.pending.clear();
 }
 
@@ -149,9 +233,26 @@ void release() {
     g_line.fd = -1;
     g_line.owned = false;
     g_line.settings_saved = false;
+    g_line.utf8 = false;
     g_line.wake = -1;
     g_line.stop = -1;
     g_line.pending.clear();
+    g_line.telnet.reset();
+}
+
+// Sends bytes of the program's own: as they are, as UTF-8 glyphs, and
+// through the protocol on a telnet line. The lock is held.
+void queue(const char* bytes, std::size_t count) {
+    std::string glyphs;
+    if (g_line.utf8) {
+        for (std::size_t i = 0; i < count; ++i) append_cp437_as_utf8(glyphs, static_cast<unsigned char>(bytes[i]));
+        bytes = glyphs.data();
+        count = glyphs.size();
+    }
+    if (g_line.telnet)
+        g_line.telnet->send(bytes, count);
+    else
+        g_line.pending.append(bytes, count);
 }
 
 // Standard output is the sending side of a stdio line.
@@ -159,11 +260,11 @@ int send_fd() { return g_line.fd == STDIN_FILENO ? STDOUT_FILENO : g_line.fd; }
 
 } // namespace
 
-bool open(const LineChoice& choice, ReceiveHandler handler) {
-    if (g_line.fd >= 0 || !handler) return false;
+LineStatus open(const LineChoice& choice, ReceiveHandler handler) {
+    if (g_line.fd >= 0 || !handler) return LineStatus::none;
     bool owned = false;
     int fd = open_choice(choice, owned);
-    if (fd < 0) return false;
+    if (fd < 0) return LineStatus::none;
 
     g_line.fd = fd;
     g_line.owned = owned;
@@ -171,10 +272,20 @@ bool open(const LineChoice& choice, ReceiveHandler handler) {
     int bits = 0;
     g_line.modem = isatty(fd) && ioctl(fd, TIOCMGET, &bits) == 0;
     // With stdio the local console's code owns the terminal's mode.
-    g_line.settings_saved = choice.kind != LineChoice::Kind::stdio && isatty(fd) && tcgetattr(fd, &g_line.settings) == 0;
+    if (choice.kind != LineChoice::Kind::stdio && isatty(fd) && !make_raw(fd)) {
+        release();
+        return LineStatus::not_raw;
+    }
+    g_line.utf8 = choice.utf8;
     g_line.hung_up = false;
     g_line.send_failed = false;
     g_line.pending.clear();
+    if (choice.kind == LineChoice::Kind::telnet) {
+        g_line.telnet = std::make_unique<TelnetSession>(g_line.pending);
+        g_line.telnet->offer();
+    }
+    discard_typed_ahead(fd);
+    g_line.opened = std::chrono::steady_clock::now();
     g_line.wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     g_line.stop = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 
@@ -193,10 +304,12 @@ bool open(const LineChoice& choice, ReceiveHandler handler) {
         pthread_sigmask(SIG_SETMASK, &old, nullptr);
     }
     if (!started) {
+        if (g_line.settings_saved) tcsetattr(fd, TCSANOW, &g_line.settings);
         release();
-        return false;
+        return LineStatus::none;
     }
-    return true;
+    if (g_line.telnet) flush(); // the offers go out at once
+    return LineStatus::open;
 }
 
 void close() {
@@ -210,20 +323,27 @@ void close() {
 
 bool write(const char* bytes, std::size_t count) {
     if (g_line.fd < 0 || g_line.send_failed) return false;
-    g_line.pending.append(bytes, count);
-    if (g_line.pending.size() >= k_flush_at) flush();
+    bool full = false;
+    {
+        std::lock_guard<std::mutex> hold(g_line.lock);
+        queue(bytes, count);
+        full = g_line.pending.size() >= k_flush_at;
+    }
+    if (full) flush();
     return !g_line.send_failed;
 }
 
 void flush() {
-    if (g_line.fd < 0 || g_line.send_failed) {
-        g_line.pending.clear();
-        return;
+    std::string out;
+    {
+        std::lock_guard<std::mutex> hold(g_line.lock);
+        out.swap(g_line.pending);
     }
+    if (g_line.fd < 0 || g_line.send_failed || out.empty()) return;
     const int fd = send_fd();
     std::size_t done = 0;
     std::int64_t deadline = now_ms() + k_send_bound_ms;
-    while (done < g_line.pending.size()) {
+    while (done < out.size()) {
         if (!clear_to_send(deadline)) return fail_sending();
         pollfd ready {fd, POLLOUT, 0};
         std::int64_t left = deadline - now_ms();
@@ -232,8 +352,8 @@ void flush() {
         if (polled < 0 && errno == EINTR) continue;
         if (polled <= 0 || !(ready.revents & POLLOUT)) return fail_sending();
 
-        std::size_t size = std::min(k_send_chunk, g_line.pending.size() - done);
-        const char* from = g_line.pending.data() + done;
+        std::size_t size = std::min(k_send_chunk, out.size() - done);
+        const char* from = out.data() + done;
         ssize_t sent = g_line.is_socket ? ::send(fd, from, size, MSG_DONTWAIT | MSG_NOSIGNAL) : ::write(fd, from, size);
         if (sent > 0) {
             done += static_cast<std::size_t>(sent);
@@ -244,7 +364,6 @@ void flush() {
             return fail_sending();
         }
     }
-    g_line.pending.clear();
 }
 
 bool carrier() {
@@ -252,6 +371,14 @@ bool carrier() {
     if (!g_line.modem) return true;
     int bits = 0;
     return ioctl(g_line.fd, TIOCMGET, &bits) == 0 && (bits & TIOCM_CD);
+}
+
+WindowSize window_size() {
+    std::unique_lock<std::mutex> hold(g_line.lock);
+    if (g_line.fd < 0 || !g_line.telnet) return {};
+    g_line.window_reported.wait_until(hold, g_line.opened + k_window_wait,
+                                      [] { return g_line.telnet->window_reported() || g_line.hung_up; });
+    return g_line.telnet->window();
 }
 
 int wake_fd() { return g_line.wake; }

@@ -1,5 +1,6 @@
 // The caller's line on Linux, as the real platform drives it: a terminal
-// device, a descriptor the board passed on, or standard input and output.
+// device, a descriptor the board passed on (a plain byte stream, or a socket
+// that speaks telnet), or standard input and output.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +10,10 @@
 
 namespace quorvel::platform::posix_line {
 
-// Opens the line and starts its receiver; false when there is no such line.
-// The line's settings are left as found.
-bool open(const LineChoice& choice, ReceiveHandler handler);
+// Opens the line, sets a terminal raw (standard input's mode belongs to the
+// console), drops what was typed before, offers a telnet client character
+// mode and starts the receiver.
+LineStatus open(const LineChoice& choice, ReceiveHandler handler);
 // Sends what is pending, stops the receiver and puts the line's settings
 // back as open found them.
 void close();
@@ -20,6 +22,10 @@ bool write(const char* bytes, std::size_t count);
 void flush();
 // Carrier detect on a serial port; elsewhere the other end still there.
 bool carrier();
+// The window size a telnet client reported; waits for the report until two
+// seconds after open at most (a client that refuses it, or never answers,
+// costs that wait). 0 x 0 on other lines or without a report.
+WindowSize window_size();
 // A descriptor that becomes readable when a byte has arrived or the line has
 // hung up; -1 while no line is open. clear_wake() empties it once the waiter
 // has woken.

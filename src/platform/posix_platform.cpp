@@ -15,6 +15,7 @@
 
 #include "platform/cp437.h"
 #include "platform/cursor.h"
+#include "platform/key_reader.h"
 #include "platform/platform.h"
 #include "platform/posix_line.h"
 
@@ -99,15 +100,15 @@ public:
     int console_poll_key() override {
         if (!keyboard_live()) return 0;
         fill_keys(0);
-        while (!keys_.empty()) {
-            unsigned char key = static_cast<unsigned char>(keys_.front());
-            if (key != 27) {
+        for (;;) {
+            while (!keys_.empty()) {
+                unsigned char byte = static_cast<unsigned char>(keys_.front());
                 keys_.erase(0, 1);
-                return key;
+                if (int key = key_reader_.feed(byte, monotonic_ms())) return key;
             }
-            drop_escape_sequence();
+            // The rest of a sequence split across reads is waited for briefly.
+            if (!key_reader_.in_sequence() || !fill_keys(k_sequence_gap_ms)) return 0;
         }
-        return 0;
     }
 
     void console_begin_visit() override {
@@ -153,7 +154,7 @@ public:
 
     CursorPosition console_cursor() override { return tracker_.position(); }
 
-    bool line_open(const LineChoice& choice, ReceiveHandler handler) override {
+    LineStatus line_open(const LineChoice& choice, ReceiveHandler handler) override {
         return posix_line::open(choice, handler);
     }
     void line_close() override { posix_line::close(); }
@@ -161,6 +162,7 @@ public:
         return posix_line::write(bytes, count);
     }
     bool line_carrier() override { return posix_line::carrier(); }
+    WindowSize line_window_size() override { return posix_line::window_size(); }
 
     void flush() override {
         posix_line::flush();
@@ -211,6 +213,7 @@ public:
 
     [[noreturn]] void exit_process(int code) override {
         console_end_visit();
+        posix_line::close();
         flush();
         _exit(code);
     }
@@ -218,47 +221,27 @@ public:
 private:
     bool keyboard_live() const { return input_is_terminal_ && !silent_ && !console_hung_up_; }
 
-    // Moves what the keyboard has typed into keys_, noting a hang-up.
-    void fill_keys(int timeout_ms) {
+    // Moves what the keyboard has typed into keys_, noting a hang-up;
+    // whether anything came.
+    bool fill_keys(std::int64_t timeout_ms) {
+        const std::size_t before = keys_.size();
         pollfd fd {STDIN_FILENO, POLLIN, 0};
-        while (poll(&fd, 1, timeout_ms) > 0) {
+        while (poll(&fd, 1, static_cast<int>(timeout_ms)) > 0) {
             if (!(fd.revents & POLLIN)) {
                 console_hung_up_ = true; // POLLHUP or POLLERR without data
-                return;
+                break;
             }
             char chunk[256];
             ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR) return;
+            if (got < 0 && errno == EINTR) break;
             if (got <= 0) {
                 console_hung_up_ = true;
-                return;
+                break;
             }
             keys_.append(chunk, static_cast<std::size_t>(got));
             timeout_ms = 0;
         }
-    }
-
-    // keys_ starts with an escape: drop it with the cursor or function key
-    // sequence it introduces. The rest of a sequence split across reads is
-    // waited for briefly.
-    void drop_escape_sequence() {
-        if (keys_.size() < 2) fill_keys(20);
-        std::size_t end = 1;
-        if (keys_.size() > 1 && (keys_[1] == '[' || keys_[1] == 'O')) {
-            bool csi = keys_[1] == '[';
-            end = 2;
-            for (;;) {
-                if (end >= keys_.size()) {
-                    std::size_t before = keys_.size();
-                    fill_keys(20);
-                    if (keys_.size() == before) break;
-                    continue;
-                }
-                unsigned char byte = static_cast<unsigned char>(keys_[end++]);
-                if (!csi || (byte >= 0x40 && byte <= 0x7E)) break;
-            }
-        }
-        keys_.erase(0, std::min(end, keys_.size()));
+        return keys_.size() > before;
     }
 
     bool input_is_terminal_ = false;
@@ -270,7 +253,8 @@ private:
     termios saved_termios_ {};
     struct sigaction saved_sigint_ {};
     std::string out_;
-    std::string keys_;
+    std::string keys_; // bytes read from the keyboard, not yet keys
+    KeyReader key_reader_;
     CursorTracker tracker_;
 };
 

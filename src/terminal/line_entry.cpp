@@ -14,7 +14,7 @@ namespace quorvel::terminal {
 namespace {
 
 constexpr int k_backspace = 8;
-constexpr int k_delete = 127; // what the Backspace key of most Linux terminals sends
+constexpr int k_delete = 127;
 constexpr int k_ctrl_x = 24;
 
 bool takes_numeric_key(int key, int flags) {
@@ -22,6 +22,8 @@ bool takes_numeric_key(int key, int flags) {
 }
 
 } // namespace
+
+bool is_erase_key(int key) { return key == k_backspace || key == k_delete; }
 
 char get_choice(std::string_view allowed) {
     for (;;) {
@@ -55,7 +57,7 @@ void edit_field(std::string& buffer, int maximum, int flags, int row, int column
             int key = get_key();
             if (key == k_ctrl_x) break;
             if (key == '\r' || key == '\n') return;
-            if (key == k_backspace || key == k_delete) {
+            if (is_erase_key(key)) {
                 if (!buffer.empty()) {
                     put_text("\b_\b");
                     buffer.pop_back();

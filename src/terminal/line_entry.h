@@ -11,6 +11,10 @@ namespace quorvel::terminal {
 // '*' accepts any key as the character after it. Echoes and returns it.
 char get_choice(std::string_view allowed);
 
+// Backspace, or byte 127: Delete, and what the Backspace key of most Linux
+// terminals sends. Every line editor erases the last character with it.
+bool is_erase_key(int key);
+
 // edit_field flags
 constexpr int k_field_text = 0x01;         // no effect of its own
 constexpr int k_field_numeric = 0x02;

@@ -1,17 +1,22 @@
 // Choosing the caller's line and the ring of received bytes. On Linux the
 // port number only names the line: the device is QUORVEL_COMn or
 // /dev/ttyS<n-1>, or the serial port at the sysop's I/O address, unless
-// QUORVEL_LINE says the board passed the caller on as a descriptor or as
-// standard input and output. The UART address and interrupt are kept for
-// the record; the kernel owns the hardware.
+// QUORVEL_LINE says the board passed the caller on as a descriptor (a plain
+// byte stream or a telnet connection) or as standard input and output. The
+// UART address and interrupt are kept for the record; the kernel owns the
+// hardware.
 #include "terminal/serial.h"
 
+#include <algorithm>
 #include <string>
 
+#include "core/format.h"
 #include "core/visit.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "terminal/keys.h"
+#include "terminal/output.h"
 
 namespace quorvel::terminal {
 
@@ -22,18 +27,46 @@ struct PortDefault {
     std::int16_t irq;
 };
 constexpr PortDefault k_port_defaults[4] = {{0x3F8, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}};
+constexpr std::int64_t k_notice_pause_ms = 3000;
 
-// QUORVEL_LINE: "fd:N" or "stdio"; anything else names no line.
+// The descriptor number after `prefix`, or -1.
+int descriptor_after(const std::string& text, const std::string& prefix) {
+    if (text.rfind(prefix, 0) != 0 || text.size() == prefix.size() || text.size() > prefix.size() + 9 ||
+        text.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
+        return -1;
+    return std::stoi(text.substr(prefix.size()));
+}
+
+// QUORVEL_LINE: "fd:N", "telnet:N" or "stdio"; anything else names no line.
 platform::LineChoice stated_line(const std::string& text) {
     platform::LineChoice choice;
     if (text == "stdio") {
         choice.kind = platform::LineChoice::Kind::stdio;
-    } else if (text.rfind("fd:", 0) == 0 && text.size() > 3 && text.size() <= 12 &&
-               text.find_first_not_of("0123456789", 3) == std::string::npos) {
+    } else if (int fd = descriptor_after(text, "fd:"); fd >= 0) {
         choice.kind = platform::LineChoice::Kind::descriptor;
-        choice.descriptor = std::stoi(text.substr(3));
+        choice.descriptor = fd;
+    } else if (int socket = descriptor_after(text, "telnet:"); socket >= 0) {
+        choice.kind = platform::LineChoice::Kind::telnet;
+        choice.descriptor = socket;
     }
     return choice;
+}
+
+// The terminal line, as the sysop named it.
+std::string line_name(const platform::LineChoice& choice) {
+    if (choice.kind != platform::LineChoice::Kind::device) return format("descriptor %d", choice.descriptor);
+    if (choice.io_port != 0) return format("the serial port at I/O port 0x%X", choice.io_port);
+    return choice.device;
+}
+
+// Where the door file gives no screen size, the one a telnet client reports.
+void take_window_size() {
+    DoorInfo& door = visit.door;
+    if (door.screen_width != 0 && door.screen_height != 0) return;
+    const platform::WindowSize window = platform::os().line_window_size();
+    auto fitted = [](int value) { return static_cast<std::int16_t>(std::min(value, 32767)); };
+    if (door.screen_width == 0) door.screen_width = fitted(window.columns);
+    if (door.screen_height == 0) door.screen_height = fitted(window.rows);
 }
 
 platform::LineChoice serial_device(int port_number) {
@@ -83,12 +116,22 @@ void serial_start() {
         choice = serial_device(port);
     }
     if (choice.kind == platform::LineChoice::Kind::none) return;
+    std::string charset = visit.line_charset;
+    if (charset.empty()) charset = platform::environment("QUORVEL_CHARSET");
+    choice.utf8 = platform::names_utf8(charset);
     serial.port_number = static_cast<std::int16_t>(port);
     note_port_address(serial);
 
     auto& os = platform::os();
-    if (!os.line_open(choice, receive_byte)) {
+    const platform::LineStatus status = os.line_open(choice, receive_byte);
+    if (status != platform::LineStatus::open) {
         serial.port_number = 0;
+        if (status == platform::LineStatus::not_raw) {
+            local_put_text(format("\r\nQUORVEL: the caller's line (%s) cannot be set to raw mode.\r\n"
+                                  "This visit runs on the local console only.\r\n",
+                                  line_name(choice).c_str()));
+            os.sleep_ms(k_notice_pause_ms);
+        }
         return;
     }
     if (!carrier_present()) {
@@ -98,6 +141,7 @@ void serial_start() {
     }
     if (choice.kind == platform::LineChoice::Kind::stdio) os.console_silence();
     serial.installed = true;
+    take_window_size();
 }
 
 void serial_stop() {

@@ -118,7 +118,7 @@ TEST_F(TakeTurn, TheMovingPieceBlinksWhileItsDestinationIsAsked) {
 }
 
 TEST_F(TakeTurn, EnterOrQAtAnyKeyOfTheFirstTwoSquaresLeavesEverythingAsItWas) {
-    for (const char* keys : {"\r", "\n", "q", "c\r", "3q", "c3\r", "c3q", "c3d\r", "c34q"}) {
+    for (const char* keys : {"\n", "\r", "q", "c\r", "3q", "c3\r", "c3q", "c3d\r", "c34q"}) {
         const int n = add_game("C3r F6b", 'R');
         const GameRecord game = visit.current_game;
         const std::string before = data_file();

@@ -128,6 +128,25 @@ TEST_F(GameNotes, LinesAreCutAt70CharactersAndLoseTrailingBlanks) {
     EXPECT_EQ(first.chain_index, notes::k_reminders_of_red);
 }
 
+TEST_F(GameNotes, EveryTerminalsEnterEndsALineAndItsBackspaceErases) {
+    struct Case {
+        const char* terminal;
+        std::string keys;
+    };
+    const Case cases[] = {
+        {"Enter as CR LF", "one\r\ntwo\r\n\r\n"},
+        {"Enter as CR NUL", std::string("one\r\0two\r\0\r\0", 12)},
+        {"Backspace as byte 127", "onx\x7f" "e\rtwo\r\r"},
+        {"the Delete key", "onx\x1b[3~e\rtwo\r\r"},
+        {"cursor keys typed along", "o\x1b[Dn\x1bOAe\rtw\x1b[1;5Co\r\r"},
+    };
+    for (const Case& c : cases) {
+        load_game();
+        enter(notes::k_reminder, c.keys);
+        EXPECT_EQ(chain(notes::k_reminders_of_red), (std::vector<std::string> {"one", "two"})) << c.terminal;
+    }
+}
+
 TEST_F(GameNotes, CtrlXStartsTheLineAgain) {
     load_game();
     enter(notes::k_message, "wrong\x18right\r\r");

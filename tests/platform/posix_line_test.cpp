@@ -1,6 +1,8 @@
-// The real caller's line: a socket passed on as a descriptor and a pty as a
-// terminal device, with the receiver thread, the wake-up, carrier as "the
-// other end still there", sending, and the line's settings left as found.
+// The real caller's line: a socket passed on as a descriptor, a telnet
+// connection and a pty as a terminal device, with the receiver thread, the
+// wake-up, carrier as "the other end still there", sending, the terminal
+// raw while the door holds it, keys typed before the door took the line,
+// and the keys that the bytes of a caller's terminal make.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -9,11 +11,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/posix_line.h"
+#include "support/door_setup.h"
 #include "support/pty_process.h"
 #include "support/visit_run.h"
 
@@ -44,6 +49,22 @@ bool wait_for(std::size_t wanted) {
     return received().size() >= wanted;
 }
 
+// Reads what the line sent to the caller's end within the time.
+std::string sent_to(int fd, int timeout_ms = 200) {
+    std::string got;
+    pollfd ready {fd, POLLIN, 0};
+    while (poll(&ready, 1, timeout_ms) > 0) {
+        char chunk[4096];
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n <= 0) break;
+        got.append(chunk, static_cast<std::size_t>(n));
+        timeout_ms = 50;
+    }
+    return got;
+}
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
 // Waits on the line's wake-up until the line reports no carrier.
 bool carrier_drops() {
     for (int round = 0; round < 40 && posix_line::carrier(); ++round) {
@@ -65,17 +86,18 @@ protected:
         for (int end : ends)
             if (end >= 0) ::close(end);
     }
-    LineChoice descriptor(int fd) {
+    LineChoice descriptor(int fd, LineChoice::Kind kind = LineChoice::Kind::descriptor) {
         LineChoice choice;
-        choice.kind = LineChoice::Kind::descriptor;
+        choice.kind = kind;
         choice.descriptor = fd;
         return choice;
     }
+    void send(const std::string& bytes) { ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
     int ends[2] = {-1, -1}; // the line's end, the caller's end
 };
 
 TEST_F(PosixLine, ASocketCarriesBothWaysUntilTheCallerHangsUp) {
-    ASSERT_TRUE(posix_line::open(descriptor(ends[0]), collect));
+    ASSERT_EQ(posix_line::open(descriptor(ends[0]), collect), LineStatus::open);
     EXPECT_TRUE(posix_line::carrier());
     ASSERT_EQ(::write(ends[1], "hello", 5), 5);
     ASSERT_TRUE(wait_for(5));
@@ -93,7 +115,7 @@ TEST_F(PosixLine, ASocketCarriesBothWaysUntilTheCallerHangsUp) {
 }
 
 TEST_F(PosixLine, ALineThatTakesNoMoreOutputCountsAsGone) {
-    ASSERT_TRUE(posix_line::open(descriptor(ends[0]), collect));
+    ASSERT_EQ(posix_line::open(descriptor(ends[0]), collect), LineStatus::open);
     shutdown(ends[1], SHUT_RD); // the caller's end reads no more
     posix_line::write("lost", 4);
     posix_line::flush();
@@ -104,43 +126,214 @@ TEST_F(PosixLine, ALineThatTakesNoMoreOutputCountsAsGone) {
 TEST_F(PosixLine, ADescriptorThatIsNotOpenOrADeviceThatIsNoTerminalGivesNoLine) {
     int closed = dup(ends[0]);
     ::close(closed);
-    EXPECT_FALSE(posix_line::open(descriptor(closed), collect));
+    EXPECT_EQ(posix_line::open(descriptor(closed), collect), LineStatus::none);
+    EXPECT_EQ(posix_line::open(descriptor(closed, LineChoice::Kind::telnet), collect), LineStatus::none);
 
     for (const char* path : {"/dev/null", "/nonexistent/ttyS9"}) {
         LineChoice choice;
         choice.kind = LineChoice::Kind::device;
         choice.device = path;
-        EXPECT_FALSE(posix_line::open(choice, collect)) << path;
+        EXPECT_EQ(posix_line::open(choice, collect), LineStatus::none) << path;
     }
     EXPECT_EQ(posix_line::wake_fd(), -1);
 }
 
-TEST_F(PosixLine, APtyKeepsItsSettingsAndLosesCarrierWhenItsOtherEndCloses) {
-    testing::Pty caller;
-    termios raw {};
-    tcgetattr(caller.slave(), &raw);
-    cfmakeraw(&raw);
-    tcsetattr(caller.slave(), TCSANOW, &raw); // as the board left it
-    const std::string before = testing::terminal_mode(caller.slave());
+TEST_F(PosixLine, APtyIsRawWhileHeldAndGetsItsSettingsBack) {
+    struct Case {
+        const char* board_left_it;
+        bool raw;
+    };
+    for (const Case c : {Case {"cooked", false}, Case {"raw", true}}) {
+        SCOPED_TRACE(c.board_left_it);
+        g_received.clear();
+        testing::Pty caller;
+        if (c.raw) testing::make_raw(caller.slave());
+        const std::string before = testing::terminal_mode(caller.slave());
 
+        LineChoice choice;
+        choice.kind = LineChoice::Kind::device;
+        choice.device = caller.slave_name();
+        ASSERT_EQ(posix_line::open(choice, collect), LineStatus::open);
+        EXPECT_TRUE(posix_line::carrier());
+        caller.type("k");
+        ASSERT_TRUE(wait_for(1)) << "a key comes without Enter";
+        EXPECT_EQ(received(), "k");
+        posix_line::write("\xC4\n\x1b[2J", 6);
+        posix_line::flush();
+        EXPECT_EQ(caller.read_until("[2J", 2000), "\xC4\n\x1b[2J") << "no echo, and the bytes go out unchanged";
+        posix_line::close();
+        EXPECT_EQ(testing::terminal_mode(caller.slave()), before);
+    }
+}
+
+TEST_F(PosixLine, APtyWhoseOtherEndClosesHasNoCarrier) {
+    testing::Pty caller;
     LineChoice choice;
     choice.kind = LineChoice::Kind::device;
     choice.device = caller.slave_name();
-    ASSERT_TRUE(posix_line::open(choice, collect));
-    EXPECT_EQ(testing::terminal_mode(caller.slave()), before);
-    EXPECT_TRUE(posix_line::carrier());
-    caller.type("k");
-    ASSERT_TRUE(wait_for(1));
-    EXPECT_EQ(received(), "k");
-    posix_line::write("\xC4\x1b[2J", 5);
-    posix_line::flush();
-    EXPECT_EQ(caller.read_until("[2J", 2000), "\xC4\x1b[2J") << "the bytes go out unchanged";
-    posix_line::close();
-    EXPECT_EQ(testing::terminal_mode(caller.slave()), before);
-
-    ASSERT_TRUE(posix_line::open(choice, collect));
+    ASSERT_EQ(posix_line::open(choice, collect), LineStatus::open);
     caller.close_master();
     EXPECT_TRUE(carrier_drops());
+}
+
+TEST_F(PosixLine, KeysTypedBeforeTheLineIsTakenAreDropped) {
+    testing::Pty pty;
+    LineChoice device;
+    device.kind = LineChoice::Kind::device;
+    device.device = pty.slave_name();
+    struct Case {
+        const char* line;
+        LineChoice choice;
+        int caller_end;
+    };
+    const Case cases[] = {
+        {"pty", device, pty.master()},
+        {"socket", descriptor(ends[0]), ends[1]},
+        {"telnet", descriptor(ends[0], LineChoice::Kind::telnet), ends[1]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        g_received.clear();
+        ASSERT_EQ(::write(c.caller_end, "o", 1), 1);
+        pause_ms(20);
+        ASSERT_EQ(posix_line::open(c.choice, collect), LineStatus::open);
+        ASSERT_EQ(::write(c.caller_end, "k", 1), 1);
+        ASSERT_TRUE(wait_for(1));
+        EXPECT_EQ(received(), "k");
+        posix_line::close();
+        sent_to(c.caller_end); // the telnet offers
+    }
+}
+
+TEST_F(PosixLine, CursorKeysInPiecesAndCrLfBecomeTheKeysTheyStandFor) {
+    ASSERT_EQ(posix_line::open(descriptor(ends[0]), collect), LineStatus::open);
+    for (const std::string& piece :
+         {std::string("a\x1b"), std::string("["), std::string("A"), std::string("\x1bO"), std::string("B\x1b[3"),
+          std::string("~b\r"), std::string("\n"), std::string("c\r"), std::string("\0d", 2)}) {
+        send(piece);
+        pause_ms(15);
+    }
+    send("\x1b"); // Escape alone, then a while later "[A" typed as two keys
+    pause_ms(150);
+    send("[A");
+    ASSERT_TRUE(wait_for(9));
+    EXPECT_EQ(received(), "a\x7f" "b\rc\rd[A");
+}
+
+// A scripted telnet client on the caller's end: what the door sends it and
+// the keys its bytes make.
+class TelnetLine : public PosixLine {
+protected:
+    void open_line(bool utf8 = false) {
+        LineChoice choice = descriptor(ends[0], LineChoice::Kind::telnet);
+        choice.utf8 = utf8;
+        ASSERT_EQ(posix_line::open(choice, collect), LineStatus::open);
+    }
+    // Everything the door sent since the last call, after a flush.
+    std::string answers() {
+        posix_line::flush();
+        return sent_to(ends[1], 100);
+    }
+};
+
+constexpr char k_offers[] = "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x1f"; // WILL ECHO, WILL SGA, DO NAWS
+
+TEST_F(TelnetLine, OffersCharacterModeAndTakesOnlyTheCallersData) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> pieces; // written apart
+        std::string keys;
+        std::string answers;
+    };
+    const std::string naws = std::string("\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0", 9);
+    const Case cases[] = {
+        {"a window size at the main menu", {"x" + naws + "y"}, "xy", ""},
+        {"an option offer split across two writes", {"a\xff", "\xfb", "\x20" "b"}, "ab", "\xff\xfe\x20"},
+        {"two option offers in a name", {"Jo\xff\xfb\x18\xff\xfb\x27" "e"}, "Joe", "\xff\xfe\x18\xff\xfe\x27"},
+        {"a data byte 255", {"a\xff\xff" "b"}, "a\xff" "b", ""},
+        {"Enter as CR NUL and as CR LF", {std::string("1\r\0" "2\r\n3\n", 8)}, "1\r2\r3\n", ""},
+        {"a subnegotiation of 10 000 bytes",
+         {"\xff\xfa\x18" + std::string(10000, 'q') + "\xff\xf0" "k"}, "k", ""},
+        {"a subnegotiation left open swallows what follows it", {"\xff\xfa\x18\x00", "xyz", "\xff\xf0" "m"}, "m", ""},
+        {"a client that refuses everything",
+         {"\xff\xfe\x01\xff\xfe\x03\xff\xfc\x1f" "q"}, "q", ""},
+        {"a cursor key", {"\x1b[A\x1bOBz"}, "z", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_received.clear();
+        open_line();
+        EXPECT_EQ(answers(), k_offers);
+        for (const std::string& piece : c.pieces) {
+            send(piece);
+            pause_ms(10);
+        }
+        ASSERT_TRUE(wait_for(c.keys.size()));
+        pause_ms(20);
+        EXPECT_EQ(received(), c.keys);
+        EXPECT_EQ(answers(), c.answers);
+        posix_line::close();
+    }
+}
+
+TEST_F(TelnetLine, DataByte255IsSentDoubled) {
+    open_line();
+    answers();
+    posix_line::write("a\xff" "b", 3);
+    EXPECT_EQ(answers(), "a\xff\xff" "b");
+}
+
+TEST_F(TelnetLine, TheWindowSizeIsWhatTheClientReports) {
+    struct Case {
+        const char* what;
+        std::string reply; // to DO NAWS
+        WindowSize window;
+    };
+    const Case cases[] = {
+        {"132 x 43", std::string("\xff\xfb\x1f\xff\xfa\x1f\x00\x84\x00\x2b\xff\xf0", 12), {132, 43}},
+        {"0 x 0", std::string("\xff\xfb\x1f\xff\xfa\x1f\x00\x00\x00\x00\xff\xf0", 12), {0, 0}},
+        {"a size byte 255, doubled", std::string("\xff\xfb\x1f\xff\xfa\x1f\x00\xff\xff\x00\x19\xff\xf0", 13),
+         {255, 25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_line();
+        send(c.reply);
+        const auto start = std::chrono::steady_clock::now();
+        const WindowSize window = posix_line::window_size();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "an answer ends the wait";
+        EXPECT_EQ(window.columns, c.window.columns);
+        EXPECT_EQ(window.rows, c.window.rows);
+        posix_line::close();
+        answers();
+    }
+}
+
+TEST_F(TelnetLine, AClientThatRefusesOrNeverAnswersHasNoWindowSizeAfterAWhile) {
+    for (const char* reply : {"\xff\xfc\x1f", ""}) {
+        g_received.clear();
+        open_line();
+        send(reply);
+        const WindowSize window = posix_line::window_size();
+        EXPECT_EQ(window.columns, 0);
+        EXPECT_EQ(window.rows, 0);
+        send("k");
+        ASSERT_TRUE(wait_for(1));
+        EXPECT_EQ(received(), "k");
+        posix_line::close();
+        answers();
+    }
+}
+
+TEST_F(TelnetLine, AUtf8CallerGetsGlyphsAndTypesCodePage437) {
+    open_line(true);
+    answers();
+    posix_line::write("\xDA\xC4\xBF\x1E", 4);
+    EXPECT_EQ(answers(), "┌─┐▲");
+    send("é€\xC3x😀\xE9y"); // a letter of code page 437, one it lacks, a broken one, four bytes, a stray byte
+    ASSERT_TRUE(wait_for(3));
+    pause_ms(20);
+    EXPECT_EQ(received(), "\x82xy");
 }
 
 TEST(SerialPortByAddress, TheDriversReportNamesTheDevice) {

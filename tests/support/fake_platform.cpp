@@ -65,12 +65,13 @@ void FakePlatform::console_silence() { silenced = true; }
 
 platform::CursorPosition FakePlatform::console_cursor() { return cursor_.position(); }
 
-bool FakePlatform::line_open(const platform::LineChoice& choice, platform::ReceiveHandler handler) {
-    if (!line_available) return false;
+platform::LineStatus FakePlatform::line_open(const platform::LineChoice& choice, platform::ReceiveHandler handler) {
+    if (line_status != platform::LineStatus::open) return line_status;
     opened_line = choice;
     line_is_open = true;
     handler_ = handler;
-    return true;
+    line_keys_ = {};
+    return line_status;
 }
 
 void FakePlatform::line_close() {
@@ -122,9 +123,10 @@ void FakePlatform::wait_for_input(std::int64_t timeout_ms) {
     }
     case Event::line_key:
         if (handler_) {
-            char key = next.key;
+            char byte = next.key;
             script_.pop_front();
-            handler_(static_cast<std::uint8_t>(key));
+            if (int key = line_keys_.feed(static_cast<unsigned char>(byte), mono_ms))
+                handler_(static_cast<std::uint8_t>(key));
         } else {
             script_.pop_front(); // nobody listens on a line that is not open
         }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/cursor.h"
+#include "platform/key_reader.h"
 #include "platform/platform.h"
 
 namespace quorvel::testing {
@@ -22,6 +23,9 @@ class FakePlatform final : public platform::Platform {
 public:
     // The script, played in order as the program waits for keys: each key
     // arrives at a wait, so keys typed ahead of a flush are not lost to it.
+    // Line keys are the bytes the caller's terminal sends; they reach the
+    // program as the real line hands them on (escape sequences dropped,
+    // CR LF one Enter).
     void type_on_line(const std::string& keys);
     void type_locally(const std::string& keys);
     void pause(std::int64_t ms); // nothing arrives for this long
@@ -34,7 +38,8 @@ public:
     std::string console_output;
 
     // Settings the test may change before the run.
-    bool line_available = true;     // line_open succeeds
+    platform::LineStatus line_status = platform::LineStatus::open; // what line_open finds
+    platform::WindowSize window;    // what a telnet client reported
     bool carrier = true;            // the line has carrier
     int rows = 25;                  // local console rows
     std::int64_t wall = 1766400000; // 2025-12-22 12:00 UTC
@@ -59,10 +64,11 @@ public:
     int console_rows() override;
     void console_silence() override;
     platform::CursorPosition console_cursor() override;
-    bool line_open(const platform::LineChoice& choice, platform::ReceiveHandler handler) override;
+    platform::LineStatus line_open(const platform::LineChoice& choice, platform::ReceiveHandler handler) override;
     void line_close() override;
     bool line_write(const char* bytes, std::size_t count) override;
     bool line_carrier() override;
+    platform::WindowSize line_window_size() override { return window; }
     void flush() override {}
     std::int64_t wall_time() override;
     std::int64_t monotonic_ms() override;
@@ -88,6 +94,7 @@ private:
     std::deque<Event> script_;
     std::deque<char> typed_locally_; // keys the local keyboard holds
     platform::ReceiveHandler handler_ = nullptr;
+    platform::KeyReader line_keys_;
     bool console_gone_ = false;
     bool terminated_ = false;
     std::int64_t sub_second_ms_ = 0;

@@ -41,7 +41,7 @@ TEST_F(LineEntry, AStarAcceptsAnyKeyAsTheLetterAfterIt) {
 }
 
 TEST_F(LineEntry, EnterIsTakenWithoutAnEcho) {
-    for (const char* key : {"\r", "\n"}) {
+    for (const char* key : {"\n", "\r"}) { // an LF right after a CR would be the rest of its Enter
         fake.line_output.clear();
         fake.type_on_line(key);
         EXPECT_EQ(get_choice("12345678Q\r\n"), key[0]);

@@ -133,7 +133,7 @@ TEST_F(LineChoice, NoCarrierOrNoLineMakesTheVisitLocal) {
     visit.door.remote = 1;
     visit.door.com_port = 1;
     fake.carrier = true;
-    fake.line_available = false;
+    fake.line_status = platform::LineStatus::none;
     serial_start();
     EXPECT_EQ(visit.serial.port_number, 0);
 }
