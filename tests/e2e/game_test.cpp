@@ -5,7 +5,6 @@
 // and the loser's next log-on replaying the last move with the result.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include "checkers/board_display.h"
@@ -13,6 +12,7 @@
 #include "checkers/rules.h"
 #include "datafile/data_file_fixture.h"
 #include "support/door_setup.h"
+#include "support/line_visit.h"
 #include "support/pty_process.h"
 
 namespace quorvel {
@@ -28,64 +28,6 @@ constexpr int k_bert = 9; // black
 const std::vector<std::string> k_first_moves = {"H6-G5", "G3-F4",    "D6-E5", "F4-D6",      "E7-C5", "C3-B4",
                                                 "F8-E7", "B4-D6-F8", "D8-E7", "F8-H6-F4",   "H8-G7", "E3-D4",
                                                 "B6-C5", "D4-B6-D8", "F6-G5", "F4-H6-F8-D6"};
-
-// One visit of a caller on a line of its own, read as it goes; the
-// console is read along, so that the program never waits on it.
-class LineVisit {
-public:
-    LineVisit(const TempDir& dir, int user_number, const char* name) : console_(25, 80) {
-        Caller caller;
-        caller.user_number = user_number;
-        caller.name = name;
-        caller.security = 10;
-        caller.remote = 1;
-        caller.com_port = 1;
-        dir.write("chain.txt", chain_text(caller));
-        make_raw(line_.slave());
-        program_ = std::make_unique<ProgramProcess>(
-            dir.file("quorvel"), std::vector<std::string> {dir.file("chain.txt")}, console_,
-            std::map<std::string, std::string> {{"QUORVEL_COM1", line_.slave_name()}});
-    }
-
-    // Waits for the text to arrive after everything waited for so far.
-    bool wait_for(const std::string& text) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const std::size_t at = line_.drain(20).find(text, read_);
-            console_.drain(0);
-            if (at != std::string::npos) {
-                read_ = at + text.size();
-                return true;
-            }
-        }
-        ADD_FAILURE() << "never came: " << text << "\n" << screen().dump();
-        return false;
-    }
-    // Answers a prompt once it has come.
-    void answer(const std::string& prompt, const std::string& keys) {
-        if (wait_for(prompt)) line_.type(keys);
-    }
-    int end() {
-        for (int i = 0; i < 750; ++i) {
-            const int code = program_->wait(20);
-            line_.drain(0);
-            console_.drain(0);
-            if (code != -1) return code;
-        }
-        return -1;
-    }
-    Screen screen() const {
-        Screen seen;
-        seen.feed(line_.received());
-        return seen;
-    }
-
-private:
-    Pty console_;
-    Pty line_;
-    std::unique_ptr<ProgramProcess> program_;
-    std::size_t read_ = 0;
-};
 
 class GameToTheEnd : public ::testing::Test {
 protected:

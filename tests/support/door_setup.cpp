@@ -5,6 +5,9 @@
 
 #include <filesystem>
 
+#include "checkers/rules.h"
+#include "datafile/data_file_fixture.h"
+
 namespace quorvel::testing {
 
 void prepare_notice_visit(const TempDir& dir, Caller caller) {
@@ -14,6 +17,24 @@ void prepare_notice_visit(const TempDir& dir, Caller caller) {
     caller.security = 255;
     dir.write("chain.txt", chain_text(caller));
     dir.write("quorvel.er1", "\r\nMon Nov 21 11:31:54 1988\r\nError in record 3\r\n");
+}
+
+void prepare_game_visit(const TempDir& dir) {
+    std::filesystem::create_symlink(QUORVEL_BINARY, dir.file("quorvel"));
+    FileBuilder file;
+    for (auto [number, name] : {std::pair {k_red_player, "Rita Red"}, std::pair {k_black_player, "Bert Black"}}) {
+        PlayerRecord player = make_player(number, name);
+        player.blink_delay = 0;
+        player.slots[0] = k_game_record;
+        file.add(player);
+    }
+    GameRecord game = make_game(1);
+    game.red_number = k_red_player;
+    game.black_number = k_black_player;
+    game.started_time = 1766000000;
+    checkers::set_start_position(game.board);
+    file.add(game);
+    dir.write("QUORVEL.DAT", file.bytes());
 }
 
 void make_raw(int fd) {

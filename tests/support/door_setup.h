@@ -9,6 +9,14 @@ namespace quorvel::testing {
 
 void prepare_notice_visit(const TempDir& dir, Caller caller = {});
 
+// The built program and a data file in which Bert Black (user 9) opens a
+// game against Rita Red (user 7): the game is at the start, black to move,
+// and its record is number 3.
+constexpr int k_red_player = 7;
+constexpr int k_black_player = 9;
+constexpr int k_game_record = 3;
+void prepare_game_visit(const TempDir& dir);
+
 // Raw mode, as a board leaves the caller's line for a door.
 void make_raw(int fd);
 

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -64,9 +65,8 @@ void Pty::read_for(int timeout_ms, const std::string* wanted) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!wanted || received_.find(*wanted) == std::string::npos) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd fd {master_, POLLIN, 0};
-        if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
+        pollfd fd {master_, POLLIN, 0}; // with no time left, what is there already is still read
+        if (poll(&fd, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0))) <= 0) break;
         char chunk[4096];
         ssize_t got = ::read(master_, chunk, sizeof chunk);
         if (got <= 0) break;

@@ -60,6 +60,8 @@ void Screen::feed(std::string_view bytes) {
     vterm_input_write(vt_, utf8.data(), utf8.size());
 }
 
+void Screen::feed_utf8(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
 Cell Screen::cell(int row, int column) const {
     VTermScreenCell raw {};
     Cell out;

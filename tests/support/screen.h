@@ -31,8 +31,10 @@ public:
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
-    // Feeds bytes as the program sent them (code page 437).
+    // Feeds bytes as the program sent them (code page 437), or as a UTF-8
+    // terminal reads them.
     void feed(std::string_view bytes);
+    void feed_utf8(std::string_view bytes);
 
     // Rows and columns count from 1, as on the program's screens.
     std::string text(int row, int column, int length) const;
