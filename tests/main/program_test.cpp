@@ -15,7 +15,7 @@ using namespace testing;
 
 const std::string k_usage = "\r\n\r\nQUORVEL: Usage:  QUORVEL \\path\\chain.txt\r\n\r\n\r\n";
 
-TEST(CommandLine, OnlyTwoArgumentsOrAFlagAndAPathAreAccepted) {
+TEST(CommandLine, OnlyAPathWithACharsetOrAFlagAndAPathAreAccepted) {
     struct Case {
         std::vector<std::string> arguments; // after argument 0
         int exit_code;
@@ -28,6 +28,13 @@ TEST(CommandLine, OnlyTwoArgumentsOrAFlagAndAPathAreAccepted) {
         {{"-MM", "chain.txt"}, 1},
         {{" -M", "chain.txt"}, 1},
         {{"chain.txt", "extra", "more"}, 1},
+        {{"chain.txt", "extra"}, 1},
+        {{"chain.txt", "--charset=latin1"}, 1},
+        {{"chain.txt", "--charset="}, 1},
+        {{"chain.txt", "--charset=utf-8", "more"}, 1},
+        {{"-M", "chain.txt", "--charset=utf-8"}, 1},
+        {{"chain.txt", "--charset=UTF-8"}, 100}, // a visit, ended by the idle limit
+        {{"chain.txt", "--charset=cp437"}, 100},
         {{"-M", "chain.txt"}, 0},
         {{"-m", "chain.txt"}, 0},
     };

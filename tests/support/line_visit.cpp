@@ -57,6 +57,7 @@ LineVisit::LineVisit(const TempDir& dir, Caller caller, const LineVisitOptions& 
         const char* kind = options.line == LineVisitOptions::Line::telnet ? "telnet:" : "fd:";
         environment["QUORVEL_LINE"] = kind + std::to_string(program_end);
     }
+    send(options.typed_ahead);
     std::vector<std::string> arguments = {dir.file("chain.txt")};
     arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
     program_ = std::make_unique<ProgramProcess>(dir.file("quorvel"), arguments, console_, environment);

@@ -90,6 +90,9 @@ TEST(LineChoiceTable, PortFromTheDoorFileAndTheHeader) {
         {"standard input and output on COM3", 1, 3, 0, 0, "stdio", "", 3, Kind::stdio, "", 0, -1, 0x3E8, 0x0C, 0x10},
         {"a stated line for a local caller", 0, 1, 0, 0, "fd:5", "", 0, Kind::none, "", 0, -1, 0, 0, 0},
         {"a stated line that names none", 1, 1, 0, 0, "fd:x", "", 0, Kind::none, "", 0, -1, 0, 0, 0},
+        {"a telnet socket on port 0", 1, 0, 0, 0, "telnet:4", "", 1, Kind::telnet, "", 0, 4, 0x3F8, 0x0C, 0x10},
+        {"telnet without a descriptor", 1, 1, 0, 0, "telnet:", "", 0, Kind::none, "", 0, -1, 0, 0, 0},
+        {"telnet on a descriptor too large", 1, 1, 0, 0, "telnet:1234567890", "", 0, Kind::none, "", 0, -1, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,6 +152,70 @@ TEST_F(LineChoice, StopGivesTheLineBackOnlyWhenOneWasTaken) {
     serial_stop();
     EXPECT_FALSE(fake.line_is_open);
     EXPECT_FALSE(visit.serial.installed);
+}
+
+TEST_F(LineChoice, TheCallersWindowFillsWhatTheDoorFileLeavesOut) {
+    struct Case {
+        const char* what;
+        int door_width, door_height;
+        platform::WindowSize window;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"no size in the door file", 0, 0, {132, 50}, 132, 50},
+        {"no height in the door file", 80, 0, {132, 50}, 80, 50},
+        {"the door file's size holds", 80, 24, {20, 10}, 80, 24},
+        {"nothing reported", 0, 0, {0, 0}, 0, 0},
+        {"more than the door file holds", 0, 0, {65535, 65535}, 32767, 32767},
+    };
+    for (const Case& c : cases) {
+        reset_visit();
+        visit.door.remote = 1;
+        visit.door.com_port = 1;
+        visit.door.screen_width = static_cast<std::int16_t>(c.door_width);
+        visit.door.screen_height = static_cast<std::int16_t>(c.door_height);
+        fake.window = c.window;
+        serial_start();
+        EXPECT_EQ(visit.door.screen_width, c.width) << c.what;
+        EXPECT_EQ(visit.door.screen_height, c.height) << c.what;
+    }
+}
+
+TEST_F(LineChoice, ALineThatRefusesRawModeIsReportedOnTheConsoleAndTheVisitIsLocal) {
+    visit.door.remote = 1;
+    visit.door.com_port = 1;
+    setenv("QUORVEL_COM1", "/dev/pts/9", 1);
+    fake.line_status = platform::LineStatus::not_raw;
+    const std::int64_t before = fake.monotonic_ms();
+    serial_start();
+    EXPECT_EQ(visit.serial.port_number, 0);
+    EXPECT_EQ(fake.console_output,
+              "\r\nQUORVEL: the caller's line (/dev/pts/9) cannot be set to raw mode.\r\n"
+              "This visit runs on the local console only.\r\n");
+    EXPECT_GE(fake.monotonic_ms() - before, 3000) << "left on the screen for a while";
+    EXPECT_EQ(fake.line_output, "");
+}
+
+TEST_F(LineChoice, TheCharsetComesFromTheCommandLineElseTheEnvironment) {
+    struct Case {
+        const char* command_line;
+        const char* environment; // QUORVEL_CHARSET, "" when unset
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"", "", false}, {"", "utf-8", true}, {"", "UTF8", true}, {"", "cp437", false},
+        {"utf-8", "", true}, {"cp437", "utf-8", false},
+    };
+    for (const Case& c : cases) {
+        reset_visit();
+        visit.door.remote = 1;
+        visit.door.com_port = 1;
+        visit.line_charset = c.command_line;
+        if (*c.environment) setenv("QUORVEL_CHARSET", c.environment, 1);
+        serial_start();
+        unsetenv("QUORVEL_CHARSET");
+        EXPECT_EQ(fake.opened_line.utf8, c.utf8) << c.command_line << " / " << c.environment;
+    }
 }
 
 TEST_F(LineChoice, FlushInputDropsTypedAheadKeysOnBothSides) {
