@@ -54,6 +54,7 @@ constexpr std::chrono::milliseconds k_window_wait {2000};
 struct Line {
     int fd = -1;
     bool owned = false;     // opened here, so closed here
+    bool stdio = false;     // standard input, sending on standard output
     bool is_socket = false;
     bool modem = false;     // a serial port: carrier and clear-to-send are modem lines
     bool settings_saved = false;
@@ -256,7 +257,7 @@ void queue(const char* bytes, std::size_t count) {
 }
 
 // Standard output is the sending side of a stdio line.
-int send_fd() { return g_line.fd == STDIN_FILENO ? STDOUT_FILENO : g_line.fd; }
+int send_fd() { return g_line.stdio ? STDOUT_FILENO : g_line.fd; }
 
 } // namespace
 
@@ -268,11 +269,12 @@ LineStatus open(const LineChoice& choice, ReceiveHandler handler) {
 
     g_line.fd = fd;
     g_line.owned = owned;
+    g_line.stdio = choice.kind == LineChoice::Kind::stdio;
     g_line.is_socket = is_socket(fd);
     int bits = 0;
     g_line.modem = isatty(fd) && ioctl(fd, TIOCMGET, &bits) == 0;
     // With stdio the local console's code owns the terminal's mode.
-    if (choice.kind != LineChoice::Kind::stdio && isatty(fd) && !make_raw(fd)) {
+    if (!g_line.stdio && isatty(fd) && !make_raw(fd)) {
         release();
         return LineStatus::not_raw;
     }

@@ -114,6 +114,21 @@ TEST_F(PosixLine, ASocketCarriesBothWaysUntilTheCallerHangsUp) {
     EXPECT_TRUE(carrier_drops());
 }
 
+TEST_F(PosixLine, ASocketPassedOnAsStandardInputIsAlsoWhereTheLineSends) {
+    for (const LineChoice::Kind kind : {LineChoice::Kind::descriptor, LineChoice::Kind::telnet}) {
+        const int saved = dup(0);
+        ASSERT_EQ(dup2(ends[0], 0), 0);
+        ASSERT_EQ(posix_line::open(descriptor(0, kind), collect), LineStatus::open);
+        posix_line::write("abc", 3);
+        posix_line::flush();
+        const std::string sent = sent_to(ends[1]);
+        posix_line::close();
+        dup2(saved, 0);
+        ::close(saved);
+        EXPECT_EQ(sent.substr(sent.size() - 3), "abc");
+    }
+}
+
 TEST_F(PosixLine, ALineThatTakesNoMoreOutputCountsAsGone) {
     ASSERT_EQ(posix_line::open(descriptor(ends[0]), collect), LineStatus::open);
     shutdown(ends[1], SHUT_RD); // the caller's end reads no more
