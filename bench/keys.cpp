@@ -1,8 +1,12 @@
 // What the door costs while it waits for a key, and how fast a key typed on
-// the line comes back as its echo. The real platform drives the line, which
-// is a pty; this program plays the caller on its other end.
+// the line comes back as its echo, on a pty line and on a telnet line. The
+// real platform drives the line; this program plays the caller on its other
+// end. Beside each figure stands the same round trip through a bare echo on
+// the same kind of line, measured in the same run: the floor that the
+// door's own work adds to.
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +32,8 @@ namespace {
 using namespace quorvel;
 using Clock = std::chrono::steady_clock;
 
+constexpr int k_keys = 1000;
+
 double cpu_seconds() {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
@@ -34,40 +41,46 @@ double cpu_seconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Reads from the pty until what has arrived ends with `wanted`.
-bool read_echo(int master, const std::string& wanted) {
+// Reads from the caller's end until what has arrived ends with `wanted`.
+bool read_echo(int end, const std::string& wanted) {
     std::string got;
-    while (got.size() < wanted.size() || got.compare(got.size() - wanted.size(), wanted.size(), wanted) != 0) {
-        pollfd ready {master, POLLIN, 0};
+    while (!got.ends_with(wanted)) {
+        pollfd ready {end, POLLIN, 0};
         if (poll(&ready, 1, 2000) <= 0) return false;
         char chunk[256];
-        ssize_t n = ::read(master, chunk, sizeof chunk);
+        ssize_t n = ::read(end, chunk, sizeof chunk);
         if (n <= 0) return false;
         got.append(chunk, static_cast<std::size_t>(n));
     }
     return true;
 }
 
-void open_line(const testing::Pty& line) {
-    setenv("QUORVEL_COM1", line.slave_name().c_str(), 1);
+// The visit's state for a sysop whose line QUORVEL_LINE or QUORVEL_COM1
+// names, opened.
+bool open_line(const char* variable, const std::string& value) {
+    unsetenv("QUORVEL_LINE");
+    setenv(variable, value.c_str(), 1);
     reset_visit();
     DoorInfo& door = visit.door;
     std::strcpy(door.user_name, "Bench");
     door.ansi = 1;
     door.remote = 1;
     door.com_port = 1;
+    door.screen_width = 80;
+    door.screen_height = 24;
     door.security_level = k_sysop_level;
     visit.file_header.idle_minutes = 60;
     visit.visit_minutes = 1000;
     visit.visit_start_ms = platform::os().monotonic_ms();
     platform::os().console_silence(); // the bench's own output stays readable
     terminal::serial_start();
+    return visit.serial.port_number == 1;
 }
 
-void idle_wait(testing::Pty& line) {
+void idle_wait(int end) {
     std::thread caller([&] {
         std::this_thread::sleep_for(std::chrono::seconds(10));
-        line.type("x");
+        if (::write(end, "x", 1) != 1) std::printf("the line took no key\n");
     });
     double before = cpu_seconds();
     auto start = Clock::now();
@@ -78,51 +91,100 @@ void idle_wait(testing::Pty& line) {
     std::printf("get_key waiting %.1f s with nothing typed: %.4f s of CPU (target: under 0.05 s)\n", waited, used);
 }
 
-void echo_latency(testing::Pty& line) {
-    constexpr int k_keys = 1000;
+struct Figures {
+    double median = 0, p99 = 0;
+    bool lost = true;
+};
+
+// Types a letter, then a backspace that takes it away, k_keys times at the
+// caller's end, timing each key from its write to its echo; `serve` answers
+// on the other side until the caller sends Enter.
+Figures time_echoes(int end, const std::string& ready, const std::function<void()>& serve) {
     std::vector<double> latencies;
     bool lost = false;
     std::thread caller([&] {
-        // The empty field, then the cursor put at its start.
-        if (!read_echo(line.master(), std::string(37, '_') + " \x1b[10;21H")) lost = true;
+        if (!read_echo(end, ready)) lost = true;
         for (int i = 0; i < k_keys && !lost; ++i) {
-            const bool letter = i % 2 == 0; // a letter, then a backspace that takes it away
+            const bool letter = i % 2 == 0;
             const char key = letter ? 'a' : '\b';
             auto sent = Clock::now();
-            if (::write(line.master(), &key, 1) != 1 || !read_echo(line.master(), letter ? "a" : "\b_\b")) {
+            if (::write(end, &key, 1) != 1 || !read_echo(end, letter ? "a" : "\b_\b")) {
                 lost = true;
                 break;
             }
             latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
         }
-        line.type("\r");
+        if (::write(end, "\r", 1) != 1) lost = true;
     });
-    std::string buffer;
-    terminal::edit_field(buffer, 37, terminal::k_field_text, 10, 20);
+    serve();
     caller.join();
-    if (lost || latencies.empty()) {
-        std::printf("echo latency: the echo did not come back\n");
-        return;
-    }
+    Figures figures;
+    if (lost || latencies.empty()) return figures;
     std::sort(latencies.begin(), latencies.end());
     auto at = [&](double share) { return latencies[static_cast<std::size_t>(share * (latencies.size() - 1))]; };
-    std::printf("%zu keys typed into edit_field, key written to echo read: median %.3f ms, 99th percentile %.3f ms "
-                "(target: median under 1 ms)\n",
-                latencies.size(), at(0.5), at(0.99));
+    figures = {at(0.5), at(0.99), false};
+    return figures;
 }
+
+// The same bytes back for every key, written at once, as the floor.
+void bare_echo(int fd) {
+    if (::write(fd, "ready", 5) != 5) return;
+    for (char key = 0; key != '\r';) {
+        if (::read(fd, &key, 1) != 1) return;
+        const char* echo = key == 'a' ? "a" : key == '\b' ? "\b_\b" : "";
+        if (::write(fd, echo, std::strlen(echo)) < 0) return;
+    }
+}
+
+void door_echo() {
+    std::string buffer;
+    terminal::edit_field(buffer, 37, terminal::k_field_text, 10, 20);
+}
+
+void report(const char* line, const Figures& door, const Figures& floor) {
+    if (door.lost || floor.lost) {
+        std::printf("%s: the echo did not come back\n", line);
+        return;
+    }
+    std::printf("%s, %d keys typed into edit_field, key written to echo read: median %.3f ms, 99th percentile "
+                "%.3f ms; bare echo on the same line: median %.3f ms, 99th percentile %.3f ms "
+                "(target: median under 1 ms)\n",
+                line, k_keys, door.median, door.p99, floor.median, floor.p99);
+}
+
+// The empty field with the cursor at its start, after the status line's
+// first round has reset the attributes.
+const std::string k_field_ready = std::string(37, '_') + " \x1b[10;21H\x1b[0;37;40m";
 
 } // namespace
 
 int main() {
-    testing::Pty line;
-    testing::make_raw(line.slave());
-    open_line(line);
-    if (visit.serial.port_number != 1) {
-        std::printf("the line could not be opened\n");
-        return 1;
+    {
+        testing::Pty floor_line;
+        testing::make_raw(floor_line.slave());
+        const Figures floor = time_echoes(floor_line.master(), "ready", [&] { bare_echo(floor_line.slave()); });
+
+        testing::Pty line;
+        testing::make_raw(line.slave());
+        if (!open_line("QUORVEL_COM1", line.slave_name())) {
+            std::printf("the pty line could not be opened\n");
+            return 1;
+        }
+        report("pty line", time_echoes(line.master(), k_field_ready, door_echo), floor);
+        idle_wait(line.master());
+        terminal::serial_stop();
     }
-    idle_wait(line);
-    echo_latency(line);
-    terminal::serial_stop();
+    {
+        int floor_ends[2], ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, floor_ends) != 0 || socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
+            return 1;
+        const Figures floor = time_echoes(floor_ends[1], "ready", [&] { bare_echo(floor_ends[0]); });
+        if (!open_line("QUORVEL_LINE", "telnet:" + std::to_string(ends[0]))) {
+            std::printf("the telnet line could not be opened\n");
+            return 1;
+        }
+        report("telnet line", time_echoes(ends[1], k_field_ready, door_echo), floor);
+        terminal::serial_stop();
+    }
     return 0;
 }

@@ -1,12 +1,13 @@
-// A program directory set up as a board sets it up for an end-to-end visit:
-// the built program, chain.txt for a sysop on COM1, and a logged file error,
-// so that the visit stops at the notice's "Spacebar to continue".
+// Program directories set up as a board sets them up for an end-to-end
+// visit: one that stops at a file-error notice, one with a game to play.
 #pragma once
 
 #include "support/visit_run.h"
 
 namespace quorvel::testing {
 
+// The built program, chain.txt for a sysop on COM1, and a logged file
+// error, so that the visit stops at the notice's "Spacebar to continue".
 void prepare_notice_visit(const TempDir& dir, Caller caller = {});
 
 // The built program and a data file in which Bert Black (user 9) opens a
