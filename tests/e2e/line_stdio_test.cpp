@@ -1,6 +1,7 @@
 // A visit with the caller on standard input and output (QUORVEL_LINE=stdio):
-// the caller gets the screens and no local console writes among them; a
-// hang-up or a termination signal ends the visit with 100.
+// the caller gets the screens and no local console writes among them, keys
+// typed before the door started are dropped; a hang-up or a termination
+// signal ends the visit with 100.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -39,6 +40,20 @@ TEST_F(LineStdio, TheCallerGetsTheScreensAloneAndAHangUpEndsTheVisit) {
     const std::string notice = "A file error has occurred!";
     EXPECT_EQ(bytes.find(notice), bytes.rfind(notice)) << "the screens reach the caller once";
 
+    caller.close_master();
+    EXPECT_EQ(program.wait(), 100);
+}
+
+TEST_F(LineStdio, AKeyTypedBeforeTheDoorStartedDoesNotAnswerTheFirstPrompt) {
+    caller.type(" ");
+    ProgramProcess program = start();
+    caller.read_until("Spacebar to continue");
+    caller.drain(500);
+    Screen screen(25, 80);
+    screen.feed(caller.received());
+    EXPECT_TRUE(screen.find_row("A file error has occurred!")) << screen.dump();
+    caller.type(" ");
+    caller.read_until("Your Selection ?");
     caller.close_master();
     EXPECT_EQ(program.wait(), 100);
 }
