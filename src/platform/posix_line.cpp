@@ -319,8 +319,12 @@ void close() {
     flush();
     notify(g_line.stop);
     g_line.receiver.join();
-    if (g_line.settings_saved) tcsetattr(g_line.fd, TCSANOW, &g_line.settings);
+    restore_settings();
     release();
+}
+
+void restore_settings() {
+    if (g_line.fd >= 0 && g_line.settings_saved) tcsetattr(g_line.fd, TCSANOW, &g_line.settings);
 }
 
 bool write(const char* bytes, std::size_t count) {

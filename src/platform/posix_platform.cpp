@@ -40,14 +40,16 @@ const int k_fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT
 extern "C" void on_termination_signal(int) { g_termination = true; }
 
 // Sent by another process, a fault signal is one more request to stop. A
-// real fault (or an abort) cannot end the visit in order: the console gets
-// its settings back and the process dies of the signal as it would have.
+// real fault (or an abort) cannot end the visit in order: the console and a
+// terminal line get their settings back and the process dies of the signal
+// as it would have.
 extern "C" void on_fault_signal(int number, siginfo_t* info, void*) {
     if (info->si_code <= 0 && info->si_pid != getpid()) {
         g_termination = true;
         return;
     }
     if (g_console_raw) tcsetattr(STDIN_FILENO, TCSANOW, &g_console_settings);
+    posix_line::restore_settings();
     signal(number, SIG_DFL);
     raise(number); // delivered once the handler returns
 }

@@ -110,7 +110,9 @@ TEST(LinePty, AHangUpHalfwayThroughACursorKeyEndsTheVisitAsALostCaller) {
         local.feed(visit.console().received());
         EXPECT_TRUE(local.find_row("QUORVEL: lost carrier, exiting")) << local.dump();
         EXPECT_EQ(terminal_mode(visit.console().slave()), console_mode) << "the local terminal is restored";
-        if (c.signal) EXPECT_EQ(terminal_mode(visit.line_pty().slave()), line_mode) << "the line is cooked again";
+        if (c.signal) {
+            EXPECT_EQ(terminal_mode(visit.line_pty().slave()), line_mode) << "the line is cooked again";
+        }
     }
 }
 

@@ -20,9 +20,9 @@ struct LineVisitOptions {
     enum class Line { pty, socket, telnet };
     Line line = Line::pty;
     bool raw = true; // the board left the pty raw
-    std::map<std::string, std::string> environment;
-    std::vector<std::string> arguments; // after the door file's path
-    std::string typed_ahead;            // written to the line before the program starts
+    std::map<std::string, std::string> environment {};
+    std::vector<std::string> arguments {}; // after the door file's path
+    std::string typed_ahead {};            // written to the line before the program starts
 };
 
 class LineVisit {
