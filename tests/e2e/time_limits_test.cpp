@@ -15,8 +15,11 @@ namespace {
 
 using namespace testing;
 
-// The program under faketime, a hundred times faster than the wall clock.
-const std::vector<std::string> k_fast_clock = {"faketime", "-f", "+0 x100"};
+// The program under libfaketime, a hundred times faster than the wall
+// clock. Preloaded directly: the faketime wrapper's shared semaphore, named
+// by its process id, collides with those that earlier runs left behind.
+const std::map<std::string, std::string> k_fast_clock = {
+    {"LD_PRELOAD", QUORVEL_LIBFAKETIME}, {"FAKETIME", "+0 x100"}};
 
 class TimeLimits : public ::testing::Test {
 protected:
@@ -36,8 +39,9 @@ protected:
         caller.seconds_left = seconds_left;
         dir.write("chain.txt", chain_text(caller));
         make_raw(line.slave());
-        ProgramProcess program(dir.file("quorvel"), {dir.file("chain.txt")}, console,
-                               {{"QUORVEL_COM1", line.slave_name()}}, k_fast_clock);
+        std::map<std::string, std::string> environment = k_fast_clock;
+        environment["QUORVEL_COM1"] = line.slave_name();
+        ProgramProcess program(dir.file("quorvel"), {dir.file("chain.txt")}, console, environment);
         line.read_until(wanted, 20000);
         return program.wait(20000);
     }
