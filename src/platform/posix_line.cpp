@@ -116,7 +116,8 @@ void receive(int fd, int stop, int wake, ReceiveHandler handler) {
                 }
                 for (char byte : data) {
                     int character = static_cast<unsigned char>(byte);
-                    if (g_line.utf8 && (character = characters.feed(static_cast<unsigned char>(byte))) < 0) continue;
+                    if (g_line.utf8) character = characters.feed(static_cast<unsigned char>(byte));
+                    if (character < 0) continue;
                     if (int key = keys.feed(static_cast<unsigned char>(character), now))
                         handler(static_cast<std::uint8_t>(key));
                 }
@@ -306,7 +307,7 @@ LineStatus open(const LineChoice& choice, ReceiveHandler handler) {
         pthread_sigmask(SIG_SETMASK, &old, nullptr);
     }
     if (!started) {
-        if (g_line.settings_saved) tcsetattr(fd, TCSANOW, &g_line.settings);
+        restore_settings();
         release();
         return LineStatus::none;
     }
