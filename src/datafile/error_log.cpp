@@ -10,6 +10,7 @@
 #include "core/lifecycle.h"
 #include "core/records.h"
 #include "core/visit.h"
+#include "datafile/journal.h"
 #include "datafile/store.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -20,13 +21,16 @@ namespace {
 
 constexpr int k_dump_width = 16;
 
-std::string report(int n, const char* text, const std::uint8_t* bytes) {
+std::string date_text() {
     std::time_t now = static_cast<std::time_t>(platform::os().wall_time());
     const char* date = std::ctime(&now);
     std::string date_line = date ? date : "";
     if (!date_line.empty() && date_line.back() == '\n') date_line.pop_back(); // its own line end
+    return date_line;
+}
 
-    std::string out = "\r\n" + date_line + "\r\n";
+std::string report(int n, const char* text, const std::uint8_t* bytes) {
+    std::string out = "\r\n" + date_text() + "\r\n";
     out += format("Error in record %d\r\n", n);
     out += format("%s\r\n", text);
     out += format("Menu path is ->%s<-\r\n", visit.menu_path.c_str());
@@ -59,10 +63,16 @@ void copy_data_file() {
 } // namespace
 
 void log_file_error(int n, const char* text, const void* buffer) {
+    // The action under way falls: the file and its copy stay as it found them.
+    drop_action();
     // A log that cannot be written does not keep the program from ending.
     platform::append_file(program_file_path("quorvel.er1"), report(n, text, static_cast<const std::uint8_t*>(buffer)));
     copy_data_file();
     door::fatal_error(format("%s, aborting . . .", text));
+}
+
+void log_line(const std::string& text) {
+    platform::append_file(program_file_path("quorvel.er1"), "\r\n" + date_text() + "  " + text + "\r\n");
 }
 
 } // namespace quorvel::datafile

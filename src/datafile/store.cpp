@@ -1,6 +1,8 @@
 // The record store. Records move whole, one read or write at n × 128 each;
-// nothing is cached but the header in the visit. The lock on the open file
-// keeps a second copy of the program out for as long as the visit runs.
+// nothing is cached but the header in the visit and the records the action
+// under way has written (journal.h), which reach the file when it ends. The
+// lock on the open file keeps a second copy of the program out for as long
+// as the visit runs.
 #include "datafile/store.h"
 
 #include <cstring>
@@ -8,6 +10,7 @@
 #include "core/lifecycle.h"
 #include "core/visit.h"
 #include "datafile/error_log.h"
+#include "datafile/journal.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -15,8 +18,9 @@ namespace quorvel::datafile {
 
 namespace {
 
-constexpr const char* k_data_file_name = "QUORVEL.DAT";
 constexpr std::int64_t k_lock_retry_ms = 100;
+constexpr std::int64_t k_visit_wait_ms = 10000;
+constexpr std::int64_t k_notices_wait_ms = 2000;
 
 RecordPrefix& prefix(void* buffer) { return *static_cast<RecordPrefix*>(buffer); }
 const RecordPrefix& prefix(const void* buffer) { return *static_cast<const RecordPrefix*>(buffer); }
@@ -25,10 +29,17 @@ StoredTime now() { return static_cast<StoredTime>(platform::os().wall_time()); }
 
 std::int64_t offset_of(int n) { return static_cast<std::int64_t>(n) * k_record_size; }
 
-[[noreturn]] void cannot_create() { door::stop_visit("Data file can't be created!\r\n", 255); }
+std::string directory() { return platform::program_directory(visit.program_path); }
 
-platform::LockKind lock_kind(Access access) {
-    return access == Access::visit ? platform::LockKind::exclusive : platform::LockKind::shared;
+// A failure of the store ends the program; the action under way falls.
+[[noreturn]] void store_failure(const char* text) {
+    drop_action();
+    door::fatal_error(text);
+}
+
+[[noreturn]] void cannot_create() {
+    drop_action();
+    door::stop_visit("Data file can't be created!\r\n", 255);
 }
 
 // A visit kept waiting tells its caller at once. The line is chosen by the
@@ -41,31 +52,25 @@ void open_visit_to_wait() {
     door::tell_caller("\r\n\r\nWaiting for another node to finish with Quorvel .");
 }
 
-// Waits for the lock of the open data file within the access's time; ends
-// the run with 0 when another copy keeps it. A visit shows a dot for every
-// second of its wait.
-void lock_data_file(Access access) {
-    const bool alone = access == Access::visit;
+// Waits up to 10 seconds for the visit lock of the open data file, showing
+// a dot for every second of the wait; ends the run with 0 when another copy
+// keeps it.
+void lock_for_visit() {
     auto& os = platform::os();
     const std::int64_t start = os.monotonic_ms();
-    const std::int64_t deadline = start + (alone ? 10000 : 2000);
+    const std::int64_t deadline = start + k_visit_wait_ms;
     std::int64_t next_dot = start + 1000;
     bool waiting = false;
-    while (platform::try_lock(visit.data_file, lock_kind(access)) == platform::LockResult::busy) {
+    while (platform::try_lock(visit.data_file, platform::LockKind::exclusive) == platform::LockResult::busy) {
         const std::int64_t now_ms = os.monotonic_ms();
-        if (now_ms >= deadline) {
-            if (!alone) {
-                close_data_file();
-                platform::exit_process(0);
-            }
+        if (now_ms >= deadline)
             door::stop_visit("\r\n\r\nQuorvel is being played on another node.\r\n"
                              "Please try again in a few minutes.\r\n\r\n",
                              0);
-        }
-        if (alone && !waiting) {
+        if (!waiting) {
             open_visit_to_wait();
             waiting = true;
-        } else if (alone && now_ms >= next_dot) {
+        } else if (now_ms >= next_dot) {
             door::tell_caller(".");
             next_dot += 1000;
         }
@@ -87,20 +92,26 @@ void set_new_file_defaults() {
     set_filler(h, type_header);
 }
 
-// Writes a new file under a temporary name and links it into place, so that
-// no other copy ever opens a file without its header. True when this copy
-// made the file (it is open and locked); false when another copy was
-// quicker, whose file is then to be opened.
+// Writes a new file under a temporary name and renames it into place, so
+// that no other copy ever opens a file without its header. True when this
+// copy made the file (it is open, and a visit holds it); false when another
+// copy was quicker, whose file is then to be opened.
 bool create_data_file(const std::string& path, Access access) {
     std::string temporary;
-    int fd = platform::create_temporary_file(platform::program_directory(visit.program_path), temporary);
+    int fd = platform::create_temporary_file(directory(), temporary);
     if (fd < 0) cannot_create();
-    platform::try_lock(fd, lock_kind(access)); // a file nobody else can see yet
+    if (access == Access::visit) platform::try_lock(fd, platform::LockKind::exclusive); // nobody can see it yet
     visit.data_file = fd;
     set_new_file_defaults();
     write_record(0, visit.file_header);
+    if (!write_new_file(fd)) {
+        close_data_file();
+        platform::remove_file(temporary);
+        cannot_create();
+    }
     switch (platform::place_file(temporary, path)) {
     case platform::Placed::placed:
+        platform::sync_directory(directory());
         return true;
     case platform::Placed::already_there:
         close_data_file();
@@ -119,27 +130,40 @@ std::string program_file_path(const std::string& name) {
 }
 
 int open_data_file(Access access) {
+    drop_action();
     const std::string path = program_file_path(k_data_file_name);
     visit.data_file = platform::open_read_write(path);
-    if (visit.data_file < 0) {
-        if (create_data_file(path, access)) return 1;
+    if (visit.data_file < 0 && !create_data_file(path, access)) {
         visit.data_file = platform::open_read_write(path);
         if (visit.data_file < 0) cannot_create();
     }
-    lock_data_file(access);
+    if (access == Access::visit) {
+        lock_for_visit();
+        platform::remove_stale_temporary_files(directory());
+        lock_for_writing();
+        recover_journal();
+        unlock_after_writing();
+    } else if (!lock_for_reading(k_notices_wait_ms) || journal_is_hot()) {
+        close_data_file();
+        platform::exit_process(0);
+    }
     read_record(0, visit.file_header);
     return 1;
 }
 
 int close_data_file() {
     int result = 0;
-    if (visit.data_file != -1) result = platform::close_file(visit.data_file);
+    if (visit.data_file != -1) {
+        close_journal();
+        result = platform::close_file(visit.data_file);
+    }
+    drop_action();
     visit.data_file = -1;
     return result;
 }
 
 std::int64_t record_count() {
-    std::int64_t length = platform::file_length(visit.data_file);
+    std::int64_t length = action_file_length();
     return length < 0 ? 0 : length / k_record_size;
 }
 
@@ -148,8 +172,10 @@ void ListWalk::step(int n, const void* record) {
 }
 
 int read_record_bytes(int n, void* buffer) {
-    if (platform::read_at(visit.data_file, offset_of(n), buffer, k_record_size) != k_record_size)
-        door::fatal_error("Error reading data file");
+    if (const void* held = held_record(n))
+        std::memcpy(buffer, held, k_record_size);
+    else if (platform::read_at(visit.data_file, offset_of(n), buffer, k_record_size) != k_record_size)
+        store_failure("Error reading data file");
     if (prefix(buffer).record_number != n)
         log_file_error(n, "Incorrect read, number in record is incorrect", buffer);
     return k_record_size;
@@ -175,21 +201,20 @@ int write_record_bytes(int n, void* buffer) {
             write_record(0, header);
         } else {
             std::int64_t end = record_count();
-            if (end > k_highest_record) door::fatal_error("too many records, aborting . . .");
+            if (end > k_highest_record) store_failure("too many records, aborting . . .");
             n = static_cast<int>(end);
         }
     }
     prefix(buffer).record_number = static_cast<std::int16_t>(n);
     check_before_write(n, buffer);
-    if (platform::write_at(visit.data_file, offset_of(n), buffer, k_record_size) != k_record_size)
-        door::fatal_error("Unable to update data file");
+    hold_record(n, buffer); // the file gets it when the action ends
     return n;
 }
 
 void check_before_write(int n, const void* buffer) {
     const RecordPrefix& p = prefix(buffer);
     const char* failure = nullptr;
-    if (offset_of(n) > platform::file_length(visit.data_file))
+    if (offset_of(n) > action_file_length())
         failure = "Seek past end of file";
     else if (p.record_number != n)
         failure = "Incorrect record number in record";

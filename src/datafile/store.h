@@ -12,20 +12,27 @@
 
 namespace quorvel::datafile {
 
+constexpr const char* k_data_file_name = "QUORVEL.DAT";
+
 // The program's directory followed by the name, found whatever its case.
 std::string program_file_path(const std::string& name);
 
-// A normal visit holds the file alone from open to close: while another
-// copy of the program has it, the open begins the visit to tell the caller
-// that it waits, waits up to 10 seconds, then says that the game is busy
-// and ends the run with 0. The log-on notices share it with other readers
-// and wait up to 2 seconds, then end with 0 and print nothing. A missing file is created with the defaults,
-// under its final name only once its header is written.
+// A normal visit holds the file alone from open to close (the visit lock):
+// while another copy of the program has it, the open begins the visit to
+// tell the caller that it waits, waits up to 10 seconds, then says that the
+// game is busy and ends the run with 0. Holding it, the open removes the
+// temporary files of copies killed while they made a file, and rolls back
+// an action that a killed copy left half done (journal.h). The log-on
+// notices take no visit lock: they share the action lock, waiting up to 2
+// seconds for an action to end, and end with 0 and print nothing when they
+// cannot have it or a journal says the file holds half an action. A missing
+// file is created with the defaults, under its final name only once its
+// header is durable.
 enum class Access { visit, notices };
 int open_data_file(Access access = Access::visit);
 int close_data_file();
 
-// Whole records in the file: file length / 128.
+// Whole records in the file as the action sees it: length / 128.
 std::int64_t record_count();
 // A walk along one list of a damaged file may loop. Each record visited is
 // counted with step(); a walk that has visited more records than the file

@@ -1,11 +1,12 @@
-// The upgrade of older data files. Every read and write goes through the
-// record store and its checks.
+// The upgrade of older data files, one action. Every read and write goes
+// through the record store and its checks.
 #include "datafile/upgrade.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include "core/visit.h"
+#include "datafile/journal.h"
 #include "datafile/store.h"
 
 namespace quorvel::datafile {
@@ -77,6 +78,7 @@ void renumber_games() {
 } // namespace
 
 void upgrade_data_file() {
+    ActionUnit whole; // a file is upgraded all at once or not at all
     HeaderRecord& header = visit.file_header;
     if (header.file_version < k_version_with_pieces) set_standard_pieces();
     if (header.file_version < k_version_with_port) {

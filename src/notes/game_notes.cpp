@@ -4,10 +4,12 @@
 #include "notes/game_notes.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "core/format.h"
 #include "core/visit.h"
+#include "datafile/journal.h"
 #include "datafile/player_lookup.h"
 #include "datafile/store.h"
 #include "terminal/keys.h"
@@ -218,6 +220,9 @@ void deliver_messages() {
         sender = game().red_number;
     }
     if (chain < 0) return;
+    // The chain leaves the game at once and its lines go screen by screen:
+    // it all stands once the last screen is shown, or none of it does.
+    std::optional<datafile::ActionUnit> delivery(std::in_place);
     int n = game().note_chains[chain];
     game().note_chains[chain] = 0;
     write_game();
@@ -244,11 +249,13 @@ void deliver_messages() {
             box_bottom(18, k_message_box_width);
             set_text_colour();
             flush_input();
+            if (next == 0) delivery.reset();
             wait_space_at(19);
             on_screen = 0;
         }
         n = next;
     }
+    delivery.reset();
     if (on_screen > 0) {
         box_bottom(8 + on_screen, k_message_box_width);
         flush_input();

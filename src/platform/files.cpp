@@ -3,15 +3,34 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace quorvel::platform {
+
+namespace {
+
+constexpr const char* k_temporary_prefix = ".quorvel-new-";
+
+// The fault point that every change of the file system passes first.
+void before_change() {
+    static const long kill_at = [] {
+        const char* value = std::getenv("QUORVEL_KILL_AT");
+        return value ? std::atol(value) : 0L;
+    }();
+    static long changes = 0;
+    if (kill_at > 0 && ++changes == kill_at) kill(getpid(), SIGKILL);
+}
+
+} // namespace
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
@@ -71,6 +90,7 @@ bool read_file(const std::string& path, std::string& content, std::size_t limit)
 }
 
 bool append_file(const std::string& path, const std::string& content) {
+    before_change();
     int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     bool ok = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
@@ -84,6 +104,7 @@ long read_at(int fd, std::int64_t offset, void* buffer, std::size_t count) {
 }
 
 long write_at(int fd, std::int64_t offset, const void* buffer, std::size_t count) {
+    before_change();
     return pwrite(fd, buffer, count, offset);
 }
 
@@ -94,23 +115,80 @@ std::int64_t file_length(int fd) {
 
 int close_file(int fd) { return close(fd); }
 
+int sync_file(int fd) {
+    before_change();
+    return fdatasync(fd);
+}
+
+int sync_directory(const std::string& directory) {
+    before_change();
+    int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int result = fsync(fd);
+    close(fd);
+    return result;
+}
+
+int truncate_file(int fd, std::int64_t length) {
+    before_change();
+    return ftruncate(fd, length);
+}
+
+int remove_file(const std::string& path) {
+    before_change();
+    return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : -1;
+}
+
+int open_or_create(const std::string& path, bool& created) {
+    created = false;
+    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    before_change();
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    created = fd >= 0;
+    return fd;
+}
+
 int create_new_file(const std::string& path) {
+    before_change();
     return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
 int create_temporary_file(const std::string& directory, std::string& temporary_path) {
     // Named after the process, so that copies racing in one directory never
     // meet; a stale name left by a crash is taken over.
-    temporary_path = directory + ".quorvel-new-" + std::to_string(getpid());
-    unlink(temporary_path.c_str());
+    temporary_path = directory + k_temporary_prefix + std::to_string(getpid());
+    remove_file(temporary_path);
+    before_change();
     return open(temporary_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
+void remove_stale_temporary_files(const std::string& directory) {
+    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    if (!dir) return;
+    const std::size_t prefix_length = std::strlen(k_temporary_prefix);
+    while (dirent* entry = readdir(dir)) {
+        if (std::strncmp(entry->d_name, k_temporary_prefix, prefix_length) != 0) continue;
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name + prefix_length, &end, 10);
+        if (pid <= 0 || *end != '\0') continue;
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue; // its maker runs
+        remove_file(directory + entry->d_name);
+    }
+    closedir(dir);
+}
+
 Placed place_file(const std::string& temporary_path, const std::string& path) {
-    Placed result = Placed::placed;
-    if (link(temporary_path.c_str(), path.c_str()) != 0)
-        result = errno == EEXIST ? Placed::already_there : Placed::failed;
-    unlink(temporary_path.c_str());
+    before_change();
+    if (renameat2(AT_FDCWD, temporary_path.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return Placed::placed;
+    Placed result = errno == EEXIST ? Placed::already_there : Placed::failed;
+    if (errno == EINVAL || errno == ENOSYS) { // no such rename here: a link does it
+        result = Placed::placed;
+        if (link(temporary_path.c_str(), path.c_str()) != 0)
+            result = errno == EEXIST ? Placed::already_there : Placed::failed;
+    }
+    remove_file(temporary_path);
     return result;
 }
 
@@ -123,5 +201,30 @@ LockResult try_lock(int fd, LockKind kind) {
     }
     return LockResult::locked;
 }
+
+namespace {
+
+// An open-file-description lock: it belongs to the open file, as flock's
+// does, and Linux keeps it apart from flock's whole-file lock.
+int set_byte_lock(int fd, std::int64_t offset, short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = offset;
+    range.l_len = 1;
+    int result;
+    while ((result = fcntl(fd, F_OFD_SETLK, &range)) != 0 && errno == EINTR) {
+    }
+    return result;
+}
+
+} // namespace
+
+LockResult try_lock_byte(int fd, std::int64_t offset, LockKind kind) {
+    if (set_byte_lock(fd, offset, kind == LockKind::exclusive ? F_WRLCK : F_RDLCK) == 0) return LockResult::locked;
+    return errno == EAGAIN || errno == EACCES ? LockResult::busy : LockResult::unsupported;
+}
+
+void unlock_byte(int fd, std::int64_t offset) { set_byte_lock(fd, offset, F_UNLCK); }
 
 } // namespace quorvel::platform

@@ -1,7 +1,14 @@
 // Files and the environment: the program's directory, the case-blind lookup
 // of the program's own files, whole-file reads for the text files, and what
-// the data file needs: record-sized reads and writes at an offset, advisory
-// locks, and the creation of a file that appears only once it is complete.
+// the data file and its journal need: reads and writes at an offset, syncs,
+// advisory locks, and the creation of a file that appears only once it is
+// complete.
+//
+// Every call that changes the file system (a write, a sync, a removal, a
+// rename, a truncation, a creation) first passes one fault point: when the
+// environment variable QUORVEL_KILL_AT is N, the process kills itself with
+// SIGKILL just before its Nth such call. Tests use it to stop the program at
+// every step of its writes.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +47,18 @@ long read_at(int fd, std::int64_t offset, void* buffer, std::size_t count);
 long write_at(int fd, std::int64_t offset, const void* buffer, std::size_t count);
 std::int64_t file_length(int fd);
 int close_file(int fd);
+// Makes what was written to the file durable (its data and its length).
+int sync_file(int fd);
+// Makes the directory's entries (names created, renamed or removed) durable.
+int sync_directory(const std::string& directory);
+// Cuts the file to `length` bytes.
+int truncate_file(int fd, std::int64_t length);
+// Removes the name; 0 also when there was none.
+int remove_file(const std::string& path);
+
+// Opens the file for reading and writing, creating it when missing;
+// `created` tells which. -1 on failure.
+int open_or_create(const std::string& path, bool& created);
 
 // Creates a new file that must not exist yet, for writing; -1 when it
 // exists or cannot be made.
@@ -48,9 +67,15 @@ int create_new_file(const std::string& path);
 // A new, empty file under a name of its own in `directory`, open for
 // reading and writing; -1 on failure. `temporary_path` receives its name.
 int create_temporary_file(const std::string& directory, std::string& temporary_path);
+// Removes the temporary files in `directory` whose makers have ended (a
+// copy killed while it made a file); those of running copies stay.
+void remove_stale_temporary_files(const std::string& directory);
 
 // Gives a complete temporary file its final name, unless a file of that
 // name exists already. The temporary name is gone afterwards in every case.
+// A rename that refuses to replace is used where the file system has one,
+// so no hard link is needed; elsewhere a link, then the removal of the
+// temporary name.
 enum class Placed { placed, already_there, failed };
 Placed place_file(const std::string& temporary_path, const std::string& path);
 
@@ -60,5 +85,11 @@ Placed place_file(const std::string& temporary_path, const std::string& path);
 enum class LockKind { shared, exclusive };
 enum class LockResult { locked, busy, unsupported };
 LockResult try_lock(int fd, LockKind kind);
+
+// A second lock on the same open file, apart from the whole-file one: a
+// lock on one byte at `offset` (past anything the file holds), which also
+// belongs to the open file and ends when it is closed or unlocked.
+LockResult try_lock_byte(int fd, std::int64_t offset, LockKind kind);
+void unlock_byte(int fd, std::int64_t offset);
 
 } // namespace quorvel::platform

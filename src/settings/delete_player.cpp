@@ -9,6 +9,7 @@
 #include "checkers/board.h"
 #include "checkers/game_lists.h"
 #include "core/visit.h"
+#include "datafile/journal.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
 #include "players/challenges.h"
@@ -168,6 +169,7 @@ void delete_player() {
 }
 
 void remove_player(PlayerRecord& player) {
+    datafile::ActionUnit whole; // the player goes with everything of his, or not at all
     // The sysop's record is read back after every write of another player's;
     // what he changed in memory only (his pieces) goes to the file first.
     PlayerRecord& caller = visit.caller_record;

@@ -9,6 +9,7 @@
 
 #include "core/lifecycle.h"
 #include "core/visit.h"
+#include "datafile/journal.h"
 #include "platform/platform.h"
 #include "terminal/output.h"
 #include "terminal/serial.h"
@@ -35,6 +36,7 @@ constexpr char k_bell = 7;
 
 [[noreturn]] void end_on_time_out() {
     put_text("\r\n\r\n\r\nQUORVEL: time-out, exiting\r\n\r\n\r\n");
+    datafile::abandon_unit(); // a dialogue cut short falls; the minutes stand
     charge_visit_time();
     door::visit_end();
     platform::exit_process(100);
@@ -51,6 +53,9 @@ bool caller_gone() {
 int local_get_key() { return platform::os().console_poll_key(); }
 
 int get_key() {
+    // Whatever was written since the last wait stands as one action before
+    // the caller sees its result.
+    datafile::end_action();
     auto& os = platform::os();
     ScreenState& screen = visit.screen;
     const std::int64_t start = os.monotonic_ms();

@@ -9,6 +9,7 @@
 #include "core/format.h"
 #include "core/lifecycle.h"
 #include "core/visit.h"
+#include "datafile/journal.h"
 #include "platform/platform.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
@@ -40,6 +41,7 @@ void show_time_line_while_busy() {
     box_bottom(9, 74);
     set_text_colour();
     platform::os().sleep_ms(k_used_up_pause_ms);
+    datafile::abandon_unit(); // a dialogue cut short falls; the minutes stand
     charge_visit_time();
     door::visit_end();
     platform::exit_process(0);

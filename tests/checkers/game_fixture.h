@@ -113,9 +113,9 @@ protected:
     // Records as the file holds them, also after the visit has ended.
     template <class Record>
     Record stored(int n) {
-        return record_at<Record>(dir.read("QUORVEL.DAT"), n);
+        return record_at<Record>(stored_data(dir), n);
     }
-    std::string data_file() { return dir.read("QUORVEL.DAT"); }
+    std::string data_file() { return stored_data(dir); }
 
     int player_record(int user_number) {
         PlayerRecord found {};

@@ -12,6 +12,7 @@
 
 #include "core/records.h"
 #include "core/visit.h"
+#include "datafile/journal.h"
 #include "datafile/store.h"
 #include "support/fake_platform.h"
 #include "support/visit_run.h"
@@ -180,7 +181,11 @@ protected:
         ASSERT_EQ(run([] { datafile::open_data_file(); }), -1) << fake.console_output;
     }
 
-    std::string data_file() const { return dir.read("QUORVEL.DAT"); }
+    // What the file holds once the action under way has ended.
+    std::string data_file() const {
+        if (visit.data_file >= 0) datafile::end_action();
+        return stored_data(dir);
+    }
 
     // What fatal_error showed for a failure of the store.
     static std::string shown(const std::string& text) { return "\r\n\r\nQUORVEL: " + text + "\r\n\r\n"; }

@@ -1,7 +1,7 @@
 // One visit at a time: a visit waits for a data file that another copy of
-// the program holds, then says so and ends with 0 having changed nothing;
-// the log-on notices share the file with other readers and stay silent when
-// they cannot have it.
+// the program holds, then says so and ends with 0 having changed nothing.
+// The log-on notices need no visit lock: they wait only for an action that
+// is writing, and stay silent when it goes on too long.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "data_file_fixture.h"
+#include "datafile/journal.h"
 #include "datafile/store.h"
 #include "support/visit_run.h"
 
@@ -31,6 +32,28 @@ public:
         EXPECT_EQ(flock(fd_, operation | LOCK_NB), 0);
     }
     ~Holder() { ::close(fd_); }
+
+private:
+    int fd_;
+};
+
+// The action lock as another copy takes it: F_WRLCK while its action
+// writes, F_RDLCK while its log-on notices read.
+bool take_action_lock(int fd, short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = k_action_lock_offset;
+    range.l_len = 1;
+    return fcntl(fd, F_OFD_SETLK, &range) == 0;
+}
+
+class ActionHolder {
+public:
+    ActionHolder(const std::string& path, short type) : fd_(::open(path.c_str(), O_RDWR)) {
+        EXPECT_TRUE(take_action_lock(fd_, type));
+    }
+    ~ActionHolder() { ::close(fd_); }
 
 private:
     int fd_;
@@ -96,22 +119,33 @@ TEST_F(OneVisitAtATime, AFileFreedDuringTheWaitLetsTheCallerIn) {
     EXPECT_FALSE(visitor.line_is_open);
 }
 
-TEST_F(OneVisitAtATime, TheNoticesShareTheFileWithReadersButNotWithAVisit) {
+TEST_F(OneVisitAtATime, TheNoticesWaitOnlyForAnActionThatWrites) {
     struct Case {
-        int held; // by the other copy
+        const char* what;
+        int flock_held;      // the other copy's visit lock, or 0
+        short action_held;   // the other copy's action lock, or F_UNLCK
         int exit_code;
         std::int64_t waited_at_least;
     };
     dir.write("QUORVEL.DAT", bytes_of(default_header()));
-    for (const Case c : {Case {LOCK_SH, -1, 0}, Case {LOCK_EX, 0, 2000}}) {
-        Holder other(dir.file("QUORVEL.DAT"), c.held);
+    for (const Case c : {Case {"a visit between actions", LOCK_EX, F_UNLCK, -1, 0},
+                         Case {"other notices reading", 0, F_RDLCK, -1, 0},
+                         Case {"an action writing", LOCK_EX, F_WRLCK, 0, 2000}}) {
+        const int other = ::open(dir.file("QUORVEL.DAT").c_str(), O_RDWR);
+        if (c.flock_held) {
+            EXPECT_EQ(flock(other, c.flock_held | LOCK_NB), 0);
+        }
+        if (c.action_held != F_UNLCK) {
+            EXPECT_TRUE(take_action_lock(other, c.action_held));
+        }
         fake.console_output.clear();
         const std::int64_t start = fake.mono_ms;
-        EXPECT_EQ(run([] { open_data_file(Access::notices); }), c.exit_code);
-        EXPECT_GE(fake.mono_ms - start, c.waited_at_least);
-        EXPECT_LT(fake.mono_ms - start, c.waited_at_least + 500);
+        EXPECT_EQ(run([] { open_data_file(Access::notices); }), c.exit_code) << c.what;
+        EXPECT_GE(fake.mono_ms - start, c.waited_at_least) << c.what;
+        EXPECT_LT(fake.mono_ms - start, c.waited_at_least + 500) << c.what;
         EXPECT_EQ(fake.console_output, "") << "the notices print nothing";
         close_data_file();
+        ::close(other);
     }
 }
 
@@ -125,9 +159,28 @@ TEST_F(OneVisitAtATime, TheFileIsHeldFromOpenToClose) {
 
     ASSERT_EQ(run([] { open_data_file(Access::notices); }), -1);
     const int visit_copy = ::open(dir.file("QUORVEL.DAT").c_str(), O_RDWR);
-    EXPECT_NE(flock(visit_copy, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(flock(visit_copy, LOCK_SH | LOCK_NB), 0);
+    EXPECT_EQ(flock(visit_copy, LOCK_EX | LOCK_NB), 0) << "the notices let a visit in";
+    EXPECT_FALSE(take_action_lock(visit_copy, F_WRLCK)) << "but no action writes while they read";
+    EXPECT_TRUE(take_action_lock(visit_copy, F_RDLCK));
+    close_data_file();
+    EXPECT_TRUE(take_action_lock(visit_copy, F_WRLCK));
     ::close(visit_copy);
+}
+
+TEST_F(OneVisitAtATime, AnActionWaitsForTheNoticesReading) {
+    FileBuilder file;
+    file.add(make_player(1, "Sysop"));
+    open(file);
+    ActionHolder notices(dir.file("QUORVEL.DAT"), F_RDLCK);
+    PlayerRecord player;
+    read_record(1, player);
+    player.games_won = 5;
+    write_record(1, player);
+    const std::int64_t start = fake.mono_ms;
+    EXPECT_EQ(run([] { end_action(); }), 1) << "it waits 10 seconds, then gives up";
+    EXPECT_GE(fake.mono_ms - start, 10000);
+    EXPECT_PRED2(contains, fake.console_output, shown("Unable to update data file"));
+    EXPECT_EQ(dir.read("QUORVEL.DAT"), file.bytes());
 }
 
 } // namespace

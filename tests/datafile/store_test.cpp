@@ -239,12 +239,12 @@ TEST_F(Store, ReadsAndWritesAreCheckedInOrder) {
         here.write("QUORVEL.DAT", five_records().bytes());
         ASSERT_EQ(run([] { open_data_file(); }), -1);
         fake.console_output.clear();
-        const std::string before = here.read("QUORVEL.DAT");
+        const std::string before = stored_data(here);
 
         EXPECT_EQ(run(c.operation), c.exit_code) << c.what;
         if (c.exit_code == -1) continue;
         EXPECT_PRED2(contains, fake.console_output, shown(c.message)) << c.what;
-        EXPECT_EQ(here.read("QUORVEL.DAT"), before) << c.what << ": nothing was written";
+        EXPECT_EQ(stored_data(here), before) << c.what << ": nothing was written";
         EXPECT_EQ(here.exists("quorvel.er1"), c.logged) << c.what;
         EXPECT_EQ(visit.data_file, -1) << c.what << ": the visit was closed";
     }
@@ -337,9 +337,9 @@ TEST_F(Store, ReleasingUnlinksFromAnyPlaceInTheList) {
         std::string after_first;
         for (int n : c.released) {
             free_record(n);
-            if (after_first.empty()) after_first = here.read("QUORVEL.DAT");
+            if (after_first.empty()) after_first = stored_data(here);
         }
-        const std::string bytes = here.read("QUORVEL.DAT");
+        const std::string bytes = stored_data(here);
         const std::string label = ::testing::PrintToString(c.released);
         EXPECT_EQ(forward_list(bytes, type_player), c.players_left) << label;
         EXPECT_EQ(backward_list(bytes, type_player), c.players_left) << label;
@@ -380,7 +380,7 @@ TEST_F(Store, TheRecordAfterNumber32767IsRefused) {
             EXPECT_PRED2(contains, fake.console_output, shown("too many records, aborting . . ."));
         }
         const int records_after = c.records + (c.exit_code == -1 ? 1 : 0);
-        EXPECT_EQ(std::filesystem::file_size(here.file("QUORVEL.DAT")), records_after * 128u);
+        EXPECT_EQ(stored_data(here).size(), records_after * 128u);
         close_data_file();
     }
 }

@@ -91,7 +91,7 @@ TEST_F(Upgrade, EachVersionGetsItsSteps) {
         here.write("QUORVEL.DAT", before.bytes());
         ASSERT_EQ(run([] { open_data_file(); }), -1);
         ASSERT_EQ(run([] { upgrade_data_file(); }), -1) << fake.console_output;
-        const std::string file = here.read("QUORVEL.DAT");
+        const std::string file = stored_data(here);
         const std::string label = "version " + std::to_string(c.version);
 
         HeaderRecord header = record_at<HeaderRecord>(file, 0);
@@ -197,7 +197,7 @@ TEST_F(Upgrade, DamageEndsTheProgramWithAReport) {
         EXPECT_EQ(run([] { upgrade_data_file(); }), 1) << c.what;
         EXPECT_PRED2(contains, fake.console_output, "QUORVEL: " + std::string(c.message)) << c.what;
         EXPECT_TRUE(here.exists("quorvel.er1")) << c.what;
-        EXPECT_EQ(record_at<HeaderRecord>(here.read("QUORVEL.DAT"), 0).file_version, file.header.file_version)
+        EXPECT_EQ(record_at<HeaderRecord>(stored_data(here), 0).file_version, file.header.file_version)
             << c.what << ": the old version stays on disk";
     }
 }
@@ -207,7 +207,7 @@ TEST(UpgradeAtStart, AnOlderFileIsUpgradedBeforeTheVisitGoesOn) {
     dir.write("QUORVEL.DAT", scrambled_file(12).bytes());
     FakePlatform fake;
     run_visit(fake, dir);
-    const std::string file = dir.read("QUORVEL.DAT");
+    const std::string file = stored_data(dir);
     EXPECT_EQ(record_at<HeaderRecord>(file, 0).file_version, 15);
     EXPECT_EQ(record_at<GameRecord>(file, 4).game_number, 1);
 }
@@ -220,7 +220,7 @@ TEST(UpgradeAtStart, ACurrentFileIsNotRewritten) {
     dir.write("QUORVEL.DAT", file.bytes());
     FakePlatform fake;
     run_visit(fake, dir);
-    const std::string after = dir.read("QUORVEL.DAT");
+    const std::string after = stored_data(dir);
     EXPECT_EQ(after.substr(0, 128), file.bytes().substr(0, 128));
     EXPECT_EQ(after.substr(2 * 128, 128), file.bytes().substr(2 * 128, 128));
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "datafile/data_file_fixture.h"
+#include "support/file_check.h"
 #include "support/pty_process.h"
 #include "support/visit_run.h"
 
@@ -151,7 +152,7 @@ TEST_F(LogonNotices, AMissingDataFileIsCreatedAndNothingPrinted) {
     EXPECT_EQ(dir.read("QUORVEL.DAT").size(), 128u);
 }
 
-TEST_F(LogonNotices, WhileAVisitHoldsTheFileNothingIsPrinted) {
+TEST_F(LogonNotices, AVisitOnAnotherNodeHidesNothingButHalfAnActionDoes) {
     FileBuilder file;
     PlayerRecord me = make_player(1, "Ann");
     me.slots[0] = 2;
@@ -159,12 +160,26 @@ TEST_F(LogonNotices, WhileAVisitHoldsTheFileNothingIsPrinted) {
     GameRecord mine = make_game(1);
     mine.to_move = 'R';
     file.add(mine);
-    dir.write("QUORVEL.DAT", file.bytes());
-    int held = open(dir.file("QUORVEL.DAT").c_str(), O_RDWR);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
-    EXPECT_EQ(text_of(notices(file)), "");
-    EXPECT_EQ(exit_code, 0);
-    close(held);
+    const std::string bytes = file.bytes();
+    struct Case {
+        const char* what;
+        bool visit_holds;
+        std::string journal; // "" for none
+        std::string printed;
+    };
+    const std::vector<Case> cases = {
+        {"a visit between two actions", true, "", "\r\n\r\nIt is your move in checkers\r\n"},
+        {"half an action left by a killed copy", false, hot_journal(bytes, {{1, bytes.substr(128, 128)}}, 384), ""},
+    };
+    for (const Case& c : cases) {
+        if (!c.journal.empty()) dir.write("quorvel.jnl", c.journal);
+        int held = open(dir.file("QUORVEL.DAT").c_str(), O_RDWR | O_CREAT, 0666);
+        if (c.visit_holds) ASSERT_EQ(flock(held, LOCK_EX), 0);
+        EXPECT_EQ(text_of(notices(file)), c.printed) << c.what;
+        EXPECT_EQ(exit_code, 0) << c.what;
+        close(held);
+        std::filesystem::remove(dir.file("quorvel.jnl"));
+    }
 }
 
 TEST_F(LogonNotices, AnUnreadableDoorFileEndsWith255) {

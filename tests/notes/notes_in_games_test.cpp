@@ -42,7 +42,7 @@ protected:
         return run_visit(fake, dir, caller);
     }
 
-    GameRecord stored_game() { return record_at<GameRecord>(dir.read("QUORVEL.DAT"), 3); }
+    GameRecord stored_game() { return record_at<GameRecord>(stored_data(dir), 3); }
 
     FileBuilder file;
     TempDir dir;

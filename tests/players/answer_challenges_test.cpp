@@ -8,6 +8,7 @@
 
 #include "checkers/rules.h"
 #include "core/visit.h"
+#include "datafile/journal.h"
 #include "datafile/store.h"
 #include "players/answer_challenges.h"
 #include "players/challenge_fixture.h"
@@ -194,6 +195,7 @@ TEST_F(ReportAnswers, AnUnansweredChallengeWaits) {
 TEST_F(AnswerChallenges, ASlotNamingAnotherKindOfRecordEndsTheProgram) {
     const int freed = add_challenge(bob, "Bob Smith", 1, "Sysop");
     datafile::free_record(freed);
+    datafile::end_action(); // the file as an earlier visit left it
     for (int n : {bob, freed}) {
         fake.console_output.clear();
         visit.caller_record.slots[0] = static_cast<std::uint16_t>(k_challenge_mark | n);

@@ -75,7 +75,7 @@ protected:
     template <class Record>
     Record stored(int n) {
         Record record {};
-        const std::string file = dir.read("QUORVEL.DAT");
+        const std::string file = stored_data(dir);
         const std::size_t offset = static_cast<std::size_t>(n) * k_record_size;
         if (offset + k_record_size <= file.size()) std::memcpy(&record, file.data() + offset, k_record_size);
         return record;

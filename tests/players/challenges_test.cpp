@@ -60,9 +60,9 @@ TEST_F(IssueChallenge, TheColourMenuFollowsTheChosenPlayer) {
 
 TEST_F(IssueChallenge, QAtTheColourMenuStoresNothing) {
     add_player(2, "Bob Smith");
-    const std::string file_before = dir.read("QUORVEL.DAT");
+    const std::string file_before = stored_data(dir);
     play("bob\ryq", [] { players::issue_challenge(); });
-    EXPECT_EQ(dir.read("QUORVEL.DAT"), file_before);
+    EXPECT_EQ(stored_data(dir), file_before);
     EXPECT_EQ(visit.caller_record.slots[0], 0);
 }
 

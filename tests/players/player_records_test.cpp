@@ -94,7 +94,7 @@ TEST(FirstVisit, TheCallerGetsOneRecordThatLaterVisitsFindAndCharge) {
         testing::FakePlatform fake; // nothing typed: each visit ends at the idle limit
         EXPECT_EQ(testing::run_visit(fake, dir, caller), 100);
     }
-    const std::string file = dir.read("QUORVEL.DAT");
+    const std::string file = stored_data(dir);
     int records = 0;
     for (std::size_t at = k_record_size; at + k_record_size <= file.size(); at += k_record_size) {
         PlayerRecord p {};

@@ -237,7 +237,7 @@ protected:
         fake.line_output.clear();
     }
 
-    std::string data_file() { return dir.read("QUORVEL.DAT"); }
+    std::string data_file() { return stored_data(dir); }
     template <class Record>
     Record stored(int n) { return record_at<Record>(data_file(), n); }
     PlayerRecord player(int user) { return stored<PlayerRecord>(user); }
@@ -537,7 +537,7 @@ TEST(DeleteInAVisit, TheSysopDeletesAPlayerWhoCalledBefore) {
     testing::FakePlatform second;
     second.type_locally("sdbob\ryqqy");
     ASSERT_EQ(testing::run_visit(second, dir), 0) << second.console_output;
-    const std::string file = dir.read("QUORVEL.DAT");
+    const std::string file = stored_data(dir);
     const auto header = record_at<HeaderRecord>(file, 0);
     Lines players;
     for (int n = header.list_head[type_player]; n != 0; n = record_at<PlayerRecord>(file, n).next_record)

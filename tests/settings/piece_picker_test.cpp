@@ -123,7 +123,7 @@ protected:
             fake.hang_up();
         }
         exit_code = testing::run_visit(fake, dir, caller);
-        return testing::record_at<PlayerRecord>(dir.read("QUORVEL.DAT"), 1);
+        return testing::record_at<PlayerRecord>(stored_data(dir), 1);
     }
     testing::TempDir dir;
     testing::FakePlatform fake;

@@ -53,7 +53,7 @@ protected:
     }
 
     PlayerRecord stored_caller() { return stored_player(visit.caller_record.record_number); }
-    HeaderRecord stored_header() { return record_at<HeaderRecord>(dir.read("QUORVEL.DAT"), 0); }
+    HeaderRecord stored_header() { return record_at<HeaderRecord>(stored_data(dir), 0); }
 
     // A change made in memory only, which any later write of the record
     // carries into the file.

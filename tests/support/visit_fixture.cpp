@@ -5,6 +5,7 @@
 
 #include "core/lifecycle.h"
 #include "core/visit.h"
+#include "datafile/journal.h"
 #include "datafile/store.h"
 #include "players/player_records.h"
 
@@ -44,7 +45,8 @@ int VisitTest::add_player(int user_number, const std::string& name, int won, int
 
 PlayerRecord VisitTest::stored_player(int record_number) {
     PlayerRecord record {};
-    const std::string file = dir.read("QUORVEL.DAT");
+    if (visit.data_file >= 0) datafile::end_action();
+    const std::string file = stored_data(dir);
     const std::size_t offset = static_cast<std::size_t>(record_number) * k_record_size;
     if (offset + k_record_size <= file.size()) std::memcpy(&record, file.data() + offset, k_record_size);
     return record;

@@ -27,8 +27,9 @@ protected:
 
     // Adds a player to the data file; the record number.
     int add_player(int user_number, const std::string& name, int won = 0, int lost = 0, int drawn = 0);
-    // The player record as the file holds it (read past the store, so
-    // also after the visit has closed the file).
+    // The player record as the file holds it once the action under way has
+    // ended (read past the store, so also after the visit has closed the
+    // file).
     PlayerRecord stored_player(int record_number);
 
     // Runs `step` until the visit ends; the exit code, or -1 when it

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/visit.h"
+#include "datafile/journal.h"
 #include "datafile/store.h"
 #include "main/program.h"
 
@@ -56,6 +57,11 @@ std::string TempDir::read(const std::string& name) const {
 }
 
 bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
+
+std::string stored_data(const TempDir& dir) {
+    if (visit.data_file >= 0) datafile::end_action();
+    return dir.read("QUORVEL.DAT");
+}
 
 void start_fake_visit(FakePlatform& fake, const TempDir& dir) {
     reset_visit();

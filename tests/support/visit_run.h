@@ -44,6 +44,10 @@ private:
     std::string path_;
 };
 
+// What the data file of `dir` holds once the action under way (if the
+// file is open) has ended.
+std::string stored_data(const TempDir& dir);
+
 // A fresh Visit on the fake platform for a sysop (user 1, "Sysop") on COM1,
 // with the data file of `dir` opened (created when missing).
 void start_fake_visit(FakePlatform& fake, const TempDir& dir);

@@ -1,0 +1,348 @@
+// The action and its rollback journal. An action's records wait in memory
+// until it ends, so that the journal can hold the original image of every
+// record it changes before the first of them reaches the data file: two
+// syncs an action (the journal's, the data file's), and a third when the
+// journal was just created (its directory's).
+#include "datafile/journal.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <map>
+
+#include "core/format.h"
+#include "core/lifecycle.h"
+#include "core/records.h"
+#include "core/visit.h"
+#include "datafile/error_log.h"
+#include "datafile/store.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+
+namespace quorvel::datafile {
+
+namespace {
+
+constexpr char k_magic[8] = {'Q', 'V', 'J', 'O', 'U', 'R', 'N', 'L'};
+constexpr int k_checksum_offset = 60;
+constexpr int k_name_size = 32;
+constexpr std::int64_t k_write_lock_wait_ms = 10000;
+constexpr const char* k_write_failure = "Unable to update data file";
+
+using Image = std::array<char, k_record_size>;
+
+struct Journal {
+    std::map<int, Image> held; // the action's records, by number
+    int units = 0;
+    int fd = -1; // the journal this visit made, open until the file closes
+    std::string path;
+} state;
+
+void put32(std::string& bytes, int offset, std::uint32_t value) { std::memcpy(&bytes[offset], &value, 4); }
+void put64(std::string& bytes, int offset, std::int64_t value) { std::memcpy(&bytes[offset], &value, 8); }
+std::uint32_t get32(const std::string& bytes, std::size_t offset) {
+    std::uint32_t value;
+    std::memcpy(&value, bytes.data() + offset, 4);
+    return value;
+}
+std::int64_t get64(const std::string& bytes, std::size_t offset) {
+    std::int64_t value;
+    std::memcpy(&value, bytes.data() + offset, 8);
+    return value;
+}
+
+std::uint32_t checksum(const std::string& bytes, std::size_t entries_end) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), k_checksum_offset);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()) + k_journal_header_size,
+                static_cast<uInt>(entries_end - k_journal_header_size));
+    return static_cast<std::uint32_t>(crc);
+}
+
+std::string journal_path() { return program_file_path(k_journal_name); }
+
+std::string data_file_name() {
+    const std::string path = program_file_path(k_data_file_name);
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool same_name(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Record 0's stamp_time as the data file holds it: set at creation, never
+// changed, so it tells this file from another of the same name.
+std::uint32_t data_file_stamp() {
+    std::uint32_t stamp = 0;
+    platform::read_at(visit.data_file, 8, &stamp, sizeof stamp);
+    return stamp;
+}
+
+// The header and the entries for the held records that the file holds now;
+// records past its end need no image, the length takes them back.
+std::string journal_bytes(std::int64_t length) {
+    std::string bytes(k_journal_header_size, '\0');
+    std::uint32_t entries = 0;
+    for (const auto& [n, image] : state.held) {
+        const std::int64_t offset = static_cast<std::int64_t>(n) * k_record_size;
+        if (offset >= length) continue;
+        Image original {};
+        platform::read_at(visit.data_file, offset, original.data(), k_record_size);
+        std::string entry(k_journal_entry_size, '\0');
+        put32(entry, 0, static_cast<std::uint32_t>(n));
+        std::memcpy(&entry[4], original.data(), k_record_size);
+        bytes += entry;
+        ++entries;
+    }
+    std::memcpy(&bytes[0], k_magic, sizeof k_magic);
+    put32(bytes, 8, k_journal_version);
+    put32(bytes, 12, entries);
+    put64(bytes, 16, length);
+    put32(bytes, 24, data_file_stamp());
+    const std::string name = data_file_name().substr(0, k_name_size - 1);
+    std::memcpy(&bytes[28], name.data(), name.size());
+    put32(bytes, k_checksum_offset, checksum(bytes, bytes.size()));
+    return bytes;
+}
+
+// The journal of this visit, created at its first action; a journal just
+// created is durable only once its directory is.
+bool open_journal() {
+    const std::string path = journal_path();
+    if (state.fd >= 0 && state.path == path) return true;
+    if (state.fd >= 0) platform::close_file(state.fd);
+    bool created = false;
+    state.fd = platform::open_or_create(path, created);
+    state.path = path;
+    if (state.fd < 0) return false;
+    return !created || platform::sync_directory(platform::program_directory(visit.program_path)) == 0;
+}
+
+bool write_journal(const std::string& bytes) {
+    return open_journal() &&
+           platform::write_at(state.fd, 0, bytes.data(), bytes.size()) == static_cast<long>(bytes.size()) &&
+           platform::sync_file(state.fd) == 0;
+}
+
+void clear_journal_header() {
+    static const char zeros[k_journal_header_size] = {};
+    if (state.fd >= 0) platform::write_at(state.fd, 0, zeros, sizeof zeros);
+}
+
+// Writes the journal's images back and gives the file its old length.
+bool put_images_back(const std::string& bytes) {
+    const std::uint32_t entries = get32(bytes, 12);
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        const std::size_t at = k_journal_header_size + static_cast<std::size_t>(i) * k_journal_entry_size;
+        const std::int64_t offset = static_cast<std::int64_t>(get32(bytes, at)) * k_record_size;
+        if (platform::write_at(visit.data_file, offset, bytes.data() + at + 4, k_record_size) != k_record_size)
+            return false;
+    }
+    return platform::truncate_file(visit.data_file, get64(bytes, 16)) == 0 && platform::sync_file(visit.data_file) == 0;
+}
+
+[[noreturn]] void fail(const char* text) {
+    drop_action();
+    unlock_after_writing();
+    door::fatal_error(text);
+}
+
+enum class Found { absent, cleared, incomplete, newer, foreign, past_end, hot };
+
+struct Reading {
+    Found found = Found::absent;
+    std::string bytes;
+    int record = 0; // the record past the end
+};
+
+Reading read_journal() {
+    Reading j;
+    const std::string path = journal_path();
+    if (!platform::is_regular_file(path)) return j;
+    j.found = Found::incomplete;
+    const std::size_t limit = k_journal_header_size + (k_highest_record + 1) * std::size_t {k_journal_entry_size};
+    if (!platform::read_file(path, j.bytes, limit) || j.bytes.size() < k_journal_header_size) return j;
+    const std::string& b = j.bytes;
+    if (b.compare(0, sizeof k_magic, std::string(sizeof k_magic, '\0')) == 0) {
+        j.found = Found::cleared;
+        return j;
+    }
+    if (b.compare(0, sizeof k_magic, k_magic, sizeof k_magic) != 0 || get32(b, 8) == 0) return j;
+    if (get32(b, 8) > k_journal_version) {
+        j.found = Found::newer;
+        return j;
+    }
+    const std::uint32_t entries = get32(b, 12);
+    if (entries > k_highest_record + 1) return j;
+    const std::size_t end = k_journal_header_size + static_cast<std::size_t>(entries) * k_journal_entry_size;
+    if (b.size() < end || checksum(b, end) != get32(b, k_checksum_offset)) return j;
+    const std::string name(b.data() + 28, strnlen(b.data() + 28, k_name_size));
+    if (!same_name(name, data_file_name()) || get32(b, 24) != data_file_stamp()) {
+        j.found = Found::foreign;
+        return j;
+    }
+    const std::int64_t length = get64(b, 16);
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        const auto n = static_cast<std::int32_t>(get32(b, k_journal_header_size + i * std::size_t {k_journal_entry_size}));
+        if (n < 0 || (static_cast<std::int64_t>(n) + 1) * k_record_size > length) {
+            j.found = Found::past_end;
+            j.record = n;
+            return j;
+        }
+    }
+    j.found = Found::hot;
+    return j;
+}
+
+} // namespace
+
+const void* held_record(int n) {
+    auto it = state.held.find(n);
+    return it == state.held.end() ? nullptr : it->second.data();
+}
+
+void hold_record(int n, const void* record) { std::memcpy(state.held[n].data(), record, k_record_size); }
+
+std::int64_t action_file_length() {
+    std::int64_t length = platform::file_length(visit.data_file);
+    if (!state.held.empty()) length = std::max(length, (static_cast<std::int64_t>(state.held.rbegin()->first) + 1) * k_record_size);
+    return length;
+}
+
+void end_action() {
+    if (state.units > 0 || state.held.empty()) return;
+    if (visit.data_file < 0) {
+        state.held.clear();
+        return;
+    }
+    lock_for_writing();
+    const std::string journal = journal_bytes(platform::file_length(visit.data_file));
+    if (!write_journal(journal)) {
+        clear_journal_header(); // the data file is as it was; no start needs the journal
+        fail(k_write_failure);
+    }
+    for (const auto& [n, image] : state.held) {
+        if (platform::write_at(visit.data_file, static_cast<std::int64_t>(n) * k_record_size, image.data(),
+                               k_record_size) != k_record_size) {
+            if (put_images_back(journal)) clear_journal_header(); // else the next start rolls it back
+            fail(k_write_failure);
+        }
+    }
+    if (platform::sync_file(visit.data_file) != 0) {
+        if (put_images_back(journal)) clear_journal_header();
+        fail(k_write_failure);
+    }
+    clear_journal_header();
+    state.held.clear();
+    unlock_after_writing();
+}
+
+void drop_action() {
+    state.held.clear();
+    state.units = 0;
+}
+
+ActionUnit::ActionUnit() { ++state.units; }
+
+ActionUnit::~ActionUnit() noexcept(false) {
+    if (state.units > 0 && --state.units == 0) end_action();
+}
+
+bool unit_is_open() { return state.units > 0; }
+
+bool abandon_unit() {
+    if (state.units == 0) return false;
+    drop_action();
+    // What the unit changed in memory goes with it.
+    read_record(0, visit.file_header);
+    if (visit.caller_record.record_number > 0) reload_caller_record();
+    return true;
+}
+
+bool write_new_file(int fd) {
+    for (const auto& [n, image] : state.held)
+        if (platform::write_at(fd, static_cast<std::int64_t>(n) * k_record_size, image.data(), k_record_size) !=
+            k_record_size)
+            return false;
+    state.held.clear();
+    return platform::sync_file(fd) == 0;
+}
+
+void lock_for_writing() {
+    auto& os = platform::os();
+    const std::int64_t deadline = os.monotonic_ms() + k_write_lock_wait_ms;
+    while (platform::try_lock_byte(visit.data_file, k_action_lock_offset, platform::LockKind::exclusive) ==
+           platform::LockResult::busy) {
+        if (os.monotonic_ms() >= deadline) {
+            drop_action();
+            door::fatal_error(k_write_failure);
+        }
+        os.sleep_ms(1);
+    }
+}
+
+void unlock_after_writing() { platform::unlock_byte(visit.data_file, k_action_lock_offset); }
+
+bool lock_for_reading(std::int64_t wait_ms) {
+    auto& os = platform::os();
+    const std::int64_t deadline = os.monotonic_ms() + wait_ms;
+    while (platform::try_lock_byte(visit.data_file, k_action_lock_offset, platform::LockKind::shared) ==
+           platform::LockResult::busy) {
+        if (os.monotonic_ms() >= deadline) return false;
+        os.sleep_ms(5);
+    }
+    return true;
+}
+
+void recover_journal() {
+    const Reading j = read_journal();
+    const std::string path = journal_path();
+    switch (j.found) {
+    case Found::absent: return;
+    case Found::cleared: // the last action stood; only its journal was left
+        platform::remove_file(path);
+        return;
+    case Found::incomplete:
+        log_line("quorvel.jnl was never completed, so the data file was not touched: removed");
+        break;
+    case Found::foreign: log_line("quorvel.jnl belongs to another data file: removed, not applied"); break;
+    case Found::past_end:
+        log_line(format("quorvel.jnl names record %d, past the end of the data file: removed, not applied", j.record));
+        break;
+    case Found::newer:
+        log_line("quorvel.jnl was written by a newer version of Quorvel: left alone");
+        door::fatal_error("quorvel.jnl was written by a newer version of Quorvel");
+    case Found::hot:
+        if (!put_images_back(j.bytes)) door::fatal_error(k_write_failure);
+        log_line(format("An interrupted action was rolled back: %u records and a length of %lld bytes put back",
+                        get32(j.bytes, 12), static_cast<long long>(get64(j.bytes, 16))));
+        break;
+    }
+    platform::remove_file(path);
+}
+
+bool journal_is_hot() {
+    const Found found = read_journal().found;
+    return found == Found::hot || found == Found::newer;
+}
+
+void close_journal() {
+    if (state.units > 0)
+        drop_action();
+    else
+        end_action();
+    if (state.fd >= 0) {
+        platform::close_file(state.fd);
+        platform::remove_file(state.path);
+        state.fd = -1;
+    }
+}
+
+} // namespace quorvel::datafile

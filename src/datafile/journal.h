@@ -1,0 +1,85 @@
+// The rollback journal, quorvel.jnl beside the data file, and the action:
+// everything the door writes between two waits for a key (or before the
+// exit). What an action writes is held here and read back from here until
+// the action ends. Then, under the action lock, the original images of the
+// records it changes and the file's length go to the journal, which is made
+// durable first; then the records go to the data file, which is made durable
+// too; clearing the journal's header is the moment the action stands. A start
+// that finds a journal with a sound header and checksum (a hot journal) puts
+// the images and the length back before anything reads the file.
+//
+// The journal's layout, little-endian: a 64-byte header, then one 132-byte
+// entry per saved record (its number as 4 bytes, then its 128 original
+// bytes).
+//   0  8  "QVJOURNL"; all zero once the action stands
+//   8  4  version of the layout, 1
+//  12  4  entries
+//  16  8  the data file's length before the action
+//  24  4  the data file's stamp_time (record 0), which tells one file from another
+//  28 32  the data file's name, NUL-padded
+//  60  4  CRC-32 of bytes 0..59 and of every entry
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quorvel::datafile {
+
+constexpr const char* k_journal_name = "quorvel.jnl";
+constexpr int k_journal_header_size = 64;
+constexpr int k_journal_entry_size = 132;
+constexpr std::uint32_t k_journal_version = 1;
+
+// What the action has written to record n so far, or nullptr.
+const void* held_record(int n);
+void hold_record(int n, const void* record);
+// The data file's length as the action sees it: records it appended count.
+std::int64_t action_file_length();
+
+// Ends the action: its records reach the data file as one. Nothing happens
+// while an ActionUnit is open or when nothing was written.
+void end_action();
+// Forgets what the action wrote: the data file stays as it was before it.
+void drop_action();
+
+// A larger unit: the writes of a dialogue that must stand or fall together
+// across its prompts. While one is open a wait for a key ends no action; the
+// outermost one ends the action when it closes. A visit that ends inside a
+// unit drops its writes (abandon_unit).
+class ActionUnit {
+public:
+    ActionUnit();
+    ~ActionUnit() noexcept(false);
+    ActionUnit(const ActionUnit&) = delete;
+    ActionUnit& operator=(const ActionUnit&) = delete;
+};
+bool unit_is_open();
+// Drops the writes of the open units, if any, and closes them; true when
+// there were any.
+bool abandon_unit();
+
+// Writes the held records straight into a new file nobody else sees yet, and
+// makes it durable; no journal is needed for it. False on a failure.
+bool write_new_file(int fd);
+
+// The action lock: an action holds it alone while it writes (and a start
+// while it recovers); the log-on notices share it while they read, so they
+// wait at most one action and never see half of one. It is a lock on one
+// byte of the data file, far past its largest length, apart from the visit
+// lock on the whole file.
+constexpr std::int64_t k_action_lock_offset = std::int64_t {1} << 40;
+void lock_for_writing();
+void unlock_after_writing();
+// Shared, waiting up to `wait_ms`; false when it could not be had.
+bool lock_for_reading(std::int64_t wait_ms);
+
+// Under the visit lock and the action lock, before anything reads the file:
+// rolls a hot journal back, removes any other, and logs what it did. A
+// journal of a newer version is left alone and ends the program.
+void recover_journal();
+// A hot journal (or one this version cannot read) lies beside the file.
+bool journal_is_hot();
+// Ends the action and removes the journal; at the close of the data file.
+void close_journal();
+
+} // namespace quorvel::datafile

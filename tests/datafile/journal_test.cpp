@@ -1,0 +1,211 @@
+// The action and its journal: what the file holds while an action is under
+// way and once it has ended, the journal a start finds beside the file and
+// what it does with each kind, a journal that cannot be written, and the
+// temporary files that killed copies leave.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "data_file_fixture.h"
+#include "datafile/journal.h"
+#include "datafile/store.h"
+#include "support/file_check.h"
+
+namespace quorvel {
+namespace {
+
+using namespace testing;
+using namespace datafile;
+
+// Three players; the tests change the second.
+FileBuilder three_players() {
+    FileBuilder file;
+    file.add(make_player(1, "Ann"));
+    file.add(make_player(2, "Bob"));
+    file.add(make_player(3, "Cid"));
+    return file;
+}
+
+std::string record_bytes(const std::string& file, int n) { return file.substr(static_cast<std::size_t>(n) * 128, 128); }
+
+class Journal : public DataFileTest {
+protected:
+    std::string log() const { return dir.exists("quorvel.er1") ? dir.read("quorvel.er1") : ""; }
+};
+
+TEST_F(Journal, AnActionReachesTheFileWhenItEndsAndTheJournalGoesWithTheVisit) {
+    const FileBuilder file = three_players();
+    open(file);
+    PlayerRecord bob;
+    read_record(2, bob);
+    bob.games_won = 7;
+    write_record(2, bob);
+    PlayerRecord dan = make_player(4, "Dan");
+    EXPECT_EQ(add_record(dan), 4);
+
+    EXPECT_EQ(dir.read("QUORVEL.DAT"), file.bytes()) << "nothing reaches the file before the action ends";
+    PlayerRecord again;
+    read_record(2, again);
+    EXPECT_EQ(again.games_won, 7) << "but the action reads what it wrote";
+    EXPECT_EQ(record_count(), 5);
+
+    end_action();
+    const std::string after = dir.read("QUORVEL.DAT");
+    EXPECT_EQ(after.size(), 5u * 128);
+    EXPECT_EQ(record_at<PlayerRecord>(after, 2).games_won, 7);
+    EXPECT_TRUE(file_problems(after).empty());
+    EXPECT_EQ(journal_kind(dir.read("quorvel.jnl"), after), JournalKind::spent) << "its header is cleared";
+
+    close_data_file();
+    EXPECT_FALSE(dir.exists("quorvel.jnl"));
+    EXPECT_EQ(log(), "");
+}
+
+TEST_F(Journal, AStartDealsWithEachKindOfJournal) {
+    const FileBuilder file = three_players();
+    const std::string before = file.bytes();
+    // The file as an action left it half done: Bob changed, Dan appended.
+    std::string half = before;
+    PlayerRecord bob = record_at<PlayerRecord>(before, 2);
+    bob.games_won = 9;
+    half.replace(256, 128, bytes_of(bob));
+    PlayerRecord dan = make_player(4, "Dan");
+    dan.record_number = 4;
+    half += bytes_of(dan);
+    const std::string hot = hot_journal(before, {{2, record_bytes(before, 2)}}, 512);
+
+    std::string torn = hot;
+    torn.resize(hot.size() - 10);
+    std::string flipped = hot;
+    flipped[100] ^= 1;
+    std::string cleared = hot;
+    std::fill(cleared.begin(), cleared.begin() + 64, '\0');
+    HeaderRecord other_header = file.header;
+    other_header.stamp_time += 1;
+    const std::string of_another_file = hot_journal(bytes_of(other_header), {{2, record_bytes(before, 2)}}, 512);
+
+    struct Case {
+        const char* what;
+        std::string data; // the file the start finds
+        std::string journal;
+        int exit_code;
+        std::string data_after;
+        bool journal_kept;
+        std::string logged; // "" for nothing
+    };
+    const std::vector<Case> cases = {
+        {"a hot journal", half, hot, -1, before, false, "An interrupted action was rolled back: 1 records and a length of 512 bytes put back"},
+        {"an empty journal", before, "", -1, before, false, "quorvel.jnl was never completed, so the data file was not touched: removed"},
+        {"a journal cut short", before, torn, -1, before, false, "never completed"},
+        {"a journal whose checksum fails", before, flipped, -1, before, false, "never completed"},
+        {"a journal whose action stood", half, cleared, -1, half, false, ""},
+        {"a journal named for another file", before, hot_journal(before, {{2, record_bytes(before, 2)}}, 512, "OTHER.DAT"),
+         -1, before, false, "quorvel.jnl belongs to another data file: removed, not applied"},
+        {"a journal of another file of the same name", before, of_another_file, -1, before, false,
+         "belongs to another data file"},
+        {"a journal holding a record past the end", before, hot_journal(before, {{9, record_bytes(before, 2)}}, 512),
+         -1, before, false, "quorvel.jnl names record 9, past the end of the data file: removed, not applied"},
+        {"a journal of a newer version", half, hot_journal(before, {{2, record_bytes(before, 2)}}, 512, "QUORVEL.DAT", 2),
+         1, half, true, "quorvel.jnl was written by a newer version of Quorvel: left alone"},
+    };
+    for (const Case& c : cases) {
+        TempDir here;
+        reset_visit();
+        visit.program_path = here.file("quorvel");
+        here.write("QUORVEL.DAT", c.data);
+        here.write("quorvel.jnl", c.journal);
+        fake.console_output.clear();
+        EXPECT_EQ(run([] { open_data_file(); }), c.exit_code) << c.what;
+        EXPECT_EQ(here.read("QUORVEL.DAT"), c.data_after) << c.what;
+        EXPECT_EQ(here.exists("quorvel.jnl"), c.journal_kept) << c.what;
+        const std::string logged = here.exists("quorvel.er1") ? here.read("quorvel.er1") : "";
+        if (c.logged.empty())
+            EXPECT_EQ(logged, "") << c.what;
+        else
+            EXPECT_PRED2(contains, logged, c.logged) << c.what;
+        if (c.exit_code == 1)
+            EXPECT_PRED2(contains, fake.console_output, shown("quorvel.jnl was written by a newer version of Quorvel"));
+        close_data_file();
+    }
+}
+
+TEST_F(Journal, TheLogOnNoticesNeverReadAFileWithAHotJournal) {
+    const FileBuilder file = three_players();
+    dir.write("QUORVEL.DAT", file.bytes());
+    dir.write("quorvel.jnl", hot_journal(file.bytes(), {{2, record_bytes(file.bytes(), 2)}}, 512));
+    EXPECT_EQ(run([] { open_data_file(Access::notices); }), 0);
+    EXPECT_EQ(fake.console_output, "");
+    EXPECT_TRUE(dir.exists("quorvel.jnl")) << "only a visit rolls it back";
+}
+
+TEST_F(Journal, AJournalThatCannotBeWrittenRefusesTheActionAndLeavesTheFile) {
+    struct Case {
+        const char* what;
+        void (*make)(const TempDir&); // what stands where the journal goes
+    };
+    for (const Case c : {Case {"no journal can be made", [](const TempDir& d) { std::filesystem::create_directory(d.file("quorvel.jnl")); }},
+                         Case {"a full disk", [](const TempDir& d) { std::filesystem::create_symlink("/dev/full", d.file("quorvel.jnl")); }}}) {
+        TempDir here;
+        reset_visit();
+        visit.program_path = here.file("quorvel");
+        const FileBuilder file = three_players();
+        here.write("QUORVEL.DAT", file.bytes());
+        ASSERT_EQ(run([] { open_data_file(); }), -1) << c.what;
+        c.make(here);
+        fake.console_output.clear();
+        EXPECT_EQ(run([] {
+                      PlayerRecord bob;
+                      read_record(2, bob);
+                      bob.games_won = 7;
+                      write_record(2, bob);
+                      end_action();
+                  }),
+                  1)
+            << c.what;
+        EXPECT_PRED2(contains, fake.console_output, shown("Unable to update data file")) << c.what;
+        EXPECT_EQ(here.read("QUORVEL.DAT"), file.bytes()) << c.what;
+    }
+}
+
+TEST_F(Journal, AUnitEndsNoActionAtItsPromptsAndFallsWhenTheVisitEndsInside) {
+    const FileBuilder file = three_players();
+    open(file);
+    PlayerRecord bob;
+    {
+        ActionUnit unit;
+        read_record(2, bob);
+        bob.games_won = 7;
+        write_record(2, bob);
+        end_action(); // a wait for a key inside the unit
+        EXPECT_EQ(dir.read("QUORVEL.DAT"), file.bytes());
+    }
+    EXPECT_EQ(record_at<PlayerRecord>(dir.read("QUORVEL.DAT"), 2).games_won, 7) << "the unit ended the action";
+
+    {
+        ActionUnit unit;
+        bob.games_lost = 3;
+        write_record(2, bob);
+        close_data_file(); // the visit ends inside the unit
+    }
+    EXPECT_EQ(record_at<PlayerRecord>(dir.read("QUORVEL.DAT"), 2).games_lost, 0);
+    EXPECT_FALSE(dir.exists("quorvel.jnl"));
+}
+
+TEST_F(Journal, AVisitRemovesTheTemporaryFilesOfCopiesThatEnded) {
+    dir.write("QUORVEL.DAT", three_players().bytes());
+    // A pid that no process has: a child that has ended and been waited for.
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    waitpid(ended, nullptr, 0);
+    const std::string stale = ".quorvel-new-" + std::to_string(ended);
+    const std::string running = ".quorvel-new-" + std::to_string(getpid());
+    dir.write(stale, "half a header");
+    dir.write(running, "");
+    ASSERT_EQ(run([] { open_data_file(); }), -1);
+    EXPECT_FALSE(dir.exists(stale));
+    EXPECT_TRUE(dir.exists(running)) << "its maker still runs";
+}
+
+} // namespace
+} // namespace quorvel
