@@ -137,9 +137,9 @@ int open_data_file(Access access) {
         visit.data_file = platform::open_read_write(path);
         if (visit.data_file < 0) cannot_create();
     }
+    platform::remove_stale_temporary_files(directory());
     if (access == Access::visit) {
         lock_for_visit();
-        platform::remove_stale_temporary_files(directory());
         lock_for_writing();
         recover_journal();
         unlock_after_writing();

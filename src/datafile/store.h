@@ -18,11 +18,12 @@ constexpr const char* k_data_file_name = "QUORVEL.DAT";
 std::string program_file_path(const std::string& name);
 
 // A normal visit holds the file alone from open to close (the visit lock):
+// A normal visit holds the file alone from open to close (the visit lock):
 // while another copy of the program has it, the open begins the visit to
 // tell the caller that it waits, waits up to 10 seconds, then says that the
-// game is busy and ends the run with 0. Holding it, the open removes the
-// temporary files of copies killed while they made a file, and rolls back
-// an action that a killed copy left half done (journal.h). The log-on
+// game is busy and ends the run with 0. Holding it, the open rolls back an
+// action that a killed copy left half done (journal.h). Every open removes
+// the temporary files of copies killed while they made a file. The log-on
 // notices take no visit lock: they share the action lock, waiting up to 2
 // seconds for an action to end, and end with 0 and print nothing when they
 // cannot have it or a journal says the file holds half an action. A missing

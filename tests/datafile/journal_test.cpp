@@ -120,12 +120,14 @@ TEST_F(Journal, AStartDealsWithEachKindOfJournal) {
         EXPECT_EQ(here.read("QUORVEL.DAT"), c.data_after) << c.what;
         EXPECT_EQ(here.exists("quorvel.jnl"), c.journal_kept) << c.what;
         const std::string logged = here.exists("quorvel.er1") ? here.read("quorvel.er1") : "";
-        if (c.logged.empty())
+        if (c.logged.empty()) {
             EXPECT_EQ(logged, "") << c.what;
-        else
+        } else {
             EXPECT_PRED2(contains, logged, c.logged) << c.what;
-        if (c.exit_code == 1)
+        }
+        if (c.exit_code == 1) {
             EXPECT_PRED2(contains, fake.console_output, shown("quorvel.jnl was written by a newer version of Quorvel"));
+        }
         close_data_file();
     }
 }
