@@ -1,0 +1,95 @@
+// The cost of the journal on the most common action, a move: the move is
+// stored as the game stores it and ends as an action (its journal written
+// and synced, the data file written and synced, the journal's header
+// cleared), beside the same records written straight into the file with
+// nothing synced, as the store once did. The files lie in a temporary
+// directory (TMPDIR, else /tmp): run it on the disk the board uses.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "checkers/rules.h"
+#include "checkers/take_turn.h"
+#include "core/records.h"
+#include "core/visit.h"
+#include "datafile/journal.h"
+#include "datafile/store.h"
+#include "platform/files.h"
+#include "support/fake_platform.h"
+#include "support/visit_run.h"
+
+using namespace quorvel;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int k_moves = 300;
+
+double ms_since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+// A game between the two players of a fresh file, loaded as a visit loads it.
+void start_game() {
+    for (int user : {1, 2}) {
+        PlayerRecord player {};
+        player.record_type = type_player;
+        player.user_number = static_cast<std::int16_t>(user);
+        set_filler(player, type_player);
+        datafile::add_record(player);
+    }
+    GameRecord game {};
+    game.record_type = type_game;
+    game.red_number = 1;
+    game.black_number = 2;
+    game.to_move = 'B';
+    checkers::set_start_position(game.board);
+    set_filler(game, type_game);
+    datafile::add_record(game);
+    datafile::end_action();
+    visit.current_game = game;
+    checkers::load_view(visit.view, game.board);
+}
+
+} // namespace
+
+int main() {
+    testing::FakePlatform fake;
+    testing::TempDir dir;
+    testing::start_fake_visit(fake, dir);
+    start_game();
+    MoveEntry entry {};
+    entry.start_square = 42;
+    entry.landing_squares[0] = 35;
+
+    // A move as the game stores it, one action each.
+    double journalled = 0, best = 1e9;
+    for (int i = 0; i < k_moves; ++i) {
+        auto start = Clock::now();
+        checkers::store_move(entry);
+        datafile::end_action();
+        const double took = ms_since(start);
+        journalled += took;
+        if (took < best) best = took;
+    }
+
+    // The same two records (the last move block and the game) written
+    // straight into the file, as before the journal.
+    AnyRecord block, game;
+    datafile::read_record(visit.current_game.first_move_record, block);
+    datafile::read_record(visit.current_game.record_number, game);
+    auto start = Clock::now();
+    for (int i = 0; i < k_moves; ++i) {
+        platform::write_at(visit.data_file, static_cast<std::int64_t>(block.record_number) * k_record_size, &block,
+                           k_record_size);
+        platform::write_at(visit.data_file, static_cast<std::int64_t>(game.record_number) * k_record_size, &game,
+                           k_record_size);
+    }
+    const double straight = ms_since(start);
+    datafile::close_data_file();
+    platform::install(nullptr);
+
+    std::printf("a move as one action, journal and two syncs: %8.3f ms mean, %.3f ms best of %d\n",
+                journalled / k_moves, best, k_moves);
+    std::printf("the same records written straight, no sync:  %8.3f ms mean of %d (the baseline)\n",
+                straight / k_moves, k_moves);
+    return 0;
+}
