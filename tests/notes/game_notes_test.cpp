@@ -236,6 +236,34 @@ TEST_F(GameNotes, ElevenMessagesFillAScreenOfTenAndAScreenOfOne) {
     EXPECT_EQ(s.text(9, 3, 1), "└");
 }
 
+// Eleven lines from the caller to Bob, whose visit ends at the first of
+// their two screens, by a lost carrier or by the idle time-out: all eleven
+// wait for his next visit, and the minutes of a visit that timed out are
+// charged all the same.
+class MessageCutShort : public GameNotes, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MessageCutShort, BeforeItsLastScreenItIsKeptWholeForTheNextVisit) {
+    const bool hang_up = GetParam();
+    load_game();
+    std::string keys;
+    for (int i = 1; i <= 11; ++i) keys += "line " + std::to_string(i) + "\r";
+    enter(notes::k_message, keys + "\r");
+    const int caller = visit.caller_record.record_number;
+    const StoredTime last_on = stored_player(caller).last_on;
+    visit.door.user_number = 2;
+    fake.pause(1000);
+    if (hang_up) fake.hang_up();
+    EXPECT_EQ(exit_code_of([] { notes::deliver_messages(); }), 100);
+    EXPECT_NE(fake.line_output.find("line 10"), std::string::npos) << "the first screen was shown";
+    datafile::open_data_file();
+    EXPECT_EQ(chain(notes::k_messages_from_red).size(), 11u);
+    if (!hang_up) {
+        EXPECT_GT(stored_player(caller).last_on, last_on) << "the minutes were charged";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LostCarrierOrTimeOut, MessageCutShort, ::testing::Bool());
+
 TEST_F(GameNotes, AnUnsentMessageIsNeverShown) {
     load_game();
     enter(notes::k_message, "oops\r\r");
