@@ -9,8 +9,8 @@
 // file at the prompt before the action or at the prompt after it; the next
 // start, killed in turn at every step of its recovery, must end in the same
 // state; and once a visit has run, no journal and no temporary file is left.
-// The clock stands still under libfaketime, so every run writes the same
-// bytes.
+// Files are compared without their time stamps: the runs happen at other
+// seconds.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -84,7 +84,7 @@ const std::vector<Visitor> k_workload = {
 // players long gone, with a move block and a note; a released record; an
 // older version, so that the first visit upgrades the file.
 std::string workload_file() {
-    const StoredTime now = frozen_now();
+    const auto now = static_cast<StoredTime>(std::time(nullptr));
     FileBuilder file;
     file.header.file_version = 14;
     for (auto [number, name] : {std::pair {k_ann, "Ann"}, std::pair {k_bob, "Bob"}, std::pair {k_cid, "Cid"},
@@ -156,9 +156,10 @@ void kill_through(std::size_t v, const std::string& start, const std::vector<std
         const std::string expected = rolled_back(file, journal);
         EXPECT_EQ(file_problems(expected), std::vector<std::string> {}) << where;
         const std::size_t k = killed.answered;
-        const std::string& before = k == 0 ? start : at_prompts[k - 1];
-        const std::string& after = k < at_prompts.size() ? at_prompts[k] : end;
-        EXPECT_TRUE(expected == before || expected == after) << where << ", after " << k << " prompts";
+        const std::string before = without_times(k == 0 ? start : at_prompts[k - 1]);
+        const std::string after = without_times(k < at_prompts.size() ? at_prompts[k] : end);
+        EXPECT_TRUE(without_times(expected) == before || without_times(expected) == after)
+            << where << ", after " << k << " prompts";
 
         const bool hot = journal_kind(journal, file) == JournalKind::hot;
         // The next start, itself killed at every step until its recovery is done.
@@ -168,7 +169,8 @@ void kill_through(std::size_t v, const std::string& start, const std::vector<std
             const Outcome recovering = play(again, k_bystander, m, false);
             const std::string left = again.read("QUORVEL.DAT");
             const std::string left_journal = journal_in(again);
-            EXPECT_EQ(rolled_back(left, left_journal), expected) << where << ", recovery killed at " << m;
+            EXPECT_TRUE(without_times(rolled_back(left, left_journal)) == without_times(expected))
+                << where << ", recovery killed at " << m;
             if (recovering.status == 0 || journal_kind(left_journal, left) != JournalKind::hot) break;
         }
 
@@ -177,7 +179,7 @@ void kill_through(std::size_t v, const std::string& start, const std::vector<std
         const std::string recovered = dir.read("QUORVEL.DAT");
         EXPECT_EQ(file_problems(recovered), std::vector<std::string> {}) << where;
         if (version_of(expected) == k_current_version) {
-            EXPECT_TRUE(recovered == expected) << where;
+            EXPECT_TRUE(without_times(recovered) == without_times(expected)) << where;
         }
         EXPECT_EQ(leftovers(dir), std::vector<std::string> {}) << where;
         const std::string log = dir.exists("quorvel.er1") ? dir.read("quorvel.er1") : "";

@@ -174,7 +174,9 @@ TEST_F(LogonNotices, AVisitOnAnotherNodeHidesNothingButHalfAnActionDoes) {
     for (const Case& c : cases) {
         if (!c.journal.empty()) dir.write("quorvel.jnl", c.journal);
         int held = open(dir.file("QUORVEL.DAT").c_str(), O_RDWR | O_CREAT, 0666);
-        if (c.visit_holds) ASSERT_EQ(flock(held, LOCK_EX), 0);
+        if (c.visit_holds) {
+            ASSERT_EQ(flock(held, LOCK_EX), 0);
+        }
         EXPECT_EQ(text_of(notices(file)), c.printed) << c.what;
         EXPECT_EQ(exit_code, 0) << c.what;
         close(held);

@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -177,6 +178,25 @@ std::vector<std::string> file_problems(const std::string& file) {
         }
     }
     return problems;
+}
+
+std::string without_times(const std::string& file) {
+    std::string result = file;
+    auto blank = [&](std::size_t at) {
+        if (at + 4 <= result.size()) result.replace(at, 4, 4, '\0');
+    };
+    for (std::size_t n = 1; (n + 1) * 128 <= file.size(); ++n) {
+        const std::size_t base = n * 128;
+        blank(base + offsetof(AnyRecord, stamp_time));
+        const auto record = at<AnyRecord>(file, static_cast<int>(n));
+        if (record.record_type == type_game) {
+            blank(base + offsetof(GameRecord, started_time));
+            blank(base + offsetof(GameRecord, ended_time));
+        } else if (record.record_type == type_challenge) {
+            blank(base + offsetof(ChallengeRecord, answer_time));
+        }
+    }
+    return result;
 }
 
 JournalKind journal_kind(const std::string& journal, const std::string& file) {

@@ -20,6 +20,11 @@ namespace quorvel::testing {
 // numbered by their place in the list.
 std::vector<std::string> file_problems(const std::string& file);
 
+// The file with every time it holds blanked (each record's stamp_time, a
+// game's start and end, a challenge's answer time; the header's creation
+// time stays): two runs of one workload at other seconds compare equal.
+std::string without_times(const std::string& file);
+
 // The journal's verdict: no journal, one whose action stood or never began
 // (nothing to put back), or a hot one.
 enum class JournalKind { none, spent, hot };

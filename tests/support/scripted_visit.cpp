@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <thread>
 
 #include "support/door_setup.h"
 #include "support/pty_process.h"
@@ -15,28 +16,20 @@ namespace quorvel::testing {
 
 namespace {
 
-constexpr const char* k_frozen_time = "2026-01-05 12:00:00";
-
-// libfaketime preloaded as such: its faketime command would stand between
-// the test and the program's death.
-std::string faketime_library() {
-    for (const auto& entry : std::filesystem::directory_iterator("/usr/lib"))
-        if (std::filesystem::exists(entry.path() / "faketime/libfaketimeMT.so.1"))
-            return entry.path() / "faketime/libfaketimeMT.so.1";
-    return "";
+// Waits (a second at most) until the program sleeps in poll, as it does
+// only while it waits for a key, every action before it ended.
+void await_key_wait(int pid) {
+    const std::string wchan = "/proc/" + std::to_string(pid) + "/wchan";
+    for (int i = 0; i < 200; ++i) {
+        std::ifstream in(wchan);
+        std::string where;
+        in >> where;
+        if (where == "do_sys_poll") return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 } // namespace
-
-StoredTime frozen_now() {
-    std::tm day {};
-    day.tm_year = 2026 - 1900;
-    day.tm_mon = 0;
-    day.tm_mday = 5;
-    day.tm_hour = 12;
-    day.tm_isdst = -1;
-    return static_cast<StoredTime>(std::mktime(&day));
-}
 
 Outcome play(const TempDir& dir, const Visitor& visitor, int kill_at, bool keep_files,
              const std::string& program_directory) {
@@ -50,11 +43,7 @@ Outcome play(const TempDir& dir, const Visitor& visitor, int kill_at, bool keep_
     Pty console;
     Pty line;
     make_raw(line.slave());
-    static const std::string faketime = faketime_library();
-    std::map<std::string, std::string> environment = {{"QUORVEL_COM1", line.slave_name()},
-                                                      {"LD_PRELOAD", faketime},
-                                                      {"FAKETIME", k_frozen_time},
-                                                      {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
+    std::map<std::string, std::string> environment = {{"QUORVEL_COM1", line.slave_name()}};
     if (kill_at > 0) environment["QUORVEL_KILL_AT"] = std::to_string(kill_at);
     if (!program_directory.empty()) environment["QUORVEL_DIR"] = program_directory;
     ProgramProcess program(dir.file("quorvel"), {dir.file("chain.txt")}, console, environment);
@@ -75,7 +64,10 @@ Outcome play(const TempDir& dir, const Visitor& visitor, int kill_at, bool keep_
             }
         }
         from = at + step.prompt.size();
-        if (keep_files) outcome.at_prompts.push_back(dir.read("QUORVEL.DAT"));
+        if (keep_files) {
+            await_key_wait(program.pid());
+            outcome.at_prompts.push_back(dir.read("QUORVEL.DAT"));
+        }
         if (step.pause_ms > 0) {
             line.drain(step.pause_ms);
             console.drain(0);

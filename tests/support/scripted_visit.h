@@ -1,13 +1,10 @@
 // A visit of the built program driven by a script, as a caller on a pty
-// line as COM1 would play it: wait for each prompt, then type its keys. The
-// clock stands still (libfaketime, preloaded), so that the same script on
-// the same file writes the same bytes; the monotonic clock runs.
+// line as COM1 would play it: wait for each prompt, then type its keys.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "core/records.h"
 #include "support/visit_run.h"
 
 namespace quorvel::testing {
@@ -30,9 +27,6 @@ struct Outcome {
     std::size_t answered = 0;  // the steps whose prompt came
     std::vector<std::string> at_prompts; // the data file as each prompt came, when asked for
 };
-
-// The time the clock stands at, as the program sees it.
-StoredTime frozen_now();
 
 // One visit of the program in `dir` (which holds it as "quorvel" and gets
 // the door file), killed by its fault point before its `kill_at`th change
