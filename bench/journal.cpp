@@ -25,7 +25,9 @@ namespace {
 
 constexpr int k_moves = 300;
 
-double ms_since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 // A game between the two players of a fresh file, loaded as a visit loads it.
 void start_game() {

@@ -190,7 +190,8 @@ Reading read_journal() {
     }
     const std::int64_t length = get64(b, 16);
     for (std::uint32_t i = 0; i < entries; ++i) {
-        const auto n = static_cast<std::int32_t>(get32(b, k_journal_header_size + i * std::size_t {k_journal_entry_size}));
+        const std::size_t at = k_journal_header_size + i * std::size_t {k_journal_entry_size};
+        const auto n = static_cast<std::int32_t>(get32(b, at));
         if (n < 0 || (static_cast<std::int64_t>(n) + 1) * k_record_size > length) {
             j.found = Found::past_end;
             j.record = n;
@@ -212,7 +213,10 @@ void hold_record(int n, const void* record) { std::memcpy(state.held[n].data(), 
 
 std::int64_t action_file_length() {
     std::int64_t length = platform::file_length(visit.data_file);
-    if (!state.held.empty()) length = std::max(length, (static_cast<std::int64_t>(state.held.rbegin()->first) + 1) * k_record_size);
+    if (!state.held.empty()) {
+        const std::int64_t last = state.held.rbegin()->first;
+        length = std::max(length, (last + 1) * k_record_size);
+    }
     return length;
 }
 
@@ -321,8 +325,9 @@ void recover_journal() {
         door::fatal_error("quorvel.jnl was written by a newer version of Quorvel");
     case Found::hot:
         if (!put_images_back(j.bytes)) door::fatal_error(k_write_failure);
-        log_line(format("An interrupted action was rolled back: %u records and a length of %lld bytes put back",
-                        get32(j.bytes, 12), static_cast<long long>(get64(j.bytes, 16))));
+        log_line(format("An interrupted action was rolled back: %u saved record%s put back, the file %lld bytes long",
+                        get32(j.bytes, 12), get32(j.bytes, 12) == 1 ? "" : "s",
+                        static_cast<long long>(get64(j.bytes, 16))));
         break;
     }
     platform::remove_file(path);

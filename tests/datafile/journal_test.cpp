@@ -94,20 +94,23 @@ TEST_F(Journal, AStartDealsWithEachKindOfJournal) {
         bool journal_kept;
         std::string logged; // "" for nothing
     };
+    const std::string saved = record_bytes(before, 2);
     const std::vector<Case> cases = {
-        {"a hot journal", half, hot, -1, before, false, "An interrupted action was rolled back: 1 records and a length of 512 bytes put back"},
-        {"an empty journal", before, "", -1, before, false, "quorvel.jnl was never completed, so the data file was not touched: removed"},
+        {"a hot journal", half, hot, -1, before, false,
+         "An interrupted action was rolled back: 1 saved record put back, the file 512 bytes long"},
+        {"an empty journal", before, "", -1, before, false,
+         "quorvel.jnl was never completed, so the data file was not touched: removed"},
         {"a journal cut short", before, torn, -1, before, false, "never completed"},
         {"a journal whose checksum fails", before, flipped, -1, before, false, "never completed"},
         {"a journal whose action stood", half, cleared, -1, half, false, ""},
-        {"a journal named for another file", before, hot_journal(before, {{2, record_bytes(before, 2)}}, 512, "OTHER.DAT"),
-         -1, before, false, "quorvel.jnl belongs to another data file: removed, not applied"},
+        {"a journal named for another file", before, hot_journal(before, {{2, saved}}, 512, "OTHER.DAT"), -1, before,
+         false, "quorvel.jnl belongs to another data file: removed, not applied"},
         {"a journal of another file of the same name", before, of_another_file, -1, before, false,
          "belongs to another data file"},
-        {"a journal holding a record past the end", before, hot_journal(before, {{9, record_bytes(before, 2)}}, 512),
-         -1, before, false, "quorvel.jnl names record 9, past the end of the data file: removed, not applied"},
-        {"a journal of a newer version", half, hot_journal(before, {{2, record_bytes(before, 2)}}, 512, "QUORVEL.DAT", 2),
-         1, half, true, "quorvel.jnl was written by a newer version of Quorvel: left alone"},
+        {"a journal holding a record past the end", before, hot_journal(before, {{9, saved}}, 512), -1, before, false,
+         "quorvel.jnl names record 9, past the end of the data file: removed, not applied"},
+        {"a journal of a newer version", half, hot_journal(before, {{2, saved}}, 512, "QUORVEL.DAT", 2), 1, half, true,
+         "quorvel.jnl was written by a newer version of Quorvel: left alone"},
     };
     for (const Case& c : cases) {
         TempDir here;
@@ -146,8 +149,11 @@ TEST_F(Journal, AJournalThatCannotBeWrittenRefusesTheActionAndLeavesTheFile) {
         const char* what;
         void (*make)(const TempDir&); // what stands where the journal goes
     };
-    for (const Case c : {Case {"no journal can be made", [](const TempDir& d) { std::filesystem::create_directory(d.file("quorvel.jnl")); }},
-                         Case {"a full disk", [](const TempDir& d) { std::filesystem::create_symlink("/dev/full", d.file("quorvel.jnl")); }}}) {
+    const Case cases[] = {
+        {"no journal can be made", [](const TempDir& d) { std::filesystem::create_directory(d.file("quorvel.jnl")); }},
+        {"a full disk", [](const TempDir& d) { std::filesystem::create_symlink("/dev/full", d.file("quorvel.jnl")); }},
+    };
+    for (const Case& c : cases) {
         TempDir here;
         reset_visit();
         visit.program_path = here.file("quorvel");

@@ -145,7 +145,8 @@ void kill_through(std::size_t v, const std::string& start, const std::vector<std
                   const std::string& end) {
     const Visitor& visitor = k_workload[v];
     for (int n = 1;; ++n) {
-        const std::string where = visitor.name + " (visit " + std::to_string(v + 1) + ") killed at " + std::to_string(n);
+        const std::string where =
+            visitor.name + " (visit " + std::to_string(v + 1) + ") killed at " + std::to_string(n);
         TempDir dir;
         lay_out(dir, start);
         const Outcome killed = play(dir, visitor, n, false);
