@@ -15,18 +15,25 @@ namespace quorvel {
 constexpr int k_user_name_size = 88; // 87 characters and the terminator
 constexpr int k_sysop_level = 255;
 
-// What the board's chain.txt says of the caller.
+// What the board's door file (chain.txt, door32.sys or door.sys) says of
+// the caller.
 struct DoorInfo {
     std::int16_t user_number = 0;
     char user_name[k_user_name_size] = {};
     std::int16_t screen_width = 0;
     std::int16_t screen_height = 0;
-    std::uint8_t security_level = 0;
+    std::int32_t security_level = 0; // chain.txt keeps the low 8 bits
+    std::int32_t sysop_level = k_sysop_level; // the level from which the caller is the sysop
     std::int16_t ansi = 0;
     std::int16_t remote = 0;
     double seconds_left = 0;
     std::int16_t com_port = 0;
+    // The caller's line as the file names it, in the form QUORVEL_LINE
+    // takes ("telnet:N", "fd:N"); "" when the file names none.
+    std::string line;
 };
+
+inline bool is_sysop(const DoorInfo& door) { return door.security_level >= door.sysop_level; }
 
 constexpr int k_ring_size = 256;
 

@@ -65,8 +65,14 @@ void copy_data_file() {
 void log_file_error(int n, const char* text, const void* buffer) {
     // The action under way falls: the file and its copy stay as it found them.
     drop_action();
-    // A log that cannot be written does not keep the program from ending.
-    platform::append_file(program_file_path("quorvel.er1"), report(n, text, static_cast<const std::uint8_t*>(buffer)));
+    // A log that cannot be written does not keep the program from ending,
+    // but the sysop is told where it should have been.
+    const std::string log = program_file_path("quorvel.er1");
+    if (!platform::append_file(log, report(n, text, static_cast<const std::uint8_t*>(buffer)))) {
+        std::string notice = format("\r\n\r\nThe error log %s can't be written: %s\r\n", log.c_str(),
+                                    platform::last_error_text().c_str());
+        platform::os().console_write(notice.data(), notice.size());
+    }
     copy_data_file();
     door::fatal_error(format("%s, aborting . . .", text));
 }

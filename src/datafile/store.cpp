@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "core/format.h"
 #include "core/lifecycle.h"
 #include "core/visit.h"
 #include "datafile/error_log.h"
@@ -40,6 +41,15 @@ std::string directory() { return platform::program_directory(visit.program_path)
 [[noreturn]] void cannot_create() {
     drop_action();
     door::stop_visit("Data file can't be created!\r\n", 255);
+}
+
+// The usual mistake when nodes run as different users: the file is there,
+// but not for this one.
+[[noreturn]] void cannot_open(const std::string& path, const std::string& reason) {
+    drop_action();
+    door::stop_visit(format("Data file %s can't be opened for reading and writing: %s\r\n", path.c_str(),
+                            reason.c_str()),
+                     255);
 }
 
 // A visit kept waiting tells its caller at once. The line is chosen by the
@@ -129,10 +139,21 @@ std::string program_file_path(const std::string& name) {
     return platform::find_file(platform::program_directory(visit.program_path), name);
 }
 
+std::string program_text_path(const std::string& name) {
+    std::string path = program_file_path(name);
+    if (platform::is_regular_file(path)) return path;
+    std::string installed = platform::find_file(platform::own_directory(visit.program_path), name);
+    return platform::is_regular_file(installed) ? installed : path;
+}
+
 int open_data_file(Access access) {
     drop_action();
     const std::string path = program_file_path(k_data_file_name);
     visit.data_file = platform::open_read_write(path);
+    if (visit.data_file < 0) {
+        const std::string reason = platform::last_error_text();
+        if (platform::file_time(path) >= 0) cannot_open(path, reason);
+    }
     if (visit.data_file < 0 && !create_data_file(path, access)) {
         visit.data_file = platform::open_read_write(path);
         if (visit.data_file < 0) cannot_create();

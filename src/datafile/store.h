@@ -16,6 +16,10 @@ constexpr const char* k_data_file_name = "QUORVEL.DAT";
 
 // The program's directory followed by the name, found whatever its case.
 std::string program_file_path(const std::string& name);
+// A file the program only reads (a help file, the bulletin): the one in the
+// program's directory, else the one installed beside the program when
+// QUORVEL_DIR names another directory for the data.
+std::string program_text_path(const std::string& name);
 
 // A normal visit holds the file alone from open to close (the visit lock):
 // A normal visit holds the file alone from open to close (the visit lock):

@@ -1,10 +1,17 @@
-// Reading chain.txt. Only its first 1024 bytes are looked at; a line ends at
-// CR LF, at a lone CR or at a lone LF (boards on Linux write LF alone).
+// Reading the board's door file. Its kind is chosen by its name, whatever
+// the letter case: door32.sys, door.sys, and anything else is chain.txt. A
+// line ends at CR LF, at a lone CR or at a lone LF (boards on Linux write LF
+// alone); lines that are missing read as empty.
 #include "main/door_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string_view>
+#include <vector>
 
 #include "core/format.h"
 #include "core/lifecycle.h"
@@ -17,75 +24,228 @@ namespace quorvel::door {
 
 namespace {
 
-constexpr std::size_t k_door_bytes = 1024;
-constexpr int k_line_starts = 30;
+enum class Kind { chain_txt, door32_sys, door_sys };
+
+struct Layout {
+    std::size_t bytes; // only these first bytes of the file are looked at
+    std::size_t lines; // and at most this many lines
+};
+constexpr Layout k_chain_txt {1024, 30};
+constexpr Layout k_door32_sys {4096, 11};
+constexpr Layout k_door_sys {4096, 52};
+
+// Row 2 of an 80-column screen shows the name centred, and no more.
+constexpr std::size_t k_name_columns = 80;
+
+constexpr std::int16_t k_default_width = 80;
+constexpr std::int16_t k_default_height = 24;
+
+Kind kind_of(const std::string& path) {
+    std::string name = path.substr(path.rfind('/') + 1);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name == "door32.sys") return Kind::door32_sys;
+    if (name == "door.sys") return Kind::door_sys;
+    return Kind::chain_txt;
+}
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// As atol: blanks, a sign, digits; the result cut to 16 bits.
-std::int16_t parse_integer(const char* text) {
-    while (is_space(*text)) ++text;
-    bool negative = *text == '-';
-    if (*text == '-' || *text == '+') ++text;
-    std::uint64_t value = 0; // wraps harmlessly: only the low 16 bits are kept
-    while (*text >= '0' && *text <= '9') value = value * 10 + static_cast<unsigned>(*text++ - '0');
-    if (negative) value = 0 - value;
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+// A line as far as its first NUL, as a C string would end it.
+std::string_view text_of(std::string_view line) { return line.substr(0, line.find('\0')); }
+
+// As atol: blanks, a sign, digits; values beyond 64 bits stop growing.
+std::int64_t parse_whole(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && is_space(line[i])) ++i;
+    bool negative = i < line.size() && line[i] == '-';
+    if (i < line.size() && (line[i] == '-' || line[i] == '+')) ++i;
+    std::int64_t value = 0;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+        value = value > std::numeric_limits<std::int64_t>::max() / 10 ? std::numeric_limits<std::int64_t>::max()
+                                                                        : value * 10 + (line[i] - '0');
+    return negative ? -value : value;
+}
+
+// The low 16 bits, as chain.txt's numbers have always been kept.
+std::int16_t low_16(std::int64_t value) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(value)));
+}
+
+std::int32_t clamp_32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int16_t clamp_16(std::int64_t value) {
+    return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int16_t>::max()));
 }
 
 // As %f into a single-precision number; anything that is not a finite
 // number counts as none.
-double parse_seconds(const char* text) {
-    float value = std::strtof(text, nullptr);
+double parse_seconds(std::string_view line) {
+    std::string text(text_of(line));
+    float value = std::strtof(text.c_str(), nullptr);
     return std::isfinite(value) ? value : 0.0;
+}
+
+bool is_blank(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return is_space(c); });
+}
+
+void set_name(DoorInfo& info, std::string_view line) {
+    std::string_view name = text_of(line).substr(0, k_name_columns);
+    name.copy(info.user_name, name.size());
+    info.user_name[name.size()] = '\0';
+}
+
+// The lines of the file; those beyond its end are empty.
+class Lines {
+public:
+    Lines(const std::string& content, std::size_t limit) {
+        std::size_t start = 0;
+        while (lines_.size() < limit && start < content.size()) {
+            std::size_t end = content.find_first_of("\r\n", start);
+            if (end == std::string::npos) end = content.size();
+            lines_.emplace_back(content.data() + start, end - start);
+            start = end + 1;
+            if (end < content.size() && content[end] == '\r' && start < content.size() && content[start] == '\n')
+                ++start;
+        }
+    }
+    // Line `number`, counted from 1.
+    std::string_view operator()(std::size_t number) const {
+        return number <= lines_.size() ? lines_[number - 1] : std::string_view {};
+    }
+
+private:
+    std::vector<std::string_view> lines_;
+};
+
+// QUORVEL_SYSOP_LEVEL, a positive number; 255 when unset or not one.
+std::int32_t sysop_level() {
+    std::string text = platform::environment("QUORVEL_SYSOP_LEVEL");
+    std::int64_t level = parse_whole(text);
+    return level > 0 ? clamp_32(level) : k_sysop_level;
+}
+
+void read_chain_txt(const Lines& line, DoorInfo& info) {
+    set_name(info, line(2));
+    info.screen_width = low_16(parse_whole(line(9)));
+    info.screen_height = low_16(parse_whole(line(10)));
+    info.security_level = static_cast<std::uint8_t>(parse_whole(line(11)));
+    info.ansi = low_16(parse_whole(line(14)));
+    info.remote = low_16(parse_whole(line(15)));
+    info.seconds_left = parse_seconds(line(16));
+    info.com_port = low_16(parse_whole(line(21)));
+}
+
+void read_door32_sys(const Lines& line, DoorInfo& info) {
+    enum CommType { local = 0, serial = 1, telnet = 2 };
+    const std::int64_t comm_type = parse_whole(line(1));
+    const std::int64_t handle = parse_whole(line(2));
+    info.remote = comm_type != local;
+    if (comm_type == serial) info.line = "fd:" + std::to_string(handle);
+    if (comm_type == telnet) info.line = "telnet:" + std::to_string(handle);
+    set_name(info, is_blank(text_of(line(7))) ? line(6) : line(7));
+    info.security_level = clamp_32(parse_whole(line(8)));
+    info.sysop_level = sysop_level();
+    info.seconds_left = static_cast<double>(clamp_32(parse_whole(line(9)))) * 60;
+    info.ansi = parse_whole(line(10)) >= 1;
+    info.screen_width = k_default_width;
+    info.screen_height = k_default_height;
+}
+
+// Line 1 is "COMn:", COM0: for a local caller.
+std::int64_t parse_com_port(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && is_space(line[i])) ++i;
+    if (line.size() - i >= 3 && std::toupper(static_cast<unsigned char>(line[i])) == 'C' &&
+        std::toupper(static_cast<unsigned char>(line[i + 1])) == 'O' &&
+        std::toupper(static_cast<unsigned char>(line[i + 2])) == 'M')
+        i += 3;
+    return parse_whole(line.substr(i));
+}
+
+bool is_graphics(std::string_view line) {
+    std::size_t first = line.find_first_not_of(" \t");
+    std::string_view word = first == std::string_view::npos ? std::string_view {} : line.substr(first);
+    word = word.substr(0, word.find_first_of(" \t"));
+    return word.size() == 2 && std::toupper(static_cast<unsigned char>(word[0])) == 'G' &&
+           std::toupper(static_cast<unsigned char>(word[1])) == 'R';
+}
+
+void read_door_sys(const Lines& line, DoorInfo& info) {
+    info.com_port = clamp_16(parse_com_port(line(1)));
+    info.remote = info.com_port != 0;
+    set_name(info, is_blank(text_of(line(36))) ? line(10) : line(36));
+    info.security_level = clamp_32(parse_whole(line(15)));
+    info.sysop_level = sysop_level();
+    info.seconds_left = parse_seconds(line(18));
+    info.ansi = is_graphics(line(20));
+    info.screen_width = k_default_width;
+    info.screen_height = low_16(parse_whole(line(21)));
+}
+
+// The line of the user's record number in each kind of file.
+std::size_t user_number_line(Kind kind) {
+    switch (kind) {
+    case Kind::door32_sys: return 5;
+    case Kind::door_sys: return 26;
+    case Kind::chain_txt: break;
+    }
+    return 1;
+}
+
+// The door file names the caller's line by a descriptor that this process
+// must have inherited.
+bool line_handle_is_missing(const DoorInfo& info) {
+    if (info.line.empty() || info.remote == 0 || !platform::environment("QUORVEL_LINE").empty()) return false;
+    std::int64_t handle = parse_whole(std::string_view(info.line).substr(info.line.find(':') + 1));
+    return handle < 0 || handle > std::numeric_limits<int>::max() ||
+           !platform::descriptor_is_open(static_cast<int>(handle));
+}
+
+[[noreturn]] void refuse(const std::string& text, int exit_code) {
+    terminal::put_text(text);
+    visit_end();
+    platform::exit_process(exit_code);
 }
 
 } // namespace
 
 int read_door_file(const std::string& path, DoorInfo& info) {
+    const Kind kind = kind_of(path);
+    const Layout layout = kind == Kind::door32_sys ? k_door32_sys : kind == Kind::door_sys ? k_door_sys : k_chain_txt;
     std::string content;
-    if (!platform::read_file(path, content, k_door_bytes)) return -1;
-
-    // Split in place; lines that were not there stay empty.
-    char buffer[k_door_bytes + 1] = {};
-    std::memcpy(buffer, content.data(), content.size());
-    const char* lines[k_line_starts];
-    for (auto& line : lines) line = "";
-    int count = 0;
-    std::size_t start = 0;
-    const std::size_t end = content.size();
-    while (count < k_line_starts && start <= end) {
-        lines[count++] = buffer + start;
-        std::size_t i = start;
-        while (i < end && buffer[i] != '\r' && buffer[i] != '\n') ++i;
-        if (i >= end) break;
-        std::size_t next = i + 1;
-        if (buffer[i] == '\r' && next < end && buffer[next] == '\n') ++next;
-        buffer[i] = '\0';
-        start = next;
-        if (start >= end) break;
-    }
+    if (!platform::read_file(path, content, layout.bytes)) return k_door_unreadable;
+    const Lines lines(content, layout.lines);
 
     info = DoorInfo {};
-    auto line = [&](int number) { return lines[number - 1]; };
-    info.user_number = parse_integer(line(1));
-    std::strncpy(info.user_name, line(2), k_user_name_size - 1);
-    info.screen_width = parse_integer(line(9));
-    info.screen_height = parse_integer(line(10));
-    info.security_level = static_cast<std::uint8_t>(parse_integer(line(11)));
-    info.ansi = parse_integer(line(14));
-    info.remote = parse_integer(line(15));
-    info.seconds_left = parse_seconds(line(16));
-    info.com_port = parse_integer(line(21));
-    return 0;
+    switch (kind) {
+    case Kind::chain_txt: read_chain_txt(lines, info); break;
+    case Kind::door32_sys: read_door32_sys(lines, info); break;
+    case Kind::door_sys: read_door_sys(lines, info); break;
+    }
+    // Judged as written, before the cut to 16 bits that would make 65537
+    // into user 1.
+    const std::int64_t user_number = parse_whole(lines(user_number_line(kind)));
+    info.user_number = low_16(user_number);
+    return user_number >= 1 && user_number <= k_max_user_number ? k_door_read : k_no_user_number;
 }
 
 void load_visit(const std::string& program_path, const std::string& door_path, datafile::Access access) {
-    if (read_door_file(door_path, visit.door) == -1) {
-        terminal::put_text(format("\r\n\r\nCan't read user file '%s'\r\n\r\n", door_path.c_str()));
-        visit_end();
-        platform::exit_process(255);
+    const int result = read_door_file(door_path, visit.door);
+    if (result == k_door_unreadable) refuse(format("\r\n\r\nCan't read user file '%s'\r\n\r\n", door_path.c_str()), 255);
+    if (result == k_no_user_number) {
+        // The log-on notices have nothing to tell a caller nobody can name.
+        if (access == datafile::Access::notices) refuse("", 0);
+        refuse(format("\r\n\r\nThe board gave no valid user number in %s\r\n\r\n", door_path.c_str()), 255);
     }
+    if (access == datafile::Access::visit && line_handle_is_missing(visit.door))
+        refuse(format("\r\n\r\nThe caller's line %s named in %s is not open\r\n\r\n", visit.door.line.c_str(),
+                      door_path.c_str()),
+               255);
     visit.program_path = program_path;
     datafile::open_data_file(access);
 }

@@ -1,7 +1,8 @@
-// The board's door information file, chain.txt, and the first step of every
-// run: reading it and opening the data file.
+// The board's door information file (chain.txt, door32.sys or door.sys) and
+// the first step of every run: reading it and opening the data file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/visit.h"
@@ -9,12 +10,22 @@
 
 namespace quorvel::door {
 
-// Fills `info` from the file; -1 when the file cannot be opened, else 0.
+constexpr int k_door_read = 0;
+constexpr int k_door_unreadable = -1;
+constexpr int k_no_user_number = -2; // missing, 0, negative or above the largest
+constexpr std::int64_t k_max_user_number = 32767;
+
+// Fills `info` from the file, whose kind its name tells. With door32.sys and
+// door.sys the caller is the sysop from QUORVEL_SYSOP_LEVEL (default 255)
+// up; with chain.txt at 255.
 int read_door_file(const std::string& path, DoorInfo& info);
 
-// Reads chain.txt into the visit, keeps argument 0 for the program's
+// Reads the door file into the visit, keeps argument 0 for the program's
 // directory and opens the data file. An unreadable door file ends the run
-// with exit code 255.
+// with exit code 255, and so does one without a valid user number or, for a
+// visit, one that names a line this process does not hold; nothing is
+// opened then. The log-on notices end with 0 and print nothing for a file
+// without a user number.
 void load_visit(const std::string& program_path, const std::string& door_path,
                 datafile::Access access = datafile::Access::visit);
 

@@ -24,7 +24,7 @@ const Menu k_sysop_main_menu = terminal::before_quit(k_main_menu, "S  Sysop func
 } // namespace
 
 void main_menu() {
-    const Menu& menu = visit.door.security_level == k_sysop_level ? k_sysop_main_menu : k_main_menu;
+    const Menu& menu = is_sysop(visit.door) ? k_sysop_main_menu : k_main_menu;
     char key = 0;
     while (key != 'Q') {
         key = terminal::menu_select(menu, terminal::k_redraw_items);

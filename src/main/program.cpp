@@ -39,6 +39,34 @@ bool is_notice_flag(const char* argument) {
     return std::strcmp(argument, "-M") == 0 || std::strcmp(argument, "-m") == 0;
 }
 
+constexpr const char* k_help_text =
+    "Usage:  quorvel DOORFILE [--charset=utf-8|cp437]   a visit of the caller\n"
+    "        quorvel -M DOORFILE     the caller's notices, for the log-on sequence\n"
+    "        quorvel --help | --version\n"
+    "\n"
+    "DOORFILE is the board's chain.txt, door32.sys or door.sys, told apart by its\n"
+    "name in any letter case; a file of another name is read as chain.txt.\n"
+    "\n"
+    "Environment:\n"
+    "  QUORVEL_DIR=DIR            the data directory (default: the program's own)\n"
+    "  QUORVEL_LINE=telnet:N|fd:N|stdio  where the caller is, over the door file\n"
+    "  QUORVEL_COM1..QUORVEL_COM4 the terminal device of COM n (default /dev/ttyS0..3)\n"
+    "  QUORVEL_SYSOP_LEVEL=N      with door32.sys and door.sys, the security level\n"
+    "                             from which the caller is the sysop (default 255)\n"
+    "  QUORVEL_CHARSET=cp437|utf-8  what the caller's terminal shows (default cp437)\n"
+    "  QUORVEL_CONSOLE=cp437|utf-8  how the local console shows line drawing\n"
+    "\n"
+    "Exit codes: 0 done, 1 fatal error, 100 caller lost or idle, 255 the door file\n"
+    "or the data file cannot be used. See quorvel(6).\n";
+
+// --help and --version print and end the run with 0.
+void answer_option(const char* argument) {
+    if (std::strcmp(argument, "--help") == 0) terminal::put_text(k_help_text);
+    else if (std::strcmp(argument, "--version") == 0) terminal::put_text("quorvel " QUORVEL_VERSION "\n");
+    else return;
+    platform::exit_process(0);
+}
+
 // "--charset=utf-8" or "--charset=cp437" after the door file's path: the
 // caller's character set, for boards that can pass arguments but not
 // QUORVEL_CHARSET. The chosen name, or "" for any other argument.
@@ -73,6 +101,7 @@ void run_program(int argc, const char* const* argv) {
         logon_notices(argv[0], argv[2]);
         platform::exit_process(0);
     }
+    if (argc == 2) answer_option(argv[1]);
     if (argc < 2 || argc > 3 || is_notice_flag(argv[1]) || (argc == 3 && charset_option(argv[2]).empty()))
         fatal_error("Usage:  QUORVEL \\path\\chain.txt\r\n");
     if (argc == 3) visit.line_charset = charset_option(argv[2]);

@@ -72,7 +72,7 @@ std::string display_text(std::string_view line) {
 void show_file(int mode, const std::string& name) {
     using namespace terminal;
     std::string content;
-    if (!platform::read_file(datafile::program_file_path(name), content, k_file_limit)) return;
+    if (!platform::read_file(datafile::program_text_path(name), content, k_file_limit)) return;
 
     enum class Page { first, next, within };
     Page page = Page::first;
@@ -114,7 +114,7 @@ void show_file(int mode, const std::string& name) {
 int bulletin_status() {
     int& answer = visit.bulletin_answer;
     if (answer >= 0) return answer;
-    std::string path = datafile::program_file_path(k_bulletin_file);
+    std::string path = datafile::program_text_path(k_bulletin_file);
     if (!platform::is_regular_file(path))
         answer = k_no_bulletin;
     else
@@ -134,7 +134,7 @@ void help_menu() {
     };
     char key = 0;
     while (key != 'Q') {
-        bool sysop = visit.door.security_level == k_sysop_level;
+        bool sysop = is_sysop(visit.door);
         key = terminal::menu_select(sysop ? k_sysop_help_menu : k_help_menu, terminal::k_redraw_items);
         for (const Entry& entry : k_files)
             if (entry.key == key) show_file(k_on_request, entry.file);

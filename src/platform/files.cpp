@@ -37,15 +37,19 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
+std::string own_directory(const std::string& argument0) {
+    auto slash = argument0.rfind('/');
+    return slash == std::string::npos ? "" : argument0.substr(0, slash + 1);
+}
+
 std::string program_directory(const std::string& argument0) {
     std::string directory = environment("QUORVEL_DIR");
-    if (directory.empty()) {
-        auto slash = argument0.rfind('/');
-        return slash == std::string::npos ? "" : argument0.substr(0, slash + 1);
-    }
+    if (directory.empty()) return own_directory(argument0);
     if (directory.back() != '/') directory += '/';
     return directory;
 }
+
+std::string last_error_text() { return std::strerror(errno); }
 
 std::string find_file(const std::string& directory, const std::string& name) {
     DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
@@ -93,11 +97,16 @@ bool append_file(const std::string& path, const std::string& content) {
     before_change();
     int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    bool ok = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-    return close(fd) == 0 && ok;
+    ssize_t written = write(fd, content.data(), content.size());
+    int error = written < 0 ? errno : written != static_cast<ssize_t>(content.size()) ? ENOSPC : 0;
+    if (close(fd) != 0 && error == 0) error = errno;
+    errno = error; // the reason stays the first failure's
+    return error == 0;
 }
 
 int open_read_write(const std::string& path) { return open(path.c_str(), O_RDWR | O_CLOEXEC); }
+
+bool descriptor_is_open(int fd) { return fd >= 0 && fcntl(fd, F_GETFD) != -1; }
 
 long read_at(int fd, std::int64_t offset, void* buffer, std::size_t count) {
     return pread(fd, buffer, count, offset);

@@ -20,6 +20,10 @@ namespace quorvel::platform {
 // An environment variable, or "" when it is not set.
 std::string environment(const char* name);
 
+// The directory of argument 0 ("" for the current directory), where the
+// program was installed with its help files.
+std::string own_directory(const std::string& argument0);
+
 // The directory that holds the program's files: QUORVEL_DIR when set, else
 // the directory of argument 0 ("" for the current directory). Ends in '/'
 // unless it is "".
@@ -40,9 +44,14 @@ bool read_file(const std::string& path, std::string& content, std::size_t limit)
 // Appends to the file, creating it; false on any failure.
 bool append_file(const std::string& path, const std::string& content);
 
+// The system's reason why the last call above failed ("Permission denied").
+std::string last_error_text();
+
 // Descriptor-level access for the data file and its copy. Every call returns
 // what the system call gave (-1 on failure).
 int open_read_write(const std::string& path);
+// The descriptor is open in this process (inherited from the board).
+bool descriptor_is_open(int fd);
 long read_at(int fd, std::int64_t offset, void* buffer, std::size_t count);
 long write_at(int fd, std::int64_t offset, const void* buffer, std::size_t count);
 std::int64_t file_length(int fd);

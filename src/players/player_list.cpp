@@ -100,7 +100,7 @@ void list_players(int mode) {
 }
 
 bool player_is_listed(const PlayerRecord& player) {
-    if (visit.door.security_level == k_sysop_level) return true;
+    if (is_sysop(visit.door)) return true;
     if (!(player.option_bits & k_refuses_challenges)) return true;
     return holds_any_slot(player);
 }

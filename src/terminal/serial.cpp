@@ -1,10 +1,10 @@
 // Choosing the caller's line and the ring of received bytes. On Linux the
 // port number only names the line: the device is QUORVEL_COMn or
 // /dev/ttyS<n-1>, or the serial port at the sysop's I/O address, unless
-// QUORVEL_LINE says the board passed the caller on as a descriptor (a plain
-// byte stream or a telnet connection) or as standard input and output. The
-// UART address and interrupt are kept for the record; the kernel owns the
-// hardware.
+// QUORVEL_LINE (or a door32.sys) says the board passed the caller on as a
+// descriptor (a plain byte stream or a telnet connection) or as standard
+// input and output. The UART address and interrupt are kept for the record;
+// the kernel owns the hardware.
 #include "terminal/serial.h"
 
 #include <algorithm>
@@ -106,9 +106,10 @@ void serial_start() {
     int port = visit.door.com_port;
     platform::LineChoice choice;
     std::string stated = platform::environment("QUORVEL_LINE");
+    if (stated.empty()) stated = visit.door.line;
     if (!stated.empty()) {
-        // The sysop's statement of where the caller is holds for any port
-        // the door file names.
+        // The sysop's statement of where the caller is, else the door
+        // file's own, holds for any port the door file names.
         if (port < 1 || port > 4) port = 1;
         choice = stated_line(stated);
     } else {

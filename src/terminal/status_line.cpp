@@ -75,7 +75,7 @@ void update_status_line() {
         local_put_text("\x1b[25;2H");
     }
     int minutes = minutes_left();
-    if (minutes == 0 && visit.door.security_level != k_sysop_level) end_time_used_up();
+    if (minutes == 0 && !is_sysop(visit.door)) end_time_used_up();
     if (drawn) {
         local_put_text(status_text(minutes));
         local_put_text(format("%c[%d;%dH", 27, cursor.row + 1, cursor.column + 1));

@@ -122,13 +122,16 @@ TEST_F(ErrorLog, LogAndCopyAreFoundWhateverTheirLetterCase) {
     EXPECT_FALSE(dir.exists("quorvel.er2"));
 }
 
-TEST_F(ErrorLog, ALogThatCannotBeWrittenStillEndsTheProgram) {
+TEST_F(ErrorLog, ALogThatCannotBeWrittenIsNamedAndStillEndsTheProgram) {
     std::filesystem::create_directory(dir.file("quorvel.er1"));
     open(damaged_file());
     AnyRecord record;
     EXPECT_EQ(run([&] { read_record(12, record); }), 1);
     EXPECT_PRED2(contains, fake.console_output,
+                 "The error log " + dir.file("quorvel.er1") + " can't be written: Is a directory\r\n");
+    EXPECT_PRED2(contains, fake.console_output,
                  "QUORVEL: Incorrect read, number in record is incorrect, aborting . . .");
+    EXPECT_FALSE(contains(fake.line_output, "error log")) << "the caller is not told";
     EXPECT_TRUE(dir.exists("quorvel.er2"));
 }
 

@@ -128,17 +128,20 @@ TEST_F(Store, AFileThatCanBeNeitherOpenedNorCreatedEndsWith255) {
     struct Case {
         const char* what;
         std::string program_path;
+        std::string message;
     };
     std::filesystem::create_directory(dir.file("QUORVEL.DAT"));
     const Case cases[] = {
-        {"a missing program directory", dir.file("absent/quorvel")},
-        {"a data file that is a directory", dir.file("quorvel")},
+        {"a missing program directory", dir.file("absent/quorvel"), "Data file can't be created!\r\n"},
+        // There, but not to be opened: the file and the system's reason are named.
+        {"a data file that is a directory", dir.file("quorvel"),
+         "Data file " + dir.file("QUORVEL.DAT") + " can't be opened for reading and writing: Is a directory\r\n"},
     };
     for (const auto& c : cases) {
         fake.console_output.clear();
         visit.program_path = c.program_path;
         EXPECT_EQ(run([] { open_data_file(); }), 255) << c.what;
-        EXPECT_PRED2(starts_with, fake.console_output, "Data file can't be created!\r\n") << c.what;
+        EXPECT_PRED2(starts_with, fake.console_output, c.message) << c.what;
         EXPECT_EQ(visit.data_file, -1);
     }
 }
