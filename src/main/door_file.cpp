@@ -239,7 +239,7 @@ void load_visit(const std::string& program_path, const std::string& door_path, d
     if (result == k_door_unreadable) refuse(format("\r\n\r\nCan't read user file '%s'\r\n\r\n", door_path.c_str()), 255);
     if (result == k_no_user_number) {
         // The log-on notices have nothing to tell a caller nobody can name.
-        if (access == datafile::Access::notices) refuse("", 0);
+        if (access == datafile::Access::notices) platform::exit_process(0);
         refuse(format("\r\n\r\nThe board gave no valid user number in %s\r\n\r\n", door_path.c_str()), 255);
     }
     if (access == datafile::Access::visit && line_handle_is_missing(visit.door))

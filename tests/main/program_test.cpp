@@ -37,6 +37,10 @@ TEST(CommandLine, OnlyAPathWithACharsetOrAFlagAndAPathAreAccepted) {
         {{"chain.txt", "--charset=cp437"}, 100},
         {{"-M", "chain.txt"}, 0},
         {{"-m", "chain.txt"}, 0},
+        {{"--help"}, 0},
+        {{"--version"}, 0},
+        {{"--help", "chain.txt"}, 1},
+        {{"-M", "--help"}, 255},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -50,6 +54,21 @@ TEST(CommandLine, OnlyAPathWithACharsetOrAFlagAndAPathAreAccepted) {
         }
         EXPECT_FALSE(fake.console_raw);
     }
+}
+
+TEST(CommandLine, HelpAndVersionAreShownWithoutAVisit) {
+    TempDir dir;
+    FakePlatform fake;
+    EXPECT_EQ(run_program(fake, {dir.file("quorvel"), "--help"}), 0);
+    for (const char* word : {"quorvel DOORFILE", "quorvel -M DOORFILE", "chain.txt", "door32.sys", "door.sys",
+                             "QUORVEL_DIR", "QUORVEL_LINE", "QUORVEL_COM1", "QUORVEL_SYSOP_LEVEL", "QUORVEL_CONSOLE"})
+        EXPECT_NE(fake.console_output.find(word), std::string::npos) << word;
+    EXPECT_FALSE(fake.console_was_raw);
+    EXPECT_FALSE(dir.exists("QUORVEL.DAT"));
+
+    FakePlatform version;
+    EXPECT_EQ(run_program(version, {dir.file("quorvel"), "--version"}), 0);
+    EXPECT_EQ(version.console_output, "quorvel " QUORVEL_TEST_VERSION "\n");
 }
 
 TEST(CommandLine, AnUnreadableDoorFileEndsWith255) {

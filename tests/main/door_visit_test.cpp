@@ -1,0 +1,184 @@
+// Visits started from a door32.sys or a door.sys: who the sysop is, the name
+// on row 2 and in the player record, and the refusals of a file that names
+// nobody or a line this process does not hold.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "core/records.h"
+#include "core/visit.h"
+#include "support/screen.h"
+#include "support/visit_run.h"
+
+namespace quorvel {
+namespace {
+
+using namespace testing;
+
+// A door32.sys as Mystic writes it; comm type 0 keeps the visit local.
+std::string door32(int comm_type, int handle, const std::string& user_number, const std::string& handle_name,
+                   int level) {
+    std::string text;
+    for (const std::string& line : {std::to_string(comm_type), std::to_string(handle), std::string("115200"),
+                                    std::string("Mystic BBS 1.12 A48"), user_number, std::string("Real Name"),
+                                    handle_name, std::to_string(level), std::string("60"), std::string("1"),
+                                    std::string("1")})
+        text += line + "\r\n";
+    return text;
+}
+
+// The 52 lines of a door.sys for a local caller.
+std::string door_sys(const std::string& user_number, const std::string& name, int level) {
+    std::vector<std::string> lines(52, "0");
+    lines[0] = "COM0:";
+    lines[9] = name;
+    lines[14] = std::to_string(level);
+    lines[17] = "3600";
+    lines[19] = "GR";
+    lines[20] = "24";
+    lines[25] = user_number;
+    lines[35] = "";
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    return text;
+}
+
+PlayerRecord stored_player(const TempDir& dir, int record_number) {
+    PlayerRecord player {};
+    std::string bytes = dir.read("QUORVEL.DAT");
+    std::size_t at = static_cast<std::size_t>(record_number) * k_record_size;
+    if (bytes.size() >= at + sizeof player) std::memcpy(&player, bytes.data() + at, sizeof player);
+    return player;
+}
+
+class DoorVisit : public ::testing::Test {
+protected:
+    void TearDown() override {
+        unsetenv("QUORVEL_SYSOP_LEVEL");
+        unsetenv("QUORVEL_LINE");
+    }
+    // A visit from the door file `name` holding `bytes`.
+    int visit_from(const std::string& name, const std::string& bytes, const std::string& keys = "q",
+                   const char* flag = nullptr) {
+        fake = FakePlatform {};
+        dir.write(name, bytes);
+        if (keys_on_line) fake.type_on_line(keys);
+        else fake.type_locally(keys);
+        std::vector<std::string> arguments {dir.file("quorvel")};
+        if (flag) arguments.push_back(flag);
+        arguments.push_back(dir.file(name));
+        return run_program(fake, arguments);
+    }
+    TempDir dir;
+    FakePlatform fake;
+    bool keys_on_line = false;
+};
+
+TEST_F(DoorVisit, TheSysopIsFromTheBoardsLevel) {
+    struct Case {
+        const char* file;
+        int level;
+        const char* sysop_level;
+        bool sysop;
+    };
+    const Case cases[] = {
+        {"door32.sys", 90, "90", true},   {"door32.sys", 89, "90", false}, {"door32.sys", 255, nullptr, true},
+        {"DOOR.SYS", 100, "100", true},   {"DOOR.SYS", 99, "100", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.level));
+        if (c.sysop_level) setenv("QUORVEL_SYSOP_LEVEL", c.sysop_level, 1);
+        else unsetenv("QUORVEL_SYSOP_LEVEL");
+        std::string bytes = std::string(c.file) == "door32.sys" ? door32(0, 0, "7", "Ann", c.level)
+                                                                : door_sys("7", "Ann", c.level);
+        EXPECT_EQ(visit_from(c.file, bytes, "qy"), 0);
+        EXPECT_EQ(fake.console_output.find("S  Sysop functions") != std::string::npos, c.sysop);
+        EXPECT_EQ(stored_player(dir, 1).user_number, 7);
+    }
+}
+
+TEST_F(DoorVisit, ALongNameIsCutToRowTwoAndStoredCutTo30) {
+    const std::string name = "Ann" + std::string(197, 'x');
+    for (const auto& [file, bytes] : {std::pair {"door32.sys", door32(0, 0, "7", name, 10)},
+                                      std::pair {"door.sys", door_sys("7", name, 10)}}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(visit_from(file, bytes, ""), 100) << "left idle at the main menu";
+        Screen screen;
+        screen.feed(fake.console_output);
+        EXPECT_EQ(screen.row(2), (name.substr(0, 80))) << screen.dump();
+        EXPECT_EQ(screen.row(3).find('x'), std::string::npos) << "nothing runs over into row 3";
+        EXPECT_STREQ(stored_player(dir, 1).name, name.substr(0, 30).c_str());
+    }
+}
+
+TEST_F(DoorVisit, AFileWithoutAValidUserNumberIsRefusedBeforeAnythingIsOpened) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"chain.txt", [] {
+             Caller caller;
+             caller.user_number = 0;
+             return chain_text(caller);
+         }()},
+        {"chain.txt", chain_text(Caller {.user_number = 65537})},
+        {"door32.sys", door32(0, 0, "-1", "Ann", 10)},
+        {"DOOR32.SYS", door32(0, 0, "32768", "Ann", 10)},
+        {"door.sys", door_sys("", "Ann", 10)},
+        {"door32.sys", "2\r\n7\r\n"},
+    };
+    for (const auto& [file, bytes] : cases) {
+        SCOPED_TRACE(std::string(file) + ": " + bytes.substr(0, 20));
+        EXPECT_EQ(visit_from(file, bytes), 255);
+        EXPECT_EQ(fake.console_output.rfind("\r\n\r\nThe board gave no valid user number in " + dir.file(file) + "\r\n\r\n", 0), 0u)
+            << fake.console_output;
+        EXPECT_FALSE(fake.console_was_raw);
+        EXPECT_FALSE(fake.line_is_open);
+        EXPECT_FALSE(dir.exists("QUORVEL.DAT")) << "no data file is made";
+        EXPECT_FALSE(dir.exists("quorvel.er1"));
+
+        EXPECT_EQ(visit_from(file, bytes, "", "-M"), 0) << "the log-on notices";
+        EXPECT_EQ(fake.console_output, "") << "print nothing";
+        EXPECT_FALSE(dir.exists("QUORVEL.DAT"));
+    }
+}
+
+TEST_F(DoorVisit, ALineHandleThatIsNotOpenIsRefused) {
+    int spare = dup(2);
+    ASSERT_GE(spare, 0);
+    ::close(spare); // a descriptor number that is certainly not open now
+    for (int comm_type : {1, 2}) {
+        SCOPED_TRACE(comm_type);
+        EXPECT_EQ(visit_from("door32.sys", door32(comm_type, spare, "7", "Ann", 10)), 255);
+        const std::string line = (comm_type == 1 ? "fd:" : "telnet:") + std::to_string(spare);
+        EXPECT_EQ(fake.console_output.rfind("\r\n\r\nThe caller's line " + line + " named in " + dir.file("door32.sys") +
+                                                " is not open\r\n\r\n",
+                                            0),
+                  0u)
+            << fake.console_output;
+        EXPECT_FALSE(dir.exists("QUORVEL.DAT"));
+        EXPECT_FALSE(fake.console_was_raw);
+
+        // The log-on notices never use the line.
+        EXPECT_EQ(visit_from("door32.sys", door32(comm_type, spare, "7", "Ann", 10), "", "-M"), 0);
+        std::filesystem::remove(dir.file("QUORVEL.DAT"));
+    }
+    // The sysop's QUORVEL_LINE wins over the file's handle.
+    setenv("QUORVEL_LINE", "stdio", 1);
+    keys_on_line = true;
+    EXPECT_EQ(visit_from("door32.sys", door32(2, spare, "7", "Ann", 10), "qy"), 0);
+    EXPECT_EQ(fake.opened_line.kind, platform::LineChoice::Kind::stdio);
+}
+
+TEST_F(DoorVisit, TheDoorFilesDescriptorIsTheLine) {
+    int handle = dup(2); // open in this process, as the board's socket would be
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(visit_from("door32.sys", door32(1, handle, "7", "Ann", 10), "qy"), 0);
+    ::close(handle);
+    EXPECT_EQ(fake.opened_line.kind, platform::LineChoice::Kind::descriptor);
+    EXPECT_EQ(fake.opened_line.descriptor, handle);
+}
+
+} // namespace
+} // namespace quorvel
