@@ -37,9 +37,6 @@ constexpr Layout k_door_sys {4096, 52};
 // Row 2 of an 80-column screen shows the name centred, and no more.
 constexpr std::size_t k_name_columns = 80;
 
-constexpr std::int16_t k_default_width = 80;
-constexpr std::int16_t k_default_height = 24;
-
 Kind kind_of(const std::string& path) {
     std::string name = path.substr(path.rfind('/') + 1);
     std::transform(name.begin(), name.end(), name.begin(),
@@ -152,8 +149,7 @@ void read_door32_sys(const Lines& line, DoorInfo& info) {
     info.sysop_level = sysop_level();
     info.seconds_left = static_cast<double>(clamp_32(parse_whole(line(9)))) * 60;
     info.ansi = parse_whole(line(10)) >= 1;
-    info.screen_width = k_default_width;
-    info.screen_height = k_default_height;
+    info.screen_size_missing = true;
 }
 
 // Line 1 is "COMn:", COM0: for a local caller.
@@ -183,8 +179,8 @@ void read_door_sys(const Lines& line, DoorInfo& info) {
     info.sysop_level = sysop_level();
     info.seconds_left = parse_seconds(line(18));
     info.ansi = is_graphics(line(20));
-    info.screen_width = k_default_width;
     info.screen_height = low_16(parse_whole(line(21)));
+    info.screen_size_missing = true;
 }
 
 // The line of the user's record number in each kind of file.

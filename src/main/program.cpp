@@ -78,6 +78,15 @@ std::string charset_option(const char* argument) {
     return name == "utf-8" || name == "cp437" ? name : "";
 }
 
+// What the door file left open of the screen size and the line did not
+// report.
+void take_default_screen_size() {
+    DoorInfo& door = visit.door;
+    if (!door.screen_size_missing) return;
+    if (door.screen_width == 0) door.screen_width = 80;
+    if (door.screen_height == 0) door.screen_height = 24;
+}
+
 // The caller's terminal must be at least 80 by 24 and speak ANSI.
 void check_terminal() {
     const DoorInfo& door = visit.door;
@@ -112,6 +121,7 @@ void run_program(int argc, const char* const* argv) {
     find_caller();
     terminal::compute_visit_limit();
     visit_begin();
+    take_default_screen_size();
     check_terminal();
 
     terminal::reset_attributes();

@@ -80,17 +80,17 @@ TEST(DoorFile, ReadsTheLinesOfEachBoardsFile) {
         double seconds_left;
         int com_port;
         const char* line;
-        int width, height;
+        int width, height; // 0: what the line reports, else 80 by 24
     };
     const Case cases[] = {
         {"Synchronet, telnet caller on socket 7", "synchronet/door32.sys", "door32.sys", 12, "Ann", 90, false, 1, 1,
-         42 * 60, 0, "telnet:7", 80, 24},
+         42 * 60, 0, "telnet:7", 0, 0},
         {"Mystic, the sysop on socket 9", "mystic/door32.sys", "DOOR32.SYS", 27, "Bobby", 255, true, 1, 1, 60 * 60, 0,
-         "telnet:9", 80, 24},
+         "telnet:9", 0, 0},
         {"ENiGMA, no handle: the real name", "enigma/door32.sys", "door32.sys", 3, "Cy Young", 20, false, 1, 1,
-         120 * 60, 0, "telnet:0", 80, 24},
+         120 * 60, 0, "telnet:0", 0, 0},
         {"Synchronet door.sys on COM1, alias", "synchronet/door.sys", "DOOR.SYS", 57, "Dee", 100, false, 1, 1, 1800,
-         1, "", 80, 24},
+         1, "", 0, 24},
         {"WWIV 5 chain.txt", "wwiv/chain.txt", "CHAIN.TXT", 4, "Ed", 50, false, 1, 1, 1745.5, 1, "", 80, 25},
     };
     SysopLevel level(nullptr);
@@ -111,6 +111,7 @@ TEST(DoorFile, ReadsTheLinesOfEachBoardsFile) {
             EXPECT_EQ(info.line, c.line);
             EXPECT_EQ(info.screen_width, c.width);
             EXPECT_EQ(info.screen_height, c.height);
+            EXPECT_EQ(info.screen_size_missing, std::string(c.file) != "wwiv/chain.txt");
         }
     }
 }

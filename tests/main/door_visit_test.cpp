@@ -101,6 +101,33 @@ TEST_F(DoorVisit, TheSysopIsFromTheBoardsLevel) {
     }
 }
 
+TEST_F(DoorVisit, AScreenSizeTheFileDoesNotGiveIs80By24) {
+    auto with_length = [](const std::string& length) {
+        std::string text = door_sys("7", "Ann", 10);
+        std::size_t start = 0;
+        for (int i = 1; i < 21; ++i) start = text.find('\n', start) + 1;
+        return text.substr(0, start) + length + text.substr(text.find('\n', start));
+    };
+    const struct {
+        const char* what;
+        std::string file, bytes;
+        int exit_code, height;
+    } cases[] = {
+        {"door32.sys", "door32.sys", door32(0, 0, "7", "Ann", 10), 0, 24},
+        {"door.sys of 30 lines", "door.sys", with_length("30"), 0, 30},
+        {"door.sys of 0 lines", "door.sys", with_length("0"), 0, 24},
+        {"door.sys of 20 lines", "door.sys", with_length("20"), 1, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(visit_from(c.file, c.bytes, "qy"), c.exit_code);
+        EXPECT_EQ(visit.door.screen_width, 80);
+        EXPECT_EQ(visit.door.screen_height, c.height);
+        EXPECT_EQ(fake.console_output.find("A 24 x 80 ANSI display is required!") != std::string::npos,
+                  c.exit_code == 1);
+    }
+}
+
 TEST_F(DoorVisit, ALongNameIsCutToRowTwoAndStoredCutTo30) {
     const std::string name = "Ann" + std::string(197, 'x');
     for (const auto& [file, bytes] : {std::pair {"door32.sys", door32(0, 0, "7", name, 10)},
