@@ -1,13 +1,23 @@
-# Everyday commands: make (build), make play (a local visit), make test.
+# Everyday commands: make (build), make play (a local visit), make test,
+# make install and make uninstall.
 BUILD  := build
 USER   = 1
 NAME   = Sysop
 SEC    = 255
 
-# What the build and the tests need, as Debian packages.
-PACKAGES := cmake ninja-build g++ pkg-config libtelnet-dev libgtest-dev libvterm-dev faketime telnet zlib1g-dev strace
+# make install: the program with its help files, RECOVER.TXT and the sample
+# bulletin in a directory of their own, and the manual page. DESTDIR stages
+# the tree elsewhere, as packagers do.
+PREFIX  = /usr/local
+DESTDIR =
+DOORDIR = $(PREFIX)/lib/quorvel
+MANDIR  = $(PREFIX)/share/man/man6
+DOOR_FILES := $(notdir $(wildcard data/*.HLP)) QUORVEL.MSG RECOVER.TXT
 
-.PHONY: all build play test deps clean
+# What the build and the tests need, as Debian packages.
+PACKAGES := cmake ninja-build g++ pkg-config libtelnet-dev libgtest-dev libvterm-dev faketime telnet zlib1g-dev strace man-db socat
+
+.PHONY: all build play test deps clean install uninstall
 
 all: build
 
@@ -47,6 +57,23 @@ play: $(BUILD)/build.ninja
 	printf '%s\r\n' "$(USER)" "$(NAME)" "" "" "" "" "" "" "$$cols" "$$rows" "$(SEC)" \
 	  "" "" 1 0 3600 "" "" "" "" 0 > play/chain.txt
 	cd play && ./quorvel chain.txt
+
+install: build
+	install -d $(DESTDIR)$(DOORDIR) $(DESTDIR)$(MANDIR)
+	install -m 755 $(BUILD)/quorvel $(DESTDIR)$(DOORDIR)/quorvel
+	install -m 644 $(addprefix data/,$(DOOR_FILES)) $(DESTDIR)$(DOORDIR)/
+	install -m 644 docs/quorvel.6 $(DESTDIR)$(MANDIR)/quorvel.6
+
+# Removes what install put there. A data file kept beside the program keeps
+# its directory; in a staging tree the directories made for it go too.
+uninstall:
+	rm -f $(DESTDIR)$(DOORDIR)/quorvel $(addprefix $(DESTDIR)$(DOORDIR)/,$(DOOR_FILES)) $(DESTDIR)$(MANDIR)/quorvel.6
+	@rmdir $(DESTDIR)$(DOORDIR) 2>/dev/null || echo "$(DESTDIR)$(DOORDIR) is kept: it holds more than was installed"
+	@if [ -n "$(DESTDIR)" ]; then \
+	  for d in $(MANDIR) $(PREFIX)/share/man $(PREFIX)/share $(PREFIX)/lib $(PREFIX); do \
+	    rmdir "$(DESTDIR)$$d" 2>/dev/null || true; \
+	  done; \
+	fi
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,365 @@
+// The recipes of the sysop's guide (docs/sysop.md), taken from the guide as
+// it stands and run with the test's own directories, user and group: make
+// install and a visit from the installed files, the door command for each
+// board, the shared data directory, the log-on notices and the backup.
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "datafile/data_file_fixture.h"
+#include "support/pty_process.h"
+#include "support/visit_run.h"
+
+namespace quorvel {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+const std::string& guide() {
+    static const std::string text = read_file(std::string(QUORVEL_SOURCE_DIR) + "/docs/sysop.md");
+    return text;
+}
+
+// The guide's command line (indented by four blanks) that starts with `start`.
+std::string command(const std::string& start) {
+    std::size_t at = guide().find("\n    " + start);
+    EXPECT_NE(at, std::string::npos) << start;
+    if (at == std::string::npos) return "";
+    at += 5;
+    return guide().substr(at, guide().find('\n', at) - at);
+}
+
+// The fenced block of the guide that holds `marker`.
+std::string fenced_block(const std::string& marker) {
+    std::size_t at = guide().find(marker);
+    EXPECT_NE(at, std::string::npos) << marker;
+    if (at == std::string::npos) return "";
+    std::size_t open = guide().rfind("```", at);
+    std::size_t start = guide().find('\n', open) + 1;
+    return guide().substr(start, guide().find("```", at) - start);
+}
+
+std::string replaced(std::string text, const std::map<std::string, std::string>& names) {
+    for (const auto& [from, to] : names)
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    return text;
+}
+
+// Runs a shell command; its exit code and what it printed.
+int shell(const std::string& line, std::string* output = nullptr) {
+    FILE* pipe = popen((line + " 2>&1").c_str(), "r");
+    if (!pipe) return -1;
+    std::string got;
+    char chunk[4096];
+    while (std::size_t n = fread(chunk, 1, sizeof chunk, pipe)) got.append(chunk, n);
+    int status = pclose(pipe);
+    if (output) *output = got;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A board's machine laid out as the guide lays it out, under one temporary
+// directory: the program's directory, the data directory, the door command
+// and a node directory.
+class SysopGuide : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::permissions(root.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+        fs::create_directories(root.file("bin"));
+        fs::create_directories(node());
+        names = {{"/usr/local/bin/quorvel-door", door_command()},
+                 {"/usr/local/lib/quorvel", root.file("lib/quorvel")},
+                 {"/var/games/quorvel", data()},
+                 {"/var/backups", root.file("backups")},
+                 {"NODEDIR", node()}};
+    }
+
+    // The program's directory as make install fills it, without the build.
+    void lay_out_program() {
+        fs::create_directories(root.file("lib/quorvel"));
+        fs::create_symlink(QUORVEL_BINARY, root.file("lib/quorvel/quorvel"));
+        for (const auto& entry : fs::directory_iterator(QUORVEL_DATA_DIR))
+            fs::copy_file(entry.path(), root.file("lib/quorvel/" + entry.path().filename().string()));
+        // An old bulletin: only new players see it.
+        fs::last_write_time(root.file("lib/quorvel/QUORVEL.MSG"), fs::file_time_type::clock::now() - std::chrono::hours(48));
+    }
+
+    // The guide's door command, with standard I/O when the guide says to
+    // remove the # before it.
+    void write_door_command(bool stdio) {
+        std::string script = replaced(fenced_block("# /usr/local/bin/quorvel-door"), names);
+        if (stdio) script = replaced(script, {{"#export QUORVEL_LINE=stdio", "export QUORVEL_LINE=stdio"}});
+        std::ofstream(door_command()) << script;
+        fs::permissions(door_command(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+    }
+
+    // The guide's line that starts with `start`, as a command and its arguments.
+    std::vector<std::string> words_of(const std::string& start) {
+        std::istringstream in(replaced(command(start), names));
+        std::vector<std::string> words;
+        for (std::string word; in >> word;) words.push_back(word);
+        return words;
+    }
+
+    std::string door_command() const { return root.file("bin/quorvel-door"); }
+    std::string data() const { return root.file("data"); }
+    std::string node() const { return root.file("node1"); }
+
+    TempDir root;
+    std::map<std::string, std::string> names;
+};
+
+// A new caller on the console's pty: past the sample bulletin to the main
+// menu, Q, and yes to staying on the list.
+void visit_and_quit(Pty& caller, ProgramProcess& program, int* exit_code, std::string* seen = nullptr) {
+    caller.read_until("Spacebar to continue");
+    caller.type(" ");
+    caller.read_until("Your Selection ?");
+    if (seen) *seen = caller.received();
+    caller.type("q");
+    caller.read_until("remain");
+    caller.type("y");
+    *exit_code = program.wait();
+}
+
+PlayerRecord player_in(const std::string& data_file, int record_number) {
+    PlayerRecord player {};
+    std::string bytes = read_file(data_file);
+    std::size_t at = static_cast<std::size_t>(record_number) * k_record_size;
+    if (bytes.size() >= at + sizeof player) std::memcpy(&player, bytes.data() + at, sizeof player);
+    return player;
+}
+
+TEST_F(SysopGuide, MakeInstallThenAVisitFromTheInstalledFilesThenUninstall) {
+    const std::string stage = root.file("stage");
+    fs::create_directory(stage);
+    const std::string source = QUORVEL_SOURCE_DIR;
+    const std::string build = fs::path(QUORVEL_BINARY).parent_path().string();
+    // The guide's make, run in the source tree on the tests' own build.
+    const std::string make = "make -s -C " + source + " BUILD=" + build + " ";
+    std::string install = replaced(command("make install DESTDIR="), {{"/tmp/stage", stage}, {"make ", make}});
+    std::string output;
+    ASSERT_EQ(shell(install, &output), 0) << output;
+    for (const char* file : {"usr/lib/quorvel/quorvel", "usr/lib/quorvel/QUORINFO.HLP", "usr/lib/quorvel/QUORSYSP.HLP",
+                             "usr/lib/quorvel/QUORVEL.MSG", "usr/lib/quorvel/RECOVER.TXT",
+                             "usr/share/man/man6/quorvel.6"})
+        EXPECT_TRUE(fs::is_regular_file(stage + "/" + file)) << file;
+
+    // The door command run against the installed program, with the data
+    // directory of its own; the sample bulletin and the help come from
+    // beside the program.
+    names["/usr/local/lib/quorvel"] = stage + "/usr/lib/quorvel";
+    fs::create_directory(data());
+    write_door_command(false);
+    {
+        Pty console;
+        std::vector<std::string> arguments = words_of("/usr/local/bin/quorvel-door NODEDIR/door32.sys");
+        arguments.erase(arguments.begin());
+        // A local visit: the sysop at the console, comm type 0.
+        std::ofstream(node() + "/door32.sys")
+            << "0\r\n0\r\n0\r\nMystic BBS 1.12 A48\r\n27\r\nBob Jones\r\nBobby\r\n255\r\n60\r\n1\r\n2\r\n";
+        ProgramProcess program(door_command(), arguments, console);
+        console.read_until("Spacebar to continue");
+        EXPECT_NE(console.received().find("Welcome to Quorvel"), std::string::npos) << "the sample bulletin";
+        console.type(" ");
+        console.read_until("Your Selection ?");
+        console.type("ii");
+        EXPECT_NE(console.read_until("QUORVEL: CHECKERS BY MAIL").find("QUORVEL: CHECKERS BY MAIL"),
+                  std::string::npos)
+            << "the help file beside the program";
+        console.read_until("Q to quit");
+        console.type("qqq");
+        console.read_until("remain");
+        console.type("y");
+        EXPECT_EQ(program.wait(), 0);
+    }
+    EXPECT_EQ(player_in(data() + "/QUORVEL.DAT", 1).user_number, 27);
+
+    std::string page;
+    EXPECT_EQ(shell("MANWIDTH=80 man --warnings -l " + stage + "/usr/share/man/man6/quorvel.6", &page), 0) << page;
+    EXPECT_NE(page.find("quorvel - play-by-mail checkers door for bulletin boards"), std::string::npos) << page;
+    EXPECT_NE(page.find("QUORVEL_SYSOP_LEVEL"), std::string::npos);
+    EXPECT_EQ(page.find("warning"), std::string::npos) << page;
+
+    std::string uninstall = replaced(install, {{" install ", " uninstall "}});
+    ASSERT_EQ(shell(uninstall, &output), 0) << output;
+    EXPECT_TRUE(fs::is_directory(stage));
+    EXPECT_TRUE(fs::is_empty(stage)) << "make uninstall leaves the tree empty";
+    EXPECT_TRUE(fs::exists(data() + "/QUORVEL.DAT")) << "the data is the sysop's";
+}
+
+TEST_F(SysopGuide, BoardsThatGiveTheDoorStandardIO) {
+    struct Case {
+        const char* board;
+        const char* fixture;   // under tests/main/door_files
+        const char* command;   // the guide's line for the board
+        int user_number;
+        const char* shown;     // the name on row 2
+    };
+    const Case cases[] = {
+        {"Synchronet", "synchronet/door32.sys", "/usr/local/bin/quorvel-door NODEDIR/door32.sys", 12, "Ann"},
+        {"ENiGMA", "enigma/door32.sys", "/usr/local/bin/quorvel-door NODEDIR/door32.sys", 3, "Cy Young"},
+        {"WWIV 5", "wwiv/chain.txt", "/usr/local/bin/quorvel-door NODEDIR/chain.txt", 4, "Ed"},
+    };
+    lay_out_program();
+    fs::create_directory(data());
+    write_door_command(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.board);
+        fs::remove(data() + "/QUORVEL.DAT");
+        const std::string name = fs::path(c.fixture).filename().string();
+        std::ofstream(node() + "/" + name)
+            << read_file(std::string(QUORVEL_SOURCE_DIR) + "/tests/main/door_files/" + c.fixture);
+        std::vector<std::string> arguments = words_of(c.command);
+        arguments.erase(arguments.begin());
+        Pty caller; // the door's standard input and output
+        ProgramProcess program(door_command(), arguments, caller);
+        int exit_code = -1;
+        std::string seen;
+        visit_and_quit(caller, program, &exit_code, &seen);
+        EXPECT_EQ(exit_code, 0);
+        Screen screen(25, 80);
+        screen.feed(seen);
+        EXPECT_EQ(screen.row(2).find(c.shown) != std::string::npos, true) << screen.dump();
+        EXPECT_EQ(screen.row(25), "") << "no local console: the caller is on standard I/O";
+        PlayerRecord player = player_in(data() + "/QUORVEL.DAT", 1);
+        EXPECT_EQ(player.user_number, c.user_number);
+        struct stat info {};
+        ASSERT_EQ(stat((data() + "/QUORVEL.DAT").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0664u) << "made under umask 002";
+    }
+}
+
+TEST_F(SysopGuide, OneDataDirectoryForNodesThatRunAsDifferentUsers) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to run the nodes as other users";
+    // The guide's group and users, by number: nobody needs them by name.
+    const std::string group = "40915", first = "40916", second = "40917";
+    std::string line = replaced(command("sudo install -d -g bbs"), {{"sudo ", ""}, {"-g bbs", "-g " + group}});
+    std::string output;
+    ASSERT_EQ(shell(replaced(line, names), &output), 0) << output;
+    struct stat info {};
+    ASSERT_EQ(stat(data().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 02775u);
+
+    lay_out_program();
+    write_door_command(true);
+    std::ofstream(node() + "/door32.sys")
+        << read_file(std::string(QUORVEL_SOURCE_DIR) + "/tests/main/door_files/synchronet/door32.sys");
+    auto as_user = [&](const std::string& user) {
+        return std::vector<std::string> {"setpriv", "--reuid=" + user, "--regid=" + user, "--groups=" + group, "--"};
+    };
+    std::vector<std::string> arguments = words_of("/usr/local/bin/quorvel-door NODEDIR/door32.sys");
+    arguments.erase(arguments.begin());
+    for (const std::string& user : {first, second}) {
+        SCOPED_TRACE("node user " + user);
+        Pty caller;
+        ProgramProcess program(door_command(), arguments, caller, {}, as_user(user));
+        int exit_code = -1;
+        if (user == first) {
+            visit_and_quit(caller, program, &exit_code);
+        } else {
+            caller.read_until("Your Selection ?"); // no bulletin: the caller is known
+            caller.type("q");
+            exit_code = program.wait();
+        }
+        EXPECT_EQ(exit_code, 0) << caller.received();
+    }
+    ASSERT_EQ(stat((data() + "/QUORVEL.DAT").c_str(), &info), 0);
+    EXPECT_EQ(info.st_gid, static_cast<gid_t>(std::stoi(group))) << "the directory's group";
+
+    // A file made without umask 002: the next node's user is told so.
+    fs::permissions(data() + "/QUORVEL.DAT", fs::perms::owner_read | fs::perms::owner_write |
+                                                 fs::perms::group_read | fs::perms::others_read);
+    Pty caller;
+    ProgramProcess program(door_command(), arguments, caller, {}, as_user(second));
+    EXPECT_EQ(program.wait(), 255);
+    caller.drain();
+    EXPECT_NE(caller.received().find("Data file " + data() + "/QUORVEL.DAT can't be opened for reading and writing: "
+                                     "Permission denied"),
+              std::string::npos)
+        << caller.received();
+}
+
+TEST_F(SysopGuide, TheLogOnNoticesThroughTheDoorCommand) {
+    lay_out_program();
+    fs::create_directory(data());
+    write_door_command(false);
+    FileBuilder file;
+    PlayerRecord bobby = make_player(27, "Bobby");
+    bobby.slots[0] = k_challenge_mark | 2;
+    file.add(bobby);
+    ChallengeRecord challenge {};
+    challenge.record_type = type_challenge;
+    challenge.challenger = 4;
+    challenge.challengee = 27;
+    challenge.colour_choice = 'a';
+    std::strcpy(challenge.challenger_name, "Ed");
+    std::strcpy(challenge.challengee_name, "Bobby");
+    set_filler(challenge, type_challenge);
+    file.add(challenge);
+    std::ofstream(data() + "/QUORVEL.DAT", std::ios::binary) << file.bytes();
+    std::ofstream(node() + "/door32.sys")
+        << read_file(std::string(QUORVEL_SOURCE_DIR) + "/tests/main/door_files/mystic/door32.sys");
+
+    std::vector<std::string> arguments = words_of("/usr/local/bin/quorvel-door -M NODEDIR/door32.sys");
+    arguments.erase(arguments.begin());
+    Pty console;
+    ProgramProcess program(door_command(), arguments, console);
+    EXPECT_EQ(program.wait(), 0);
+    console.drain();
+    EXPECT_NE(console.received().find("Ed has challenged you to a game of Quorvel"), std::string::npos)
+        << console.received();
+    EXPECT_EQ(read_file(data() + "/QUORVEL.DAT"), file.bytes()) << "nothing is written";
+}
+
+TEST_F(SysopGuide, TheBackupWaitsForTheVisitAndCopiesTheWholeFile) {
+    lay_out_program();
+    fs::create_directory(data());
+    fs::create_directory(root.file("backups"));
+    write_door_command(true);
+    std::ofstream(node() + "/door32.sys")
+        << read_file(std::string(QUORVEL_SOURCE_DIR) + "/tests/main/door_files/synchronet/door32.sys");
+    std::vector<std::string> arguments = words_of("/usr/local/bin/quorvel-door NODEDIR/door32.sys");
+    arguments.erase(arguments.begin());
+    Pty caller;
+    ProgramProcess program(door_command(), arguments, caller);
+    caller.read_until("Spacebar to continue");
+    caller.type(" ");
+    caller.read_until("Your Selection ?");
+
+    // Started while the caller plays, the backup waits for the visit.
+    const std::string backup = replaced(command("flock --shared"), names);
+    FILE* running = popen((backup + " 2>&1").c_str(), "r");
+    ASSERT_NE(running, nullptr);
+    usleep(500 * 1000);
+    EXPECT_FALSE(fs::exists(root.file("backups/quorvel.DAT"))) << "no copy while the visit writes";
+    caller.type("q");
+    caller.read_until("remain");
+    caller.type("y");
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(WEXITSTATUS(pclose(running)), 0);
+    EXPECT_EQ(read_file(root.file("backups/quorvel.DAT")), read_file(data() + "/QUORVEL.DAT"));
+    EXPECT_EQ(player_in(root.file("backups/quorvel.DAT"), 1).user_number, 12) << "the visit's player is in it";
+}
+
+} // namespace
+} // namespace quorvel
