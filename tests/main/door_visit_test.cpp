@@ -142,6 +142,15 @@ TEST_F(DoorVisit, ALongNameIsCutToRowTwoAndStoredCutTo30) {
     }
 }
 
+TEST_F(DoorVisit, TheUserNumberIsThePlayerWhateverTheName) {
+    EXPECT_EQ(visit_from("door32.sys", door32(0, 0, "7", "Ann", 10), "qy"), 0);
+    // The board gave number 7 to somebody else: he is Ann's player now.
+    EXPECT_EQ(visit_from("door32.sys", door32(0, 0, "7", "Zed", 10), "q"), 0);
+    EXPECT_STREQ(stored_player(dir, 1).name, "Ann");
+    EXPECT_EQ(stored_player(dir, 2).record_type, 0) << "no second player";
+    EXPECT_NE(fake.console_output.find("Zed"), std::string::npos) << "row 2 shows the door file's name";
+}
+
 TEST_F(DoorVisit, AFileWithoutAValidUserNumberIsRefusedBeforeAnythingIsOpened) {
     const std::pair<const char*, std::string> cases[] = {
         {"chain.txt", [] {
