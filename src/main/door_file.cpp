@@ -34,9 +34,6 @@ constexpr Layout k_chain_txt {1024, 30};
 constexpr Layout k_door32_sys {4096, 11};
 constexpr Layout k_door_sys {4096, 52};
 
-// Row 2 of an 80-column screen shows the name centred, and no more.
-constexpr std::size_t k_name_columns = 80;
-
 Kind kind_of(const std::string& path) {
     std::string name = path.substr(path.rfind('/') + 1);
     std::transform(name.begin(), name.end(), name.begin(),
@@ -91,7 +88,7 @@ bool is_blank(std::string_view line) {
 }
 
 void set_name(DoorInfo& info, std::string_view line) {
-    std::string_view name = text_of(line).substr(0, k_name_columns);
+    std::string_view name = text_of(line).substr(0, k_user_name_size - 1);
     name.copy(info.user_name, name.size());
     info.user_name[name.size()] = '\0';
 }

@@ -150,7 +150,7 @@ TEST(DoorFile, Door32SysEdgeCases) {
         {"0 minutes left", with_line(mystic, 9, "0"), 1, 1, 0, "telnet:9", 5},
         {"99999 minutes left", with_line(mystic, 9, "99999"), 1, 1, 99999.0 * 60, "telnet:9", 5},
         {"blanks around numbers", with_line(with_line(mystic, 2, " 9 "), 9, "\t60 "), 1, 1, 3600, "telnet:9", 5},
-        {"a handle of 200 characters", with_line(mystic, 7, std::string(200, 'H')), 1, 1, 3600, "telnet:9", 80},
+        {"a handle of 200 characters", with_line(mystic, 7, std::string(200, 'H')), 1, 1, 3600, "telnet:9", 87},
         {"a blank handle: the real name", with_line(mystic, 7, "   "), 1, 1, 3600, "telnet:9", 9},
     };
     for (const Case& c : cases) {
@@ -180,7 +180,7 @@ TEST(DoorFile, DoorSysEdgeCases) {
         {"NG: no graphics", with_line(sync, 20, "NG"), 1, 1, 0, "Dee"},
         {"gr in small letters", with_line(sync, 20, "gr"), 1, 1, 1, "Dee"},
         {"no alias: the user's name", with_line(sync, 36, ""), 1, 1, 1, "Dora Marsh"},
-        {"an alias of 200 characters", with_line(sync, 36, std::string(200, 'A')), 1, 1, 1, std::string(80, 'A')},
+        {"an alias of 200 characters", with_line(sync, 36, std::string(200, 'A')), 1, 1, 1, std::string(87, 'A')},
         {"only 21 lines", sync.substr(0, sync.find("N\r\n", sync.find("GR"))), 1, 1, 1, "Dora Marsh"},
     };
     for (const Case& c : cases) {
@@ -345,14 +345,14 @@ TEST(DoorFile, DamagedFilesGiveZerosAndShortNames) {
     for (const auto& [what, bytes] : cases) {
         DoorInfo info = read(bytes);
         EXPECT_EQ(info.user_number, 7) << what;
-        EXPECT_LE(std::strlen(info.user_name), 80u) << what << ": row 2 has 80 columns";
+        EXPECT_LE(std::strlen(info.user_name), 87u) << what;
         if (std::string(what) != "binary") {
             EXPECT_EQ(info.screen_width, 0) << what;
             EXPECT_EQ(info.com_port, 0) << what;
         }
     }
     EXPECT_STREQ(read("7\r\nAnn\r\n1").user_name, "Ann");
-    EXPECT_EQ(std::strlen(read("7\r\n" + std::string(200, 'N') + "\r\n").user_name), 80u);
+    EXPECT_EQ(std::strlen(read("7\r\n" + std::string(200, 'N') + "\r\n").user_name), 87u);
 }
 
 TEST(DoorFile, ChainTxtLinesBeyondTheFirst1024BytesAreNotSeen) {

@@ -129,16 +129,18 @@ TEST_F(DoorVisit, AScreenSizeTheFileDoesNotGiveIs80By24) {
 }
 
 TEST_F(DoorVisit, ALongNameIsCutToRowTwoAndStoredCutTo30) {
-    const std::string name = "Ann" + std::string(197, 'x');
+    // Control bytes as the board wrote them: BEL and ESC.
+    const std::string name = "A\x07n\x1bn" + std::string(195, 'x');
+    const std::string shown = "A?n?n" + std::string(195, 'x');
     for (const auto& [file, bytes] : {std::pair {"door32.sys", door32(0, 0, "7", name, 10)},
                                       std::pair {"door.sys", door_sys("7", name, 10)}}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(visit_from(file, bytes, ""), 100) << "left idle at the main menu";
         Screen screen;
         screen.feed(fake.console_output);
-        EXPECT_EQ(screen.row(2), (name.substr(0, 80))) << screen.dump();
+        EXPECT_EQ(screen.row(2), shown.substr(0, 80)) << screen.dump();
         EXPECT_EQ(screen.row(3).find('x'), std::string::npos) << "nothing runs over into row 3";
-        EXPECT_STREQ(stored_player(dir, 1).name, name.substr(0, 30).c_str());
+        EXPECT_STREQ(stored_player(dir, 1).name, shown.substr(0, 30).c_str());
     }
 }
 
