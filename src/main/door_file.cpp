@@ -8,7 +8,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -18,7 +17,6 @@
 #include "datafile/store.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "terminal/output.h"
 
 namespace quorvel::door {
 
@@ -34,16 +32,26 @@ constexpr Layout k_chain_txt {1024, 30};
 constexpr Layout k_door32_sys {4096, 11};
 constexpr Layout k_door_sys {4096, 52};
 
-Kind kind_of(const std::string& path) {
-    std::string name = path.substr(path.rfind('/') + 1);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (name == "door32.sys") return Kind::door32_sys;
-    if (name == "door.sys") return Kind::door_sys;
-    return Kind::chain_txt;
+bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool same_letters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+std::string_view trimmed(std::string_view line) {
+    while (!line.empty() && is_space(line.front())) line.remove_prefix(1);
+    while (!line.empty() && is_space(line.back())) line.remove_suffix(1);
+    return line;
+}
+
+Kind kind_of(const std::string& path) {
+    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+    if (same_letters(name, "door32.sys")) return Kind::door32_sys;
+    if (same_letters(name, "door.sys")) return Kind::door_sys;
+    return Kind::chain_txt;
+}
 
 // A line as far as its first NUL, as a C string would end it.
 std::string_view text_of(std::string_view line) { return line.substr(0, line.find('\0')); }
@@ -83,9 +91,7 @@ double parse_seconds(std::string_view line) {
     return std::isfinite(value) ? value : 0.0;
 }
 
-bool is_blank(std::string_view line) {
-    return std::all_of(line.begin(), line.end(), [](char c) { return is_space(c); });
-}
+bool is_blank(std::string_view line) { return trimmed(line).empty(); }
 
 void set_name(DoorInfo& info, std::string_view line) {
     std::string_view name = text_of(line).substr(0, k_user_name_size - 1);
@@ -151,21 +157,9 @@ void read_door32_sys(const Lines& line, DoorInfo& info) {
 
 // Line 1 is "COMn:", COM0: for a local caller.
 std::int64_t parse_com_port(std::string_view line) {
-    std::size_t i = 0;
-    while (i < line.size() && is_space(line[i])) ++i;
-    if (line.size() - i >= 3 && std::toupper(static_cast<unsigned char>(line[i])) == 'C' &&
-        std::toupper(static_cast<unsigned char>(line[i + 1])) == 'O' &&
-        std::toupper(static_cast<unsigned char>(line[i + 2])) == 'M')
-        i += 3;
-    return parse_whole(line.substr(i));
-}
-
-bool is_graphics(std::string_view line) {
-    std::size_t first = line.find_first_not_of(" \t");
-    std::string_view word = first == std::string_view::npos ? std::string_view {} : line.substr(first);
-    word = word.substr(0, word.find_first_of(" \t"));
-    return word.size() == 2 && std::toupper(static_cast<unsigned char>(word[0])) == 'G' &&
-           std::toupper(static_cast<unsigned char>(word[1])) == 'R';
+    std::string_view text = trimmed(line);
+    if (same_letters(text.substr(0, 3), "COM")) text.remove_prefix(3);
+    return parse_whole(text);
 }
 
 void read_door_sys(const Lines& line, DoorInfo& info) {
@@ -175,7 +169,7 @@ void read_door_sys(const Lines& line, DoorInfo& info) {
     info.security_level = clamp_32(parse_whole(line(15)));
     info.sysop_level = sysop_level();
     info.seconds_left = parse_seconds(line(18));
-    info.ansi = is_graphics(line(20));
+    info.ansi = same_letters(trimmed(line(20)), "GR");
     info.screen_height = low_16(parse_whole(line(21)));
     info.screen_size_missing = true;
 }
@@ -197,12 +191,6 @@ bool line_handle_is_missing(const DoorInfo& info) {
     std::int64_t handle = parse_whole(std::string_view(info.line).substr(info.line.find(':') + 1));
     return handle < 0 || handle > std::numeric_limits<int>::max() ||
            !platform::descriptor_is_open(static_cast<int>(handle));
-}
-
-[[noreturn]] void refuse(const std::string& text, int exit_code) {
-    terminal::put_text(text);
-    visit_end();
-    platform::exit_process(exit_code);
 }
 
 } // namespace
@@ -229,16 +217,17 @@ int read_door_file(const std::string& path, DoorInfo& info) {
 
 void load_visit(const std::string& program_path, const std::string& door_path, datafile::Access access) {
     const int result = read_door_file(door_path, visit.door);
-    if (result == k_door_unreadable) refuse(format("\r\n\r\nCan't read user file '%s'\r\n\r\n", door_path.c_str()), 255);
+    if (result == k_door_unreadable)
+        stop_visit(format("\r\n\r\nCan't read user file '%s'\r\n\r\n", door_path.c_str()), 255);
     if (result == k_no_user_number) {
         // The log-on notices have nothing to tell a caller nobody can name.
         if (access == datafile::Access::notices) platform::exit_process(0);
-        refuse(format("\r\n\r\nThe board gave no valid user number in %s\r\n\r\n", door_path.c_str()), 255);
+        stop_visit(format("\r\n\r\nThe board gave no valid user number in %s\r\n\r\n", door_path.c_str()), 255);
     }
     if (access == datafile::Access::visit && line_handle_is_missing(visit.door))
-        refuse(format("\r\n\r\nThe caller's line %s named in %s is not open\r\n\r\n", visit.door.line.c_str(),
-                      door_path.c_str()),
-               255);
+        stop_visit(format("\r\n\r\nThe caller's line %s named in %s is not open\r\n\r\n", visit.door.line.c_str(),
+                          door_path.c_str()),
+                   255);
     visit.program_path = program_path;
     datafile::open_data_file(access);
 }
