@@ -21,11 +21,11 @@ using namespace testing;
 
 // A door32.sys as Mystic writes it; comm type 0 keeps the visit local.
 std::string door32(int comm_type, int handle, const std::string& user_number, const std::string& handle_name,
-                   int level) {
+                   int level, const std::string& minutes = "60") {
     std::string text;
     for (const std::string& line : {std::to_string(comm_type), std::to_string(handle), std::string("115200"),
                                     std::string("Mystic BBS 1.12 A48"), user_number, std::string("Real Name"),
-                                    handle_name, std::to_string(level), std::string("60"), std::string("1"),
+                                    handle_name, std::to_string(level), minutes, std::string("1"),
                                     std::string("1")})
         text += line + "\r\n";
     return text;
@@ -125,6 +125,25 @@ TEST_F(DoorVisit, AScreenSizeTheFileDoesNotGiveIs80By24) {
         EXPECT_EQ(visit.door.screen_height, c.height);
         EXPECT_EQ(fake.console_output.find("A 24 x 80 ANSI display is required!") != std::string::npos,
                   c.exit_code == 1);
+    }
+}
+
+TEST_F(DoorVisit, TheMinutesTheBoardLeavesLimitTheVisit) {
+    const struct {
+        const char* minutes;
+        int visit_minutes;
+        bool ran_out;
+    } cases[] = {
+        {"0", 0, true},       // told at the first look at the clock
+        {"12", 12, false},
+        {"99999", 30, false}, // the daily limit of a new data file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minutes);
+        std::filesystem::remove(dir.file("QUORVEL.DAT"));
+        EXPECT_EQ(visit_from("door32.sys", door32(0, 0, "7", "Ann", 10, c.minutes), "qy"), 0);
+        EXPECT_EQ(visit.visit_minutes, c.visit_minutes);
+        EXPECT_EQ(fake.console_output.find("Your time has run out") != std::string::npos, c.ran_out);
     }
 }
 
