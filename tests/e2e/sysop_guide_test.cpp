@@ -92,10 +92,11 @@ protected:
                  {"NODEDIR", node()}};
     }
 
-    // The program's directory as make install fills it, without the build.
+    // The program's directory as make install fills it, without the build;
+    // a copy of the program, so that other users need no way into the build.
     void lay_out_program() {
         fs::create_directories(root.file("lib/quorvel"));
-        fs::create_symlink(QUORVEL_BINARY, root.file("lib/quorvel/quorvel"));
+        fs::copy_file(QUORVEL_BINARY, root.file("lib/quorvel/quorvel"));
         for (const auto& entry : fs::directory_iterator(QUORVEL_DATA_DIR))
             fs::copy_file(entry.path(), root.file("lib/quorvel/" + entry.path().filename().string()));
         // An old bulletin: only new players see it.
