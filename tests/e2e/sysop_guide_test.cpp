@@ -298,6 +298,15 @@ TEST_F(SysopGuide, OneDataDirectoryForNodesThatRunAsDifferentUsers) {
                                      "Permission denied"),
               std::string::npos)
         << caller.received();
+
+    // Mended as the guide says, the file serves that node again.
+    line = replaced(command("sudo chgrp bbs"), {{"sudo ", ""}, {"chgrp bbs", "chgrp " + group}});
+    ASSERT_EQ(shell(replaced(line, names), &output), 0) << output;
+    Pty again;
+    ProgramProcess mended(door_command(), arguments, again, {}, as_user(second));
+    again.read_until("Your Selection ?");
+    again.type("q");
+    EXPECT_EQ(mended.wait(), 0) << again.received();
 }
 
 TEST_F(SysopGuide, TheLogOnNoticesThroughTheDoorCommand) {
