@@ -4,11 +4,16 @@
 // board, the shared data directory, the log-on notices and the backup.
 #include <gtest/gtest.h>
 
-#include <grp.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +21,7 @@
 #include <sstream>
 
 #include "datafile/data_file_fixture.h"
+#include "support/line_visit.h"
 #include "support/pty_process.h"
 #include "support/visit_run.h"
 
@@ -142,6 +148,84 @@ void visit_and_quit(Pty& caller, ProgramProcess& program, int* exit_code, std::s
     *exit_code = program.wait();
 }
 
+// A caller's telnet client on a TCP connection to this machine.
+class TelnetCaller {
+public:
+    explicit TelnetCaller(int port) {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~TelnetCaller() { close(); }
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    bool connected() const { return connected_; }
+
+    // Reads until the door's data holds `text` after what was waited for
+    // before, or the time is up.
+    bool wait_for(const std::string& text, int timeout_ms = 15000) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (data().find(text, seen_) == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            pollfd ready {fd_, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0) continue;
+            char chunk[4096];
+            ssize_t n = ::read(fd_, chunk, sizeof chunk);
+            if (n <= 0) return false;
+            received_.append(chunk, static_cast<std::size_t>(n));
+        }
+        seen_ = data().find(text, seen_) + text.size();
+        return true;
+    }
+    // Bytes in one write, as a client sends its negotiation.
+    void send(const std::string& bytes) {
+        if (::write(fd_, bytes.data(), bytes.size()) < 0) return;
+    }
+    void type(const std::string& keys) {
+        for (char key : keys) {
+            if (::write(fd_, &key, 1) != 1) return;
+            usleep(20 * 1000);
+        }
+    }
+    std::string data() const { return telnet_data(received_); }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    std::string received_;
+    std::size_t seen_ = 0;
+};
+
+// A listening socket on a free port of the loopback address.
+int listen_locally(int& port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(fd, 4);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+// The new caller's visit: the bulletin, the main menu, Q and staying listed.
+bool visit_and_quit(TelnetCaller& caller) {
+    if (!caller.wait_for("Spacebar to continue")) return false;
+    caller.type(" ");
+    if (!caller.wait_for("Your Selection ?")) return false;
+    caller.type("q");
+    if (!caller.wait_for("remain")) return false;
+    caller.type("y");
+    return true;
+}
+
 PlayerRecord player_in(const std::string& data_file, int record_number) {
     PlayerRecord player {};
     std::string bytes = read_file(data_file);
@@ -248,6 +332,115 @@ TEST_F(SysopGuide, BoardsThatGiveTheDoorStandardIO) {
         ASSERT_EQ(stat((data() + "/QUORVEL.DAT").c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0664u) << "made under umask 002";
     }
+}
+
+TEST_F(SysopGuide, BoardsThatPassTheCallersSocketByHandle) {
+    struct Case {
+        const char* board;
+        const char* fixture;
+        int user_number;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Mystic", "mystic/door32.sys", 27, "Bobby"},
+        {"Synchronet", "synchronet/door32.sys", 12, "Ann"},
+    };
+    lay_out_program();
+    fs::create_directory(data());
+    write_door_command(false);
+    std::vector<std::string> arguments = words_of("/usr/local/bin/quorvel-door NODEDIR/door32.sys");
+    arguments.erase(arguments.begin());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.board);
+        fs::remove(data() + "/QUORVEL.DAT");
+        int port = 0;
+        const int listener = listen_locally(port);
+        TelnetCaller caller(port);
+        ASSERT_TRUE(caller.connected());
+        const int accepted = accept(listener, nullptr, nullptr); // inherited by the door
+        ::close(listener);
+        ASSERT_GE(accepted, 0);
+        // The board's door32.sys names the socket it accepted.
+        std::string door32 = read_file(std::string(QUORVEL_SOURCE_DIR) + "/tests/main/door_files/" + c.fixture);
+        door32 = door32.substr(0, door32.find('\n') + 1) + std::to_string(accepted) + "\r" +
+                 door32.substr(door32.find('\n', door32.find('\n') + 1));
+        std::ofstream(node() + "/door32.sys") << door32;
+        Pty console;
+        ProgramProcess program(door_command(), arguments, console);
+        ::close(accepted);
+
+        EXPECT_TRUE(visit_and_quit(caller)) << caller.data();
+        EXPECT_EQ(program.wait(), 0);
+        EXPECT_NE(caller.data().find(c.shown), std::string::npos) << "the name on row 2";
+        EXPECT_EQ(player_in(data() + "/QUORVEL.DAT", 1).user_number, c.user_number) << "the caller's record";
+    }
+}
+
+TEST_F(SysopGuide, ATelnetClientsWindowComesBeforeTheDefaultSize) {
+    lay_out_program();
+    fs::create_directory(data());
+    write_door_command(false);
+    std::vector<std::string> arguments = words_of("/usr/local/bin/quorvel-door NODEDIR/door32.sys");
+    arguments.erase(arguments.begin());
+    const struct {
+        int columns, rows, exit_code;
+    } cases[] = {{79, 24, 1}, {100, 30, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+        fs::remove(data() + "/QUORVEL.DAT");
+        int port = 0;
+        const int listener = listen_locally(port);
+        TelnetCaller caller(port);
+        const int accepted = accept(listener, nullptr, nullptr);
+        ::close(listener);
+        std::string door32 = read_file(std::string(QUORVEL_SOURCE_DIR) + "/tests/main/door_files/mystic/door32.sys");
+        door32 = door32.substr(0, door32.find('\n') + 1) + std::to_string(accepted) + "\r" +
+                 door32.substr(door32.find('\n', door32.find('\n') + 1));
+        std::ofstream(node() + "/door32.sys") << door32;
+        // WILL NAWS and the window, as a client says them on connecting.
+        caller.send(std::string("\xff\xfb\x1f\xff\xfa\x1f", 6) + '\0' + static_cast<char>(c.columns) + '\0' +
+                    static_cast<char>(c.rows) + "\xff\xf0");
+        Pty console;
+        ProgramProcess program(door_command(), arguments, console);
+        ::close(accepted);
+        if (c.exit_code == 1) {
+            EXPECT_TRUE(caller.wait_for("A 24 x 80 ANSI display is required!")) << caller.data();
+        } else {
+            EXPECT_TRUE(visit_and_quit(caller)) << caller.data();
+        }
+        EXPECT_EQ(program.wait(), c.exit_code);
+    }
+}
+
+TEST_F(SysopGuide, ABoardOfOneOnSocat) {
+    lay_out_program();
+    fs::create_directory(data());
+    write_door_command(false);
+    std::ofstream(data() + "/door32.sys") << fenced_block("\nsocat\n");
+    int port = 0;
+    ::close(listen_locally(port)); // a port that is free now
+    const std::string listen = replaced(replaced(command("socat TCP-LISTEN:2323"), names),
+                                        {{"TCP-LISTEN:2323", "TCP-LISTEN:" + std::to_string(port)}});
+    Pty console;
+    ProgramProcess socat("/bin/sh", {"-c", "exec " + listen}, console);
+    usleep(300 * 1000);
+
+    TelnetCaller first(port);
+    ASSERT_TRUE(first.connected());
+    ASSERT_TRUE(first.wait_for("Spacebar to continue")) << first.data();
+    first.type(" ");
+    ASSERT_TRUE(first.wait_for("Your Selection ?"));
+    // The next call while the first caller plays.
+    TelnetCaller second(port);
+    ASSERT_TRUE(second.connected());
+    EXPECT_TRUE(second.wait_for("being played on another node", 20000)) << second.data();
+    first.type("q");
+    EXPECT_TRUE(first.wait_for("remain"));
+    first.type("y");
+    usleep(500 * 1000);
+    socat.signal(SIGTERM);
+    socat.wait();
+    EXPECT_EQ(player_in(data() + "/QUORVEL.DAT", 1).user_number, 1);
 }
 
 TEST_F(SysopGuide, OneDataDirectoryForNodesThatRunAsDifferentUsers) {

@@ -231,10 +231,17 @@ TEST_F(DoorVisit, ALineHandleThatIsNotOpenIsRefused) {
 TEST_F(DoorVisit, TheDoorFilesDescriptorIsTheLine) {
     int handle = dup(2); // open in this process, as the board's socket would be
     ASSERT_GE(handle, 0);
-    EXPECT_EQ(visit_from("door32.sys", door32(1, handle, "7", "Ann", 10), "qy"), 0);
+    const std::pair<int, platform::LineChoice::Kind> cases[] = {
+        {1, platform::LineChoice::Kind::descriptor},
+        {2, platform::LineChoice::Kind::telnet},
+    };
+    for (const auto& [comm_type, kind] : cases) {
+        SCOPED_TRACE(comm_type);
+        EXPECT_EQ(visit_from("door32.sys", door32(comm_type, handle, "7", "Ann", 10), "qy"), 0);
+        EXPECT_EQ(fake.opened_line.kind, kind);
+        EXPECT_EQ(fake.opened_line.descriptor, handle);
+    }
     ::close(handle);
-    EXPECT_EQ(fake.opened_line.kind, platform::LineChoice::Kind::descriptor);
-    EXPECT_EQ(fake.opened_line.descriptor, handle);
 }
 
 } // namespace

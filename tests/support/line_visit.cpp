@@ -19,8 +19,6 @@
 
 namespace quorvel::testing {
 
-namespace {
-
 // The data in what a telnet server sent, without the protocol's bytes.
 std::string telnet_data(const std::string& received) {
     static const telnet_telopt_t no_options[] = {{-1, 0, 0}};
@@ -33,8 +31,6 @@ std::string telnet_data(const std::string& received) {
     telnet_free(telnet);
     return data;
 }
-
-} // namespace
 
 LineVisit::LineVisit(const TempDir& dir, Caller caller, const LineVisitOptions& options) {
     caller.remote = 1;

@@ -16,6 +16,9 @@
 
 namespace quorvel::testing {
 
+// The data in what a telnet server sent, without the protocol's bytes.
+std::string telnet_data(const std::string& received);
+
 struct LineVisitOptions {
     enum class Line { pty, socket, telnet };
     Line line = Line::pty;
