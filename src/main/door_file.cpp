@@ -62,10 +62,12 @@ std::int64_t parse_whole(std::string_view line) {
     while (i < line.size() && is_space(line[i])) ++i;
     bool negative = i < line.size() && line[i] == '-';
     if (i < line.size() && (line[i] == '-' || line[i] == '+')) ++i;
+    constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
     std::int64_t value = 0;
-    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
-        value = value > std::numeric_limits<std::int64_t>::max() / 10 ? std::numeric_limits<std::int64_t>::max()
-                                                                        : value * 10 + (line[i] - '0');
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+        const int digit = line[i] - '0';
+        value = value > (largest - digit) / 10 ? largest : value * 10 + digit;
+    }
     return negative ? -value : value;
 }
 

@@ -217,7 +217,7 @@ TEST(DoorFile, TheUserNumberIsJudgedAsWrittenInEveryKind) {
     const std::pair<const char*, int> numbers[] = {
         {"1", 1},         {"32767", 32767}, {" 12 ", 12},  {"12abc", 12},  {"+3", 3},
         {"", 0},          {"0", 0},         {"abc", 0},    {"-5", 0},      {"32768", 0},
-        {"65537", 0},     {"99999999999999999999999", 0},
+        {"65537", 0},     {"99999999999999999999999", 0}, {"9223372036854775808", 0}, {"-9223372036854775809", 0},
     };
     for (const Kind& kind : kinds) {
         for (const auto& [text, valid] : numbers) {
