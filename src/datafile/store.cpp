@@ -120,13 +120,19 @@ std::string program_file_path(const std::string& name) {
 
 int open_data_file(Access access) {
     const std::string path = program_file_path(k_data_file_name);
-    visit.data_file = platform::open_read_write(path);
-    if (visit.data_file < 0) {
-        if (create_data_file(path, access)) return 1;
+    for (;;) {
         visit.data_file = platform::open_read_write(path);
-        if (visit.data_file < 0) cannot_create();
+        if (visit.data_file < 0) {
+            if (create_data_file(path, access)) return 1;
+            visit.data_file = platform::open_read_write(path);
+            if (visit.data_file < 0) cannot_create();
+        }
+        lock_data_file(access);
+        // A repair that ended while this copy waited has put its file under
+        // the name: the file waited for is no longer the data file.
+        if (platform::names_open_file(visit.data_file, path)) break;
+        close_data_file();
     }
-    lock_data_file(access);
     read_record(0, visit.file_header);
     return 1;
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace quorvel::platform {
@@ -79,6 +80,8 @@ bool append_file(const std::string& path, const std::string& content) {
 
 int open_read_write(const std::string& path) { return open(path.c_str(), O_RDWR | O_CLOEXEC); }
 
+int open_read_only(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
 long read_at(int fd, std::int64_t offset, void* buffer, std::size_t count) {
     return pread(fd, buffer, count, offset);
 }
@@ -113,6 +116,40 @@ Placed place_file(const std::string& temporary_path, const std::string& path) {
     unlink(temporary_path.c_str());
     return result;
 }
+
+bool sync_file(int fd) { return fsync(fd) == 0; }
+
+bool replace_file(const std::string& from, const std::string& path) {
+    if (rename(from.c_str(), path.c_str()) != 0) return false;
+    const auto slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
+}
+
+bool names_open_file(int fd, const std::string& path) {
+    struct stat open_file {}, named {};
+    return fstat(fd, &open_file) == 0 && stat(path.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&
+           open_file.st_ino == named.st_ino;
+}
+
+namespace {
+void write_whole(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return;
+        done += static_cast<std::size_t>(wrote);
+    }
+}
+} // namespace
+
+void write_standard_output(const std::string& text) { write_whole(STDOUT_FILENO, text); }
+void write_standard_error(const std::string& text) { write_whole(STDERR_FILENO, text); }
 
 LockResult try_lock(int fd, LockKind kind) {
     int operation = (kind == LockKind::exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;

@@ -36,6 +36,8 @@ bool append_file(const std::string& path, const std::string& content);
 // Descriptor-level access for the data file and its copy. Every call returns
 // what the system call gave (-1 on failure).
 int open_read_write(const std::string& path);
+// For the sysop's tools that look and never write.
+int open_read_only(const std::string& path);
 long read_at(int fd, std::int64_t offset, void* buffer, std::size_t count);
 long write_at(int fd, std::int64_t offset, const void* buffer, std::size_t count);
 std::int64_t file_length(int fd);
@@ -53,6 +55,19 @@ int create_temporary_file(const std::string& directory, std::string& temporary_p
 // name exists already. The temporary name is gone afterwards in every case.
 enum class Placed { placed, already_there, failed };
 Placed place_file(const std::string& temporary_path, const std::string& path);
+
+// Writes what the file holds through to the disk; false on failure.
+bool sync_file(int fd);
+// Gives a complete file the name `path` in one step, replacing what had it,
+// and makes the new name last on the disk; false on failure.
+bool replace_file(const std::string& from, const std::string& path);
+// The open file is still the one the path names: no rename has put another
+// file in its place since it was opened.
+bool names_open_file(int fd, const std::string& path);
+
+// The process's standard output and standard error, for the shell commands.
+void write_standard_output(const std::string& text);
+void write_standard_error(const std::string& text);
 
 // Advisory whole-file locks between processes, taken without waiting. The
 // lock belongs to the open file (not to the process) and ends when it is

@@ -3,7 +3,7 @@
 #include "tools/data_image.h"
 
 #include "core/format.h"
-#include "tools/notation.h"
+#include "checkers/notation.h"
 
 namespace quorvel::tools {
 
@@ -27,7 +27,7 @@ GameHistory game_history(const DataImage& image, const GameRecord& game) {
             break;
         }
         for (int k = 0; k < block.entry_count && history.moves.size() < total; ++k) {
-            if (move_notation(block.move_entries[k]).empty()) {
+            if (checkers::move_notation(block.move_entries[k]).empty()) {
                 history.broken = format("move %zu in move record %d names a square off the board's dark squares",
                                         history.moves.size() + 1, n);
                 return history;

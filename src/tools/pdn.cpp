@@ -7,7 +7,7 @@
 
 #include "core/format.h"
 #include "tools/cp437_text.h"
-#include "tools/notation.h"
+#include "checkers/notation.h"
 
 namespace quorvel::tools {
 
@@ -107,7 +107,7 @@ std::string pdn_game(const DataImage& image, int n, const std::string& site) {
     std::vector<std::string> tokens;
     for (std::size_t i = 0; i < history.moves.size(); ++i) {
         if (i % 2 == 0) tokens.push_back(format("%zu.", i / 2 + 1));
-        tokens.push_back(move_notation(history.moves[i]));
+        tokens.push_back(checkers::move_notation(history.moves[i]));
     }
     if (!history.broken.empty()) {
         tokens.push_back(format("{The move history breaks here: %s; the game has %d moves}", history.broken.c_str(),

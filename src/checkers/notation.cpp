@@ -1,9 +1,9 @@
 // Numeric notation: square numbers and the text of a move.
-#include "tools/notation.h"
+#include "checkers/notation.h"
 
 #include <cstdlib>
 
-namespace quorvel::tools {
+namespace quorvel::checkers {
 
 namespace {
 
@@ -75,4 +75,4 @@ bool parse_move(const std::string& text, MoveEntry& entry) {
     return true;
 }
 
-} // namespace quorvel::tools
+} // namespace quorvel::checkers

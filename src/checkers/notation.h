@@ -10,7 +10,7 @@
 
 #include "core/records.h"
 
-namespace quorvel::tools {
+namespace quorvel::checkers {
 
 // 1..32 for a dark square, 0 for a light square or one off the board.
 int square_number(int square);
@@ -25,4 +25,4 @@ std::string move_notation(const MoveEntry& entry);
 // The text back into a move; false when it is not a move in this notation.
 bool parse_move(const std::string& text, MoveEntry& entry);
 
-} // namespace quorvel::tools
+} // namespace quorvel::checkers
