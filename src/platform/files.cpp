@@ -130,6 +130,8 @@ bool replace_file(const std::string& from, const std::string& path) {
     return synced;
 }
 
+bool remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }
+
 bool names_open_file(int fd, const std::string& path) {
     struct stat open_file {}, named {};
     return fstat(fd, &open_file) == 0 && stat(path.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&

@@ -61,6 +61,8 @@ bool sync_file(int fd);
 // Gives a complete file the name `path` in one step, replacing what had it,
 // and makes the new name last on the disk; false on failure.
 bool replace_file(const std::string& from, const std::string& path);
+// Removes the file; false when it cannot.
+bool remove_file(const std::string& path);
 // The open file is still the one the path names: no rename has put another
 // file in its place since it was opened.
 bool names_open_file(int fd, const std::string& path);

@@ -9,6 +9,7 @@
 #include "checkers/board.h"
 #include "checkers/game_lists.h"
 #include "core/visit.h"
+#include "datafile/activity_log.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
 #include "players/challenges.h"
@@ -177,6 +178,7 @@ void remove_player(PlayerRecord& player) {
     take_games(player);
     close_games(player);
     datafile::free_record(player.record_number);
+    datafile::log_player_event("player deleted by the sysop:", player.user_number, player.name);
     datafile::reload_caller_record();
 }
 

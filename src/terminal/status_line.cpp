@@ -9,6 +9,7 @@
 #include "core/format.h"
 #include "core/lifecycle.h"
 #include "core/visit.h"
+#include "datafile/activity_log.h"
 #include "platform/platform.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
@@ -41,6 +42,7 @@ void show_time_line_while_busy() {
     set_text_colour();
     platform::os().sleep_ms(k_used_up_pause_ms);
     charge_visit_time();
+    datafile::log_visit_end(0);
     door::visit_end();
     platform::exit_process(0);
 }

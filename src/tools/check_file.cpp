@@ -28,7 +28,8 @@ struct Checker {
         : image(i), list_of(static_cast<std::size_t>(i.count()), 0), owner(list_of.size(), 0),
           in_a_slot(list_of.size(), false) {}
 
-    void fault(int record, std::string text) { faults.push_back({record, std::move(text)}); }
+    void fault(int record, std::string text) { faults.push_back({record, std::move(text), false}); }
+    void list_fault(int record, std::string text) { faults.push_back({record, std::move(text), true}); }
 
     bool known_type(int n) const {
         const int t = image.type_of(n);
@@ -82,11 +83,11 @@ void Checker::check_records() {
         const AnyRecord r = image.record<AnyRecord>(n);
         if (r.record_number != n) fault(n, format("record %d carries the number %d", n, r.record_number));
         if (!known_type(n)) {
-            fault(n, format("record %d has no known type (%d)", n, r.record_type));
+            list_fault(n, format("record %d has no known type (%d)", n, r.record_type));
             continue;
         }
         if (!filler_intact(r)) fault(n, format("record %d (%s) has a damaged filler", n, type_name(r.record_type).c_str()));
-        if (r.next_record == n || r.prev_record == n) fault(n, format("record %d links to itself", n));
+        if (r.next_record == n || r.prev_record == n) list_fault(n, format("record %d links to itself", n));
     }
 }
 
@@ -97,30 +98,30 @@ void Checker::check_list(int t) {
     bool whole = true;
     for (int n = h.list_head[t]; n != 0;) {
         if (!image.holds(n)) {
-            fault(previous, format("the %s list leads to record %d, which is not in the file", list, n));
+            list_fault(previous, format("the %s list leads to record %d, which is not in the file", list, n));
             whole = false;
             break;
         }
         if (image.type_of(n) != t) {
-            fault(n, format("the %s list leads to record %d, which is %s", list, n, type_name(image.type_of(n)).c_str()));
+            list_fault(n, format("the %s list leads to record %d, which is %s", list, n, type_name(image.type_of(n)).c_str()));
             whole = false;
             break;
         }
         if (list_of[static_cast<std::size_t>(n)] == t) {
-            fault(n, format("the %s list loops back to record %d", list, n));
+            list_fault(n, format("the %s list loops back to record %d", list, n));
             whole = false;
             break;
         }
         list_of[static_cast<std::size_t>(n)] = t;
         const RecordPrefix r = image.record<RecordPrefix>(n);
         if (r.prev_record != previous)
-            fault(n, format("record %d links back to record %d, but comes after record %d in the %s list", n,
+            list_fault(n, format("record %d links back to record %d, but comes after record %d in the %s list", n,
                             r.prev_record, previous, list));
         previous = n;
         n = r.next_record;
     }
     if (whole && h.list_tail[t] != previous)
-        fault(0, format("the %s list ends at record %d, but the header names record %d as its last", list, previous,
+        list_fault(0, format("the %s list ends at record %d, but the header names record %d as its last", list, previous,
                         h.list_tail[t]));
     std::vector<int> strays;
     for (int n = 1; n < image.count(); ++n)
@@ -129,7 +130,7 @@ void Checker::check_list(int t) {
         std::string numbers;
         for (std::size_t i = 0; i < strays.size() && i < 10; ++i) numbers += format("%s%d", i ? ", " : "", strays[i]);
         if (strays.size() > 10) numbers += format(" and %zu more", strays.size() - 10);
-        fault(strays[0], format("%zu %s record%s on no list: record%s %s", strays.size(), list,
+        list_fault(strays[0], format("%zu %s record%s on no list: record%s %s", strays.size(), list,
                                 strays.size() == 1 ? " is" : "s are", strays.size() == 1 ? "" : "s", numbers.c_str()));
     }
     if (!strays.empty() || !whole) lists_sound = false;

@@ -13,6 +13,7 @@ namespace quorvel::tools {
 struct Fault {
     int record; // the record the fault is in, 0 for the header or the file
     std::string text;
+    bool in_lists = false; // a fault of the type lists, which a rebuild of them mends
 };
 
 // Empty for a sound file. A file without a whole header gives that one fault.
