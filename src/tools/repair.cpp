@@ -143,14 +143,16 @@ void Mender::mend_slots() {
 
 void Mender::mend_history(int n, GameRecord& game) {
     const int count = std::max<int>(game.move_count, 0);
+    const int chain_limit = image.count() * k_moves_per_record; // every move the chain may hold
     std::vector<MoveEntry> moves;
     std::vector<int> blocks;
     std::string broken;
-    bool exact = true; // the chain holds exactly the moves counted
     int m = game.first_move_record;
-    while (static_cast<int>(moves.size()) < count) {
+    // The whole chain is read, beyond the count too: a count that fell
+    // short of its moves is mended by counting them.
+    while (static_cast<int>(moves.size()) < chain_limit) {
         if (m == 0) {
-            broken = "its chain of move records ends early";
+            if (static_cast<int>(moves.size()) < count) broken = "its chain of move records ends early";
             break;
         }
         if (!image.holds(m) || image.type_of(m) != type_move || claimed[static_cast<std::size_t>(m)] != 0) {
@@ -165,22 +167,27 @@ void Mender::mend_history(int n, GameRecord& game) {
         claimed[static_cast<std::size_t>(m)] = n;
         blocks.push_back(m);
         int k = 0;
-        for (; k < block.entry_count && static_cast<int>(moves.size()) < count; ++k) {
+        for (; k < block.entry_count; ++k) {
             if (checkers::move_notation(block.move_entries[k]).empty()) break;
             moves.push_back(block.move_entries[k]);
         }
-        if (k < block.entry_count && static_cast<int>(moves.size()) < count) {
-            broken = format("move %zu names a square off the board", moves.size() + 1);
+        if (k < block.entry_count) {
+            if (static_cast<int>(moves.size()) < count) broken = format("move %zu names a square off the board", moves.size() + 1);
             break;
         }
-        if (static_cast<int>(moves.size()) == count && (k < block.entry_count || block.next_move_record != 0))
-            exact = false;
         m = block.next_move_record;
     }
-    if (count == 0 && game.first_move_record != 0) exact = false;
 
+    // All the moves when they lead to the board, else those counted.
+    const std::size_t collected = moves.size();
     checkers::Board board;
-    const std::size_t legal = play_from_start(moves, board);
+    std::size_t legal = play_from_start(moves, board);
+    const bool all_reach = legal == moves.size() && std::memcmp(board, game.board, checkers::k_squares) == 0;
+    if (!all_reach && static_cast<int>(moves.size()) > count) {
+        moves.resize(static_cast<std::size_t>(count));
+        legal = play_from_start(moves, board);
+    }
+    const bool exact = static_cast<int>(collected) == count;
     if (legal < moves.size()) {
         broken = format("move %zu, %s, is not a legal move", legal + 1, checkers::move_notation(moves[legal]).c_str());
         moves.resize(legal);
@@ -225,6 +232,10 @@ void Mender::mend_history(int n, GameRecord& game) {
         change(format("%s: its board did not match its %d moves; set it to the position they lead to", name.c_str(),
                       kept),
                format("the board shows the position the moves lead to, %s to move", side));
+    } else if (kept > count) {
+        change(format("%s: it counted %d moves, but its history holds the %d that lead to its board; counted them",
+                      name.c_str(), count, kept),
+               format("the game shows %d moves", kept));
     } else if (!exact) {
         change(format("%s: its move history held moves past its count; cut it to its %d moves", name.c_str(), kept),
                "nothing");
