@@ -66,6 +66,7 @@ protected:
         file.add(make_player(1, "Alice Able"));
         file.add(make_player(2, "Bob Baker"));
         dir.write("QUORVEL.DAT", file.bytes());
+        expect_file_sound(dir);
     }
 
     std::vector<AnyRecord> records() const {
@@ -89,6 +90,7 @@ TEST_F(ChallengeVisits, ChallengedAcceptedAndReported) {
         ASSERT_TRUE(alice.answer("I'll play red", "rqq"));
         ASSERT_EQ(alice.end(), 0) << alice.seen();
     }
+    expect_file_sound(dir);
     const std::string file = dir.read("QUORVEL.DAT");
     const int challenge = record_at<HeaderRecord>(file, 0).list_head[type_challenge];
     ASSERT_NE(challenge, 0);
@@ -108,6 +110,7 @@ TEST_F(ChallengeVisits, ChallengedAcceptedAndReported) {
         EXPECT_TRUE(screen.find_row("Alice Able"));
         EXPECT_TRUE(screen.find_row("Black      : Bob Baker"));
     }
+    expect_file_sound(dir);
     const std::time_t answered = record_at<ChallengeRecord>(dir.read("QUORVEL.DAT"), challenge).answer_time;
     char date[16];
     std::strftime(date, sizeof date, "%m/%d/%y", std::localtime(&answered));
@@ -120,6 +123,7 @@ TEST_F(ChallengeVisits, ChallengedAcceptedAndReported) {
         ASSERT_EQ(alice.end(), 0) << alice.seen();
         EXPECT_NE(alice.seen().find("Bob Baker"), std::string::npos);
     }
+    expect_file_sound(dir);
 
     const std::vector<AnyRecord> all = records();
     const HeaderRecord header = record_at<HeaderRecord>(dir.read("QUORVEL.DAT"), 0);

@@ -64,6 +64,7 @@ protected:
         game.to_move = 'B';
         EXPECT_EQ(file.add(game), 5);
         dir.write("QUORVEL.DAT", file.bytes());
+        expect_file_sound(dir);
     }
 
     // A visit in which the caller takes his turn at log-on with the keys of
@@ -79,6 +80,7 @@ protected:
         visit.answer("Q  Quit to BBS", "");
         visit.answer("Your Selection ?", "q");
         EXPECT_EQ(visit.end(), 0) << name;
+        expect_file_sound(dir);
     }
 
     PlayerRecord player(int user_number) {
@@ -110,6 +112,7 @@ TEST_F(GameToTheEnd, RedTakesBlacksLastPieceAndBlackIsShownTheEndAtHisNextLogOn)
         visit.answer("Your Selection ?", "q");
         EXPECT_EQ(visit.end(), 0);
     }
+    expect_file_sound(dir);
     const GameRecord ended = game();
     EXPECT_EQ(ended.result, checkers::k_result_red_won);
     EXPECT_EQ(ended.move_count, 20);
@@ -141,6 +144,7 @@ TEST_F(GameToTheEnd, RedTakesBlacksLastPieceAndBlackIsShownTheEndAtHisNextLogOn)
     visit.answer("Your Selection ?", "q");
     visit.answer("Your Selection ?", "q");
     EXPECT_EQ(visit.end(), 0);
+    expect_file_sound(dir);
     EXPECT_EQ(game().closed, 1);
     for (std::uint16_t slot : player(k_bert).slots) EXPECT_EQ(slot, 0);
 }

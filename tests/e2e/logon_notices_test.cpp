@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "datafile/data_file_fixture.h"
+#include "support/door_setup.h"
 #include "support/pty_process.h"
 #include "support/visit_run.h"
 
@@ -54,6 +55,7 @@ protected:
         exit_code = program.wait();
         console.drain();
         EXPECT_EQ(dir.read("QUORVEL.DAT"), file.bytes()) << "the data file is never written";
+        if (!file_held) expect_file_sound(dir);
         return console.received();
     }
 
@@ -72,6 +74,7 @@ protected:
 
     TempDir dir;
     int exit_code = -1;
+    bool file_held = false; // by a visit, which keeps check out too
 };
 
 TEST_F(LogonNotices, ACallerWithoutARecordOrWithoutAnsiGetsNothing) {
@@ -162,9 +165,11 @@ TEST_F(LogonNotices, WhileAVisitHoldsTheFileNothingIsPrinted) {
     dir.write("QUORVEL.DAT", file.bytes());
     int held = open(dir.file("QUORVEL.DAT").c_str(), O_RDWR);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
+    file_held = true;
     EXPECT_EQ(text_of(notices(file)), "");
     EXPECT_EQ(exit_code, 0);
     close(held);
+    expect_file_sound(dir);
 }
 
 TEST_F(LogonNotices, AnUnreadableDoorFileEndsWith255) {

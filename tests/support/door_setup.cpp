@@ -1,7 +1,11 @@
 // Program directories for end-to-end visits.
 #include "support/door_setup.h"
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <termios.h>
+
+#include <cstdio>
 
 #include <filesystem>
 
@@ -35,6 +39,17 @@ void prepare_game_visit(const TempDir& dir) {
     checkers::set_start_position(game.board);
     file.add(game);
     dir.write("QUORVEL.DAT", file.bytes());
+}
+
+void expect_file_sound(const TempDir& dir) {
+    const std::string command = std::string(QUORVEL_BINARY) + " check --dir '" + dir.path() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string report;
+    char chunk[512];
+    while (std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) report.append(chunk, got);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
 }
 
 void make_raw(int fd) {

@@ -18,6 +18,10 @@ constexpr int k_black_player = 9;
 constexpr int k_game_record = 3;
 void prepare_game_visit(const TempDir& dir);
 
+// Runs "quorvel check" on the directory's data file, as a sysop would
+// after each step; a fault it finds fails the test with its report.
+void expect_file_sound(const TempDir& dir);
+
 // Raw mode, as a board leaves the caller's line for a door.
 void make_raw(int fd);
 
