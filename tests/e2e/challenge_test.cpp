@@ -13,6 +13,8 @@
 #include "support/door_setup.h"
 #include "support/pty_process.h"
 #include "support/visit_run.h"
+#include "tools/game_replay.h"
+#include "tools/pdn_reader.h"
 
 namespace quorvel {
 namespace {
@@ -149,6 +151,19 @@ TEST_F(ChallengeVisits, ChallengedAcceptedAndReported) {
         EXPECT_EQ(record.slots[0], g) << player;
         for (int i = 1; i < k_slot_count; ++i) EXPECT_EQ(record.slots[i], 0) << player << " slot " << i;
     }
+
+    // The new game as PDN: no moves yet, in progress, Alice (red) as White.
+    std::string pdn;
+    ASSERT_EQ(run_sysop_command(dir, "export", pdn), 0) << pdn;
+    const std::vector<ReadGame> exported = read_pdn(pdn);
+    ASSERT_EQ(exported.size(), 1u) << pdn;
+    EXPECT_EQ(exported[0].tags.at("White"), "Alice Able");
+    EXPECT_EQ(exported[0].tags.at("Black"), "Bob Baker");
+    EXPECT_EQ(exported[0].result, "*");
+    EXPECT_TRUE(exported[0].moves.empty()) << pdn;
+    checkers::Board replayed;
+    tools::play_from_start(exported[0].moves, replayed);
+    EXPECT_EQ(std::memcmp(replayed, game.board, sizeof replayed), 0);
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "support/door_setup.h"
 #include "support/line_visit.h"
 #include "support/pty_process.h"
+#include "tools/game_replay.h"
+#include "tools/pdn_reader.h"
 
 namespace quorvel {
 namespace {
@@ -147,6 +149,24 @@ TEST_F(GameToTheEnd, RedTakesBlacksLastPieceAndBlackIsShownTheEndAtHisNextLogOn)
     expect_file_sound(dir);
     EXPECT_EQ(game().closed, 1);
     for (std::uint16_t slot : player(k_bert).slots) EXPECT_EQ(slot, 0);
+
+    // The game as PDN, replayed with the door's rules from the start.
+    std::string pdn;
+    ASSERT_EQ(run_sysop_command(dir, "export --finished --site \"Rita's \\\"Board\\\"\"", pdn), 0) << pdn;
+    const std::vector<ReadGame> exported = read_pdn(pdn);
+    ASSERT_EQ(exported.size(), 1u) << pdn;
+    const ReadGame& read = exported[0];
+    EXPECT_EQ(read.tags.at("GameType"), "21");
+    EXPECT_EQ(read.tags.at("White"), "Rita Red");
+    EXPECT_EQ(read.tags.at("Black"), "Bert Black");
+    EXPECT_EQ(read.tags.at("Site"), "Rita's \"Board\"");
+    EXPECT_EQ(read.tags.at("Result"), "1-0");
+    EXPECT_EQ(read.result, "1-0");
+    EXPECT_TRUE(read.unread.empty()) << pdn;
+    ASSERT_EQ(read.moves.size(), 20u) << pdn;
+    checkers::Board replayed;
+    EXPECT_EQ(tools::play_from_start(read.moves, replayed), 20u) << pdn;
+    EXPECT_EQ(std::memcmp(replayed, game().board, sizeof replayed), 0) << pdn;
 }
 
 } // namespace

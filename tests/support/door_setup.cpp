@@ -41,15 +41,20 @@ void prepare_game_visit(const TempDir& dir) {
     dir.write("QUORVEL.DAT", file.bytes());
 }
 
-void expect_file_sound(const TempDir& dir) {
-    const std::string command = std::string(QUORVEL_BINARY) + " check --dir '" + dir.path() + "' 2>&1";
+int run_sysop_command(const TempDir& dir, const std::string& words, std::string& output) {
+    const std::string command = std::string(QUORVEL_BINARY) + " " + words + " --dir '" + dir.path() + "' 2>&1";
+    output.clear();
     FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string report;
+    if (!pipe) return -1;
     char chunk[512];
-    while (std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) report.append(chunk, got);
+    while (std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, got);
     const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void expect_file_sound(const TempDir& dir) {
+    std::string report;
+    EXPECT_EQ(run_sysop_command(dir, "check", report), 0) << report;
 }
 
 void make_raw(int fd) {
