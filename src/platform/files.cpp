@@ -117,6 +117,12 @@ Placed place_file(const std::string& temporary_path, const std::string& path) {
     return result;
 }
 
+Placed rename_if_new(const std::string& from, const std::string& to) {
+    if (link(from.c_str(), to.c_str()) != 0) return errno == EEXIST ? Placed::already_there : Placed::failed;
+    unlink(from.c_str());
+    return Placed::placed;
+}
+
 bool sync_file(int fd) { return fsync(fd) == 0; }
 
 bool replace_file(const std::string& from, const std::string& path) {
@@ -128,6 +134,14 @@ bool replace_file(const std::string& from, const std::string& path) {
     const bool synced = fsync(fd) == 0;
     close(fd);
     return synced;
+}
+
+void copy_file_access(int from, int to) {
+    struct stat info {};
+    if (fstat(from, &info) != 0) return;
+    // Only the superuser may give a file away; the group may still change.
+    if (fchown(to, info.st_uid, info.st_gid) != 0) (void)!fchown(to, static_cast<uid_t>(-1), info.st_gid);
+    fchmod(to, info.st_mode & 07777);
 }
 
 bool remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }

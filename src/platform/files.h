@@ -56,11 +56,19 @@ int create_temporary_file(const std::string& directory, std::string& temporary_p
 enum class Placed { placed, already_there, failed };
 Placed place_file(const std::string& temporary_path, const std::string& path);
 
+// Gives a file a second name and drops its first, unless a file of the
+// new name exists already; then nothing changes. At every moment the file
+// has at least one of the two names.
+Placed rename_if_new(const std::string& from, const std::string& to);
+
 // Writes what the file holds through to the disk; false on failure.
 bool sync_file(int fd);
 // Gives a complete file the name `path` in one step, replacing what had it,
 // and makes the new name last on the disk; false on failure.
 bool replace_file(const std::string& from, const std::string& path);
+// Gives the file `to` the permissions and, where allowed, the owner of
+// `from`, so that a file put in another's place serves the same users.
+void copy_file_access(int from, int to);
 // Removes the file; false when it cannot.
 bool remove_file(const std::string& path);
 // The open file is still the one the path names: no rename has put another

@@ -325,7 +325,8 @@ void Mender::release_unreached() {
 }
 
 // QUORVEL.BAK, an older one first renamed after its date.
-bool make_backup(const std::string& directory, const std::string& bytes, std::string& out, std::string& err) {
+bool make_backup(const std::string& directory, int original, const std::string& bytes, std::string& out,
+                 std::string& err) {
     const std::string backup = platform::find_file(directory, k_backup_name);
     if (platform::is_regular_file(backup)) {
         const std::time_t t = static_cast<std::time_t>(platform::file_time(backup));
@@ -335,7 +336,7 @@ bool make_backup(const std::string& directory, const std::string& bytes, std::st
         for (int i = 1;; ++i) {
             const std::string dated =
                 directory + (i == 1 ? format("QUORVEL-%s.BAK", date) : format("QUORVEL-%s-%d.BAK", date, i));
-            const platform::Placed placed = platform::place_file(backup, dated);
+            const platform::Placed placed = platform::rename_if_new(backup, dated);
             if (placed == platform::Placed::placed) {
                 out += format("kept the older backup as %s\n", dated.c_str());
                 break;
@@ -348,6 +349,7 @@ bool make_backup(const std::string& directory, const std::string& bytes, std::st
     }
     std::string temporary;
     const int fd = platform::create_temporary_file(directory, temporary);
+    if (fd >= 0) platform::copy_file_access(original, fd);
     const bool written = fd >= 0 &&
                          platform::write_at(fd, 0, bytes.data(), bytes.size()) == static_cast<long>(bytes.size()) &&
                          platform::sync_file(fd);
@@ -440,10 +442,11 @@ int repair(const std::string& directory, std::string& out, std::string& err) {
         out += format("%s: cannot be mended, left as it was: %s\n", file.path.c_str(), reason.c_str());
         return k_exit_damaged;
     }
-    if (!make_backup(directory, file.image.bytes, out, err)) return k_exit_usage;
+    if (!make_backup(directory, file.fd, file.image.bytes, out, err)) return k_exit_usage;
 
     std::string temporary;
     const int fd = platform::create_temporary_file(directory, temporary);
+    if (fd >= 0) platform::copy_file_access(file.fd, fd);
     if (fd < 0 || platform::write_at(fd, 0, mended.bytes.data(), mended.bytes.size()) !=
                       static_cast<long>(mended.bytes.size())) {
         if (fd >= 0) platform::close_file(fd);
