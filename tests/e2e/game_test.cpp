@@ -167,6 +167,19 @@ TEST_F(GameToTheEnd, RedTakesBlacksLastPieceAndBlackIsShownTheEndAtHisNextLogOn)
     checkers::Board replayed;
     EXPECT_EQ(tools::play_from_start(read.moves, replayed), 20u) << pdn;
     EXPECT_EQ(std::memcmp(replayed, game().board, sizeof replayed), 0) << pdn;
+
+    // What the activity log says of the five visits.
+    const std::string log = dir.read("quorvel.log");
+    for (const char* line : {"user 9 \"Bert Black\" visit start\n",
+                             "user 9 \"Bert Black\" game 1 (record 5): move 17: 1-6\n",
+                             "user 7 \"Rita Red\" game 1 (record 5): move 20: 10x17\n",
+                             "user 7 \"Rita Red\" game 1 (record 5): game end: red won, black has no move left after 20 moves\n",
+                             "user 9 \"Bert Black\" visit end, exit code 0\n"})
+        EXPECT_TRUE(contains(log, line)) << line << "\n" << log;
+    std::string tail;
+    ASSERT_EQ(run_sysop_command(dir, "log --tail 2", tail), 0) << tail;
+    EXPECT_EQ(tail, log.substr(log.rfind('\n', log.rfind('\n', log.size() - 2) - 1) + 1)) << tail;
+    EXPECT_TRUE(contains(tail, "visit end, exit code 0\n")) << tail;
 }
 
 } // namespace
