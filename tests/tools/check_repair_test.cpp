@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
+#include "checkers/notation.h"
 #include "core/visit.h"
 #include "support/fake_platform.h"
 #include "tools/commands.h"
@@ -185,6 +188,75 @@ TEST_F(SysopCommand, RepairOfASoundFileChangesNothing) {
     EXPECT_EQ(output.out, dir.file("QUORVEL.DAT") + ": sound; nothing to mend\n");
     EXPECT_EQ(dir.read("QUORVEL.DAT"), bytes);
     EXPECT_FALSE(dir.exists("QUORVEL.BAK"));
+}
+
+TEST_F(SysopCommand, DumpShowsTheSameInTextAndJsonWithNamesEscapedAsEachNeeds) {
+    SampleFile sample;
+    std::strcpy(sample.file.at<PlayerRecord>(sample.rita).name, "Al \"The Axe\" \\o/\x1b[2J");
+    std::strcpy(sample.file.at<ChallengeRecord>(sample.challenge).challenger_name, "Al \"The Axe\" \\o/\x1b[2J");
+    dir.write("QUORVEL.DAT", sample.file.bytes());
+
+    ASSERT_EQ(run({"dump", "--json"}), 0) << output.err;
+    EXPECT_TRUE(contains(output.out, "\"Al \\\"The Axe\\\" \\\\o/\\u001b[2J\"")) << output.out;
+    const nlohmann::json doc = nlohmann::json::parse(output.out);
+    EXPECT_EQ(doc["settings"]["max_games"], 5);
+    ASSERT_EQ(doc["players"].size(), 2u);
+    EXPECT_EQ(doc["players"][0]["name"], "Al \"The Axe\" \\o/\x1b[2J");
+    EXPECT_EQ(doc["players"][1]["slots"][0]["game_record"], sample.game);
+    EXPECT_EQ(doc["players"][1]["slots"][1]["challenge_record"], sample.challenge);
+    EXPECT_EQ(doc["challenges"][0]["challenger"]["name"], "Al \"The Axe\" \\o/\x1b[2J");
+    EXPECT_EQ(doc["challenges"][0]["answer"], "open");
+    const auto& game = doc["games"][0];
+    EXPECT_EQ(game["red"]["name"], "Al \"The Axe\" \\o/\x1b[2J");
+    EXPECT_EQ(game["black"]["name"], "Bert Black");
+    EXPECT_EQ(game["to_move"], "black");
+    EXPECT_EQ(game["result"], "in progress");
+    ASSERT_EQ(game["moves"].size(), k_sample_moves.size());
+    for (std::size_t i = 0; i < k_sample_moves.size(); ++i)
+        EXPECT_EQ(game["moves"][i], checkers::move_notation(move_entry(k_sample_moves[i])));
+    EXPECT_EQ(game["moves"][0], "12-16");
+    EXPECT_EQ(doc["notes"][0]["text"], "Watch the king on D6");
+    EXPECT_EQ(doc["notes"][0]["chain"], "reminder of red");
+
+    ASSERT_EQ(run({"dump"}), 0);
+    EXPECT_TRUE(contains(output.out, "  name: \"Al \\\"The Axe\\\" \\\\o/\\x1b[2J\"\n")) << output.out;
+    EXPECT_TRUE(contains(output.out, "  moves: \"12-16\" ")) << output.out;
+    EXPECT_TRUE(contains(output.out, "  text: \"Watch the king on D6\"\n")) << output.out;
+    EXPECT_FALSE(contains(output.out, "\x1b")) << "no control byte reaches the terminal";
+}
+
+TEST_F(SysopCommand, AFileOf32767RecordsIsCheckedDumpedExportedAndRepaired) {
+    SampleFile sample;
+    while (sample.file.records.size() < static_cast<std::size_t>(k_highest_record - 1)) sample.file.add(make_free());
+    sample.file.at<PlayerRecord>(sample.bert).filler[0] = 0;
+    dir.write("QUORVEL.DAT", sample.file.bytes());
+    ASSERT_EQ(sample.file.bytes().size(), static_cast<std::size_t>(k_highest_record) * k_record_size);
+    EXPECT_EQ(run({"check"}), 1);
+    EXPECT_TRUE(contains(output.out, "record 2 (a player) has a damaged filler")) << output.out;
+    EXPECT_EQ(run({"dump", "--json"}), 0);
+    EXPECT_EQ(run({"export"}), 0);
+    EXPECT_TRUE(contains(output.out, "[Event \"Quorvel game 1\"]")) << output.out;
+    EXPECT_EQ(run({"repair"}), 0) << output.out;
+    EXPECT_EQ(run({"check"}), 0) << output.out;
+    EXPECT_TRUE(contains(output.out, "sound, 32767 records")) << output.out;
+}
+
+TEST_F(SysopCommand, ExportTakesOneGameOrTheFinishedOnes) {
+    SampleFile sample;
+    GameRecord ended = make_game(2, true, 1766100000);
+    ended.result = 8; // black resigned
+    sample.file.add(ended);
+    dir.write("QUORVEL.DAT", sample.file.bytes());
+    EXPECT_EQ(run({"export"}), 0);
+    EXPECT_TRUE(contains(output.out, "Quorvel game 1") && contains(output.out, "Quorvel game 2")) << output.out;
+    EXPECT_EQ(run({"export", "--finished"}), 0);
+    EXPECT_FALSE(contains(output.out, "Quorvel game 1\"")) << output.out;
+    EXPECT_TRUE(contains(output.out, "{Black resigned} 1-0\n")) << output.out;
+    EXPECT_EQ(run({"export", "1", "--site", "The Dark Side"}), 0);
+    EXPECT_TRUE(contains(output.out, "[Site \"The Dark Side\"]")) << output.out;
+    EXPECT_FALSE(contains(output.out, "Quorvel game 2")) << output.out;
+    EXPECT_EQ(run({"export", "7"}), 2);
+    EXPECT_TRUE(contains(output.err, "there is no game 7")) << output.err;
 }
 
 } // namespace
