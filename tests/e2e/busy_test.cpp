@@ -1,9 +1,9 @@
 // Two copies of the built program on one data file: while the file is held,
 // a second copy tells its caller and the local screen that it waits, then
 // that the game is busy, and ends with 0, leaving the file as it was; once
-// the file is free again within the wait, the visit goes on. The sysop's commands keep out of a held
-// file too, and a visit that waited while a repair put a new file in place
-// plays on the new one.
+// the file is free again within the wait, the visit goes on. The sysop's
+// commands keep out of a held file too, and a visit that waited while a
+// repair put a new file in place plays on the new one.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
