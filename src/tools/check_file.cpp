@@ -194,8 +194,8 @@ void Checker::check_moves(int n, const GameRecord& game) {
     }
     const GameHistory history = game_history(image, game);
     if (!history.broken.empty()) {
-        fault(n, format("%s: its move history breaks: %s, of %d", game_name(n, game).c_str(), history.broken.c_str(),
-                        game.move_count));
+        fault(n, format("%s: its history of %d moves breaks: %s", game_name(n, game).c_str(), game.move_count,
+                        history.broken.c_str()));
         return;
     }
     if (entries > history.moves.size())
