@@ -181,6 +181,21 @@ TEST_F(SysopCommand, AnOlderBackupIsKeptUnderItsDate) {
     EXPECT_EQ(dir.read("QUORVEL.BAK"), damaged_bytes(damage));
 }
 
+TEST_F(SysopCommand, ADirectoryWithoutADataFileOrAWrongCommandLineIsToldSo) {
+    for (const char* command : {"check", "repair", "dump", "export"}) {
+        EXPECT_EQ(run({command}), 2) << command;
+        EXPECT_EQ(output.err, dir.file("QUORVEL.DAT") + ": there is no data file here\n") << command;
+        EXPECT_FALSE(dir.exists("QUORVEL.DAT")) << command;
+    }
+    EXPECT_EQ(run({"log"}), 2);
+    EXPECT_TRUE(contains(output.err, "there is no activity log yet")) << output.err;
+    for (std::vector<std::string> words : {std::vector<std::string> {"check", "--json"}, {"export", "x"},
+                                           {"log", "--tail", "-3"}, {"dump", "--dir"}}) {
+        EXPECT_EQ(run(words), 2) << words[1];
+        EXPECT_TRUE(contains(output.err, "usage: quorvel check")) << output.err;
+    }
+}
+
 TEST_F(SysopCommand, RepairOfASoundFileChangesNothing) {
     const std::string bytes = SampleFile().file.bytes();
     dir.write("QUORVEL.DAT", bytes);
