@@ -2,7 +2,6 @@
 #include "datafile/activity_log.h"
 
 #include <cstring>
-#include <ctime>
 
 #include "core/format.h"
 #include "core/visit.h"
@@ -16,13 +15,7 @@ namespace {
 
 constexpr std::size_t k_name_field_size = 31; // a record's name field, its NUL included
 
-std::string local_time_text() {
-    const std::time_t now = static_cast<std::time_t>(platform::os().wall_time());
-    std::tm local {};
-    char text[32] = "(no time)";
-    if (localtime_r(&now, &local)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
+std::string now_text() { return local_time_text(platform::os().wall_time(), "%Y-%m-%d %H:%M:%S", "(no time)"); }
 
 } // namespace
 
@@ -41,7 +34,7 @@ std::string log_quoted(const std::string& text) {
 
 void log_activity(const std::string& event) {
     const DoorInfo& door = visit.door;
-    std::string line = format("%s node %d user %d ", local_time_text().c_str(), door.node, door.user_number);
+    std::string line = format("%s node %d user %d ", now_text().c_str(), door.node, door.user_number);
     line += log_quoted(door.user_name) + ' ' + event + '\n';
     platform::append_file(program_file_path(k_activity_log_name), line);
 }

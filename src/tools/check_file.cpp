@@ -7,6 +7,7 @@
 
 #include "checkers/board.h"
 #include "core/format.h"
+#include "datafile/store.h"
 #include "tools/game_replay.h"
 #include "checkers/notation.h"
 
@@ -50,25 +51,13 @@ struct Checker {
 
 std::string game_name(int n, const GameRecord& game) { return format("game %d (record %d)", game.game_number, n); }
 
-const char* const k_chain_names[4] = {"messages from red", "messages from black", "red's reminders",
-                                      "black's reminders"};
-
-bool filler_intact(const AnyRecord& record) {
-    const int t = record.record_type;
-    if (t == type_move) return true;
-    const Filler& f = k_fillers[t];
-    const char* bytes = reinterpret_cast<const char*>(&record);
-    for (int i = f.offset; i < f.offset + f.length; ++i)
-        if (bytes[i] != f.letter) return false;
-    return true;
-}
 
 void Checker::check_header() {
     const HeaderRecord h = image.header();
     AnyRecord as_any = image.record<AnyRecord>(0);
     if (h.record_number != 0 || h.record_type != type_header)
         fault(0, format("record 0 is no header: it carries number %d and type %d", h.record_number, h.record_type));
-    else if (!filler_intact(as_any))
+    else if (!datafile::filler_is_intact(&as_any))
         fault(0, "the header's filler is damaged");
     if (h.file_version != k_current_version)
         fault(0, format("the file is of version %d, not %d: its lists cannot be trusted until it is upgraded",
@@ -86,7 +75,7 @@ void Checker::check_records() {
             list_fault(n, format("record %d has no known type (%d)", n, r.record_type));
             continue;
         }
-        if (!filler_intact(r)) fault(n, format("record %d (%s) has a damaged filler", n, type_name(r.record_type).c_str()));
+        if (!datafile::filler_is_intact(&r)) fault(n, format("record %d (%s) has a damaged filler", n, type_name(r.record_type).c_str()));
         if (r.next_record == n || r.prev_record == n) list_fault(n, format("record %d links to itself", n));
     }
 }
@@ -219,7 +208,7 @@ void Checker::check_notes(int n, const GameRecord& game) {
             if (!image.holds(m) || image.type_of(m) != type_note || note.game_record != n ||
                 note.chain_index != chain || owner[static_cast<std::size_t>(m)] != 0 || ++visited > image.count()) {
                 fault(n, format("%s: its chain of %s leads to record %d, which is no note of that chain",
-                                game_name(n, game).c_str(), k_chain_names[chain], m));
+                                game_name(n, game).c_str(), note_chain_name(chain), m));
                 break;
             }
             owner[static_cast<std::size_t>(m)] = n;

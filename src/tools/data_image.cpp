@@ -60,6 +60,12 @@ std::string player_name(const DataImage& image, int user_number) {
     return "";
 }
 
+const char* note_chain_name(int chain) {
+    static const char* const names[4] = {"messages from red", "messages from black", "red's reminders",
+                                         "black's reminders"};
+    return chain >= 0 && chain < 4 ? names[chain] : "no chain";
+}
+
 std::string field_text(const char* field, std::size_t size) {
     std::size_t length = 0;
     while (length < size && field[length] != 0) ++length;

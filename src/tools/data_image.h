@@ -58,6 +58,9 @@ std::vector<int> game_list(const DataImage& image);
 // that has it; "" when there is none.
 std::string player_name(const DataImage& image, int user_number);
 
+// What a game's note chain 0..3 holds: "messages from red", ...
+const char* note_chain_name(int chain);
+
 // A text field of a record: the bytes up to the first NUL, at most `size`.
 std::string field_text(const char* field, std::size_t size);
 

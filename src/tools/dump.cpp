@@ -2,9 +2,8 @@
 // record type is read in record order, so nothing depends on the lists.
 #include "tools/dump.h"
 
-#include <ctime>
-
 #include "core/format.h"
+#include "datafile/activity_log.h"
 #include "tools/cp437_text.h"
 #include "checkers/notation.h"
 #include "tools/pdn.h"
@@ -16,12 +15,8 @@ using nlohmann::ordered_json;
 namespace {
 
 ordered_json time_value(StoredTime time) {
-    if (time == 0) return nullptr;
-    const std::time_t t = static_cast<std::time_t>(time);
-    std::tm local {};
-    if (!localtime_r(&t, &local)) return nullptr;
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    const std::string text = local_time_text(time, "%Y-%m-%d %H:%M:%S", "");
+    if (time == 0 || text.empty()) return nullptr;
     return text;
 }
 
@@ -173,24 +168,10 @@ ordered_json note(int n, const NoteRecord& m) {
             {"text", text_value(m.text, sizeof m.text)}};
 }
 
-// A string as the text form shows it.
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\')
-            out += {'\\', static_cast<char>(c)};
-        else if (c < 0x20 || c == 0x7F)
-            out += format("\\x%02x", c);
-        else
-            out += static_cast<char>(c);
-    }
-    return out + '"';
-}
-
 std::string scalar(const ordered_json& value) {
     if (value.is_null()) return "-";
     if (value.is_boolean()) return value.get<bool>() ? "yes" : "no";
-    if (value.is_string()) return quoted(value.get<std::string>());
+    if (value.is_string()) return datafile::log_quoted(value.get<std::string>());
     return value.dump();
 }
 

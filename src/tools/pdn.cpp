@@ -2,7 +2,6 @@
 // text kept within 79 columns.
 #include "tools/pdn.h"
 
-#include <ctime>
 #include <vector>
 
 #include "core/format.h"
@@ -21,13 +20,7 @@ std::string tag(const char* name, const std::string& value) {
 
 // The local date of the game's start, "????.??.??" when it has none.
 std::string pdn_date(StoredTime time) {
-    if (time == 0) return "????.??.??";
-    const std::time_t t = static_cast<std::time_t>(time);
-    std::tm local {};
-    if (!localtime_r(&t, &local)) return "????.??.??";
-    char text[32];
-    std::strftime(text, sizeof text, "%Y.%m.%d", &local);
-    return text;
+    return time == 0 ? "????.??.??" : local_time_text(time, "%Y.%m.%d", "????.??.??");
 }
 
 std::string name_or_unknown(const DataImage& image, int user_number) {

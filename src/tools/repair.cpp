@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 
 #include "checkers/board.h"
 #include "checkers/notation.h"
@@ -27,18 +26,6 @@ namespace {
 
 constexpr const char* k_backup_name = "QUORVEL.BAK";
 
-const char* const k_chain_names[4] = {"messages from red", "messages from black", "red's reminders",
-                                      "black's reminders"};
-
-bool filler_intact(const AnyRecord& record) {
-    const int t = record.record_type;
-    if (t == type_move) return true;
-    const Filler& f = k_fillers[t];
-    const char* bytes = reinterpret_cast<const char*>(&record);
-    for (int i = f.offset; i < f.offset + f.length; ++i)
-        if (bytes[i] != f.letter) return false;
-    return true;
-}
 
 void restore_filler(AnyRecord& record) {
     const Filler& f = k_fillers[record.record_type];
@@ -71,7 +58,7 @@ std::string Mender::mend_header() {
     AnyRecord header = image.record<AnyRecord>(0);
     const bool prefix_right = header.record_number == 0 && header.record_type == type_header;
     header.record_type = type_header;
-    const bool filler_right = filler_intact(header);
+    const bool filler_right = datafile::filler_is_intact(&header);
     if (!prefix_right && !filler_right)
         return "record 0 is no header: neither its number and type nor its filler are a header's";
     if (!prefix_right) {
@@ -100,7 +87,7 @@ void Mender::mend_records() {
             r.record_type = type_free;
             restore_filler(r);
             mending.lists_broken = true;
-        } else if (!filler_intact(r)) {
+        } else if (!datafile::filler_is_intact(&r)) {
             change(format("record %d (%s): restored its filler", n, type_name(r.record_type).c_str()),
                    "visits that write it no longer end with a file error");
             restore_filler(r);
@@ -267,7 +254,7 @@ void Mender::mend_notes(int n, GameRecord& game) {
             }
             change(format("game %d (record %d): its chain of %s led to record %d, which is no note of it; cut it "
                           "there",
-                          game.game_number, n, k_chain_names[chain], m),
+                          game.game_number, n, note_chain_name(chain), m),
                    "the lines of that note after the cut are gone");
             break;
         }
@@ -329,13 +316,10 @@ bool make_backup(const std::string& directory, int original, const std::string& 
                  std::string& err) {
     const std::string backup = platform::find_file(directory, k_backup_name);
     if (platform::is_regular_file(backup)) {
-        const std::time_t t = static_cast<std::time_t>(platform::file_time(backup));
-        std::tm local {};
-        char date[32] = "undated";
-        if (localtime_r(&t, &local)) std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &local);
+        const std::string date = local_time_text(platform::file_time(backup), "%Y%m%d-%H%M%S", "undated");
         for (int i = 1;; ++i) {
             const std::string dated =
-                directory + (i == 1 ? format("QUORVEL-%s.BAK", date) : format("QUORVEL-%s-%d.BAK", date, i));
+                directory + (i == 1 ? format("QUORVEL-%s.BAK", date.c_str()) : format("QUORVEL-%s-%d.BAK", date.c_str(), i));
             const platform::Placed placed = platform::rename_if_new(backup, dated);
             if (placed == platform::Placed::placed) {
                 out += format("kept the older backup as %s\n", dated.c_str());
