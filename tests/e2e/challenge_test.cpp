@@ -161,6 +161,9 @@ TEST_F(ChallengeVisits, ChallengedAcceptedAndReported) {
     EXPECT_EQ(exported[0].tags.at("Black"), "Bob Baker");
     EXPECT_EQ(exported[0].result, "*");
     EXPECT_TRUE(exported[0].moves.empty()) << pdn;
+    const std::string log = dir.read("quorvel.log");
+    EXPECT_TRUE(contains(log, "user 1 \"Alice Able\" challenge issued to user 2 \"Bob Baker\"\n")) << log;
+    EXPECT_TRUE(contains(log, "user 2 \"Bob Baker\" challenge accepted from user 1 \"Alice Able\"\n")) << log;
     checkers::Board replayed;
     tools::play_from_start(exported[0].moves, replayed);
     EXPECT_EQ(std::memcmp(replayed, game.board, sizeof replayed), 0);
