@@ -142,13 +142,17 @@ void Mender::mend_history(int n, GameRecord& game) {
             if (static_cast<int>(moves.size()) < count) broken = "its chain of move records ends early";
             break;
         }
+        // What lies past the counted moves is no break: the history ends
+        // there as the door reads it.
+        const bool short_of_count = static_cast<int>(moves.size()) < count;
         if (!image.holds(m) || image.type_of(m) != type_move || claimed[static_cast<std::size_t>(m)] != 0) {
-            broken = format("its chain of move records leads to record %d, which is no move record of its own", m);
+            if (short_of_count)
+                broken = format("its chain of move records leads to record %d, which is no move record of its own", m);
             break;
         }
         const MoveRecord block = image.record<MoveRecord>(m);
         if (block.entry_count < 1 || block.entry_count > k_moves_per_record) {
-            broken = format("move record %d holds %d moves", m, block.entry_count);
+            if (short_of_count) broken = format("move record %d holds %d moves", m, block.entry_count);
             break;
         }
         claimed[static_cast<std::size_t>(m)] = n;
@@ -159,7 +163,8 @@ void Mender::mend_history(int n, GameRecord& game) {
             moves.push_back(block.move_entries[k]);
         }
         if (k < block.entry_count) {
-            if (static_cast<int>(moves.size()) < count) broken = format("move %zu names a square off the board", moves.size() + 1);
+            if (static_cast<int>(moves.size()) < count)
+                broken = format("move %zu names a square off the board", moves.size() + 1);
             break;
         }
         m = block.next_move_record;
