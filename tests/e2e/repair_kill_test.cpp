@@ -44,14 +44,19 @@ TEST(RepairKilled, LeavesTheOldFileOrTheRepairedOneAndTheBackupsIntact) {
 
             const std::string now = dir.read("QUORVEL.DAT");
             std::string report;
-            if (now != damaged) EXPECT_EQ(run_sysop_command(dir, "check", report), 0) << where << "\n" << report;
+            if (now != damaged) {
+                EXPECT_EQ(run_sysop_command(dir, "check", report), 0) << where << "\n" << report;
+            }
             int backups_of_last_week = 0;
             for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
                 const std::string name = entry.path().filename();
                 if (!starts_with(name, "QUORVEL") || name == "QUORVEL.DAT") continue;
                 const std::string held = dir.read(name);
-                if (held == last_week) ++backups_of_last_week;
-                else EXPECT_EQ(held, damaged) << where << ": " << name;
+                if (held == last_week) {
+                    ++backups_of_last_week;
+                } else {
+                    EXPECT_EQ(held, damaged) << where << ": " << name;
+                }
             }
             EXPECT_GE(backups_of_last_week, 1) << where;
             if (finished) continue;
