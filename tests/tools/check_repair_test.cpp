@@ -48,13 +48,22 @@ TEST_F(SysopCommand, CheckFindsTheSampleSound) {
     EXPECT_EQ(output.out, dir.file("QUORVEL.DAT") + ": sound, 8 records\n");
 }
 
-TEST_F(SysopCommand, CheckNamesEachFaultAndWritesNothing) {
+TEST_F(SysopCommand, CheckNamesEachFaultAndNoCommandButRepairWritesAnything) {
     for (const Damage& damage : mendable_damage()) {
         const std::string bytes = damaged_bytes(damage);
         dir.write("QUORVEL.DAT", bytes);
         EXPECT_EQ(run({"check"}), 1) << damage.name;
         EXPECT_TRUE(contains(output.out, damage.fault)) << damage.name << ":\n" << output.out;
         EXPECT_TRUE(contains(output.out, "damaged")) << damage.name;
+        EXPECT_EQ(dir.read("QUORVEL.DAT"), bytes) << damage.name;
+        EXPECT_FALSE(dir.exists("quorvel.er1")) << damage.name;
+
+        // dump and export show what is there, and write nothing either.
+        EXPECT_EQ(run({"dump"}), 0) << damage.name;
+        EXPECT_EQ(run({"dump", "--json"}), 0) << damage.name;
+        EXPECT_NO_THROW(nlohmann::json::parse(output.out)) << damage.name;
+        EXPECT_EQ(run({"export"}), 0) << damage.name;
+        EXPECT_TRUE(contains(output.out, "[GameType \"21\"]")) << damage.name;
         EXPECT_EQ(dir.read("QUORVEL.DAT"), bytes) << damage.name;
         EXPECT_FALSE(dir.exists("quorvel.er1")) << damage.name;
     }
