@@ -81,7 +81,7 @@ TEST_F(Busy, AFileFreedWithinTheWaitLetsTheVisitGoOn) {
     program.signal(SIGTERM);
     program.wait(10000);
     EXPECT_NE(console.received().find("\x1b[2J"), std::string::npos) << console.received();
-    EXPECT_EQ(console.received().find("being played on another node"), std::string::npos);
+    EXPECT_EQ(console.received().find("being played on another node"), std::string::npos);    expect_file_sound(dir);
 }
 
 TEST_F(Busy, TheSysopsCommandsSayBusyAndExitWith3) {
@@ -109,7 +109,7 @@ TEST_F(Busy, AVisitThatWaitedWhileARepairReplacedTheFilePlaysOnTheNewOne) {
     const std::string file = dir.read("QUORVEL.DAT");
     ASSERT_EQ(file.size(), 2u * k_record_size) << "the caller's new record is in the new file";
     EXPECT_EQ(record_at<HeaderRecord>(file, 0).daily_minutes, 45);
-    EXPECT_EQ(record_at<PlayerRecord>(file, 1).user_number, 1);
+    EXPECT_EQ(record_at<PlayerRecord>(file, 1).user_number, 1);    expect_file_sound(dir);
 }
 
 } // namespace
