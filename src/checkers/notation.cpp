@@ -3,21 +3,21 @@
 
 #include <cstdlib>
 
+#include "checkers/board.h"
+
 namespace quorvel::checkers {
 
 namespace {
 
-constexpr int k_board_squares = 64;
+bool is_dark(int square) { return (row_of(square) + column_of(square)) % 2 == 1; }
 
-bool is_dark(int square) { return (square / 8 + square % 8) % 2 == 1; }
-
-bool spans_two_rows(int from, int to) { return std::abs(from / 8 - to / 8) == 2; }
+bool spans_two_rows(int from, int to) { return std::abs(row_of(from) - row_of(to)) == 2; }
 
 } // namespace
 
 int square_number(int square) {
-    if (square < 0 || square >= k_board_squares || !is_dark(square)) return 0;
-    return square / 8 * 4 + square % 8 / 2 + 1;
+    if (!on_board(square) || !is_dark(square)) return 0;
+    return row_of(square) * 4 + column_of(square) / 2 + 1;
 }
 
 int board_square(int number) {
@@ -60,7 +60,7 @@ bool parse_move(const std::string& text, MoveEntry& entry) {
         if (square < 0) return false;
         if (index == 0)
             entry.start_square = static_cast<std::uint8_t>(square);
-        else if (landings < static_cast<int>(sizeof entry.landing_squares))
+        else if (landings < k_max_steps)
             entry.landing_squares[landings++] = static_cast<std::uint8_t>(square);
         else
             return false;

@@ -26,6 +26,9 @@ struct LockedFile {
     std::string path;
     int fd = -1;
     DataImage image;
+    LockedFile() = default;
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
     ~LockedFile();
 };
 enum class Opened { opened, missing, busy, unreadable };
