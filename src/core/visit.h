@@ -26,6 +26,7 @@ struct DoorInfo {
     std::int16_t remote = 0;
     double seconds_left = 0;
     std::int16_t com_port = 0;
+    std::int16_t node = 0; // 0 when the door file does not say
 };
 
 constexpr int k_ring_size = 256;
@@ -99,6 +100,7 @@ struct Visit {
     MessageList messages;
     std::string menu_path;
     int bulletin_answer = -1; // bulletin_status's first answer, -1 until asked
+    bool visit_logged = false; // the activity log holds this visit's start
     GameRecord current_game {};
     std::uint8_t view[64] = {};
 };

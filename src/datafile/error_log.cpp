@@ -10,6 +10,7 @@
 #include "core/lifecycle.h"
 #include "core/records.h"
 #include "core/visit.h"
+#include "datafile/activity_log.h"
 #include "datafile/journal.h"
 #include "datafile/store.h"
 #include "platform/files.h"
@@ -68,6 +69,7 @@ void log_file_error(int n, const char* text, const void* buffer) {
     // A log that cannot be written does not keep the program from ending.
     platform::append_file(program_file_path("quorvel.er1"), report(n, text, static_cast<const std::uint8_t*>(buffer)));
     copy_data_file();
+    log_activity(format("file error in record %d: %s", n, text));
     door::fatal_error(format("%s, aborting . . .", text));
 }
 

@@ -18,7 +18,7 @@ namespace quorvel::door {
 namespace {
 
 constexpr std::size_t k_door_bytes = 1024;
-constexpr int k_line_starts = 30;
+constexpr int k_line_starts = 32;
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -77,6 +77,7 @@ int read_door_file(const std::string& path, DoorInfo& info) {
     info.remote = parse_integer(line(15));
     info.seconds_left = parse_seconds(line(16));
     info.com_port = parse_integer(line(21));
+    info.node = parse_integer(line(32)); // the board's node, on boards that write it
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "core/format.h"
 #include "core/lifecycle.h"
 #include "core/visit.h"
+#include "datafile/activity_log.h"
 #include "datafile/upgrade.h"
 #include "main/door_file.h"
 #include "main/file_error_notice.h"
@@ -28,6 +29,7 @@
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
 #include "terminal/time_limits.h"
+#include "tools/commands.h"
 
 namespace quorvel::door {
 
@@ -69,6 +71,7 @@ void find_caller() {
 
 void run_program(int argc, const char* const* argv) {
     visit.data_file = -1;
+    if (argc >= 2 && tools::is_tool_command(argv[1])) tools::run_tool_command(argc, argv);
     if (argc == 3 && is_notice_flag(argv[1])) {
         logon_notices(argv[0], argv[2]);
         platform::exit_process(0);
@@ -78,6 +81,7 @@ void run_program(int argc, const char* const* argv) {
     if (argc == 3) visit.line_charset = charset_option(argv[2]);
 
     load_visit(argv[0], argv[1]);
+    datafile::log_visit_start();
     const HeaderRecord& header = visit.file_header;
     if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file();
     find_caller();
@@ -101,6 +105,7 @@ void run_program(int argc, const char* const* argv) {
     main_menu();
     terminal::charge_visit_time();
     players::offer_to_stay_listed();
+    datafile::log_visit_end(0);
     visit_end();
     platform::exit_process(0);
 }

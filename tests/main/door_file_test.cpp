@@ -50,6 +50,10 @@ TEST(DoorFile, ReadsTheLinesItUses) {
     EXPECT_EQ(info.remote, 1);
     EXPECT_DOUBLE_EQ(info.seconds_left, 1800.0);
     EXPECT_EQ(info.com_port, 2);
+    EXPECT_EQ(info.node, 0) << "a door file of 21 lines names no node";
+    std::string with_node = chain_text(caller);
+    for (int line = 22; line <= 32; ++line) with_node += line == 32 ? "3\r\n" : "\r\n";
+    EXPECT_EQ(read(with_node).node, 3);
 }
 
 struct NumberCase {
