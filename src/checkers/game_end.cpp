@@ -11,6 +11,7 @@
 #include "checkers/replay.h"
 #include "checkers/rules.h"
 #include "core/visit.h"
+#include "datafile/activity_log.h"
 #include "datafile/player_lookup.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
@@ -72,6 +73,7 @@ void record_result(std::int16_t code) {
     game.result = code;
     game.ended_time = now();
     write_game();
+    datafile::log_game_end(game);
     update_status_line();
 }
 
@@ -100,6 +102,7 @@ void resign() {
         GameRecord& game = visit.current_game;
         game.ended_time = now();
         game.stamp_time = game.ended_time;
+        datafile::log_game_event(game, "resignation");
         record_result(caller_is_red() ? k_result_red_resigned : k_result_black_resigned);
     }
     clear_prompt_rows();
@@ -121,6 +124,7 @@ void offer_draw() {
             game.draw_state = k_no_draw_offer;
         }
         write_game();
+        if (key == 'Y') datafile::log_game_event(game, "draw offered");
         wait_space_at(24);
     }
     clear_prompt_rows();
@@ -138,11 +142,13 @@ bool answer_draw_offer() {
         flush_input();
         if (get_choice("YN") == 'Y') {
             game.draw_state = k_no_draw_offer;
+            datafile::log_game_event(game, "draw accepted");
             record_result(k_result_drawn);
             agreed = true;
         } else {
             game.draw_state = red ? k_red_refused_draw : k_black_refused_draw;
             write_game();
+            datafile::log_game_event(game, "draw declined");
         }
     } else if (game.draw_state == (red ? k_black_refused_draw : k_red_refused_draw)) {
         put_centred(23, "Your opponent would not agree to a draw!");

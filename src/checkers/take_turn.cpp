@@ -8,10 +8,12 @@
 #include "checkers/board.h"
 #include "checkers/board_display.h"
 #include "checkers/game_end.h"
+#include "checkers/notation.h"
 #include "checkers/replay.h"
 #include "checkers/rules.h"
 #include "core/format.h"
 #include "core/visit.h"
+#include "datafile/activity_log.h"
 #include "datafile/store.h"
 #include "platform/platform.h"
 #include "terminal/line_entry.h"
@@ -216,6 +218,7 @@ void store_move(const MoveEntry& entry) {
 
     game.stamp_time = static_cast<StoredTime>(platform::os().wall_time());
     datafile::write_record(game.record_number, game);
+    datafile::log_game_event(game, format("move %d: %s", game.move_count, move_notation(entry).c_str()));
 }
 
 } // namespace quorvel::checkers

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <ctime>
 
 namespace quorvel {
 
@@ -16,6 +17,14 @@ std::string format(const char* pattern, ...) {
     std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
     if (length > 0) std::vsnprintf(text.data(), text.size() + 1, pattern, again);
     va_end(again);
+    return text;
+}
+
+std::string local_time_text(std::int64_t seconds, const char* pattern, const char* otherwise) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local {};
+    char text[64];
+    if (!localtime_r(&t, &local) || std::strftime(text, sizeof text, pattern, &local) == 0) return otherwise;
     return text;
 }
 

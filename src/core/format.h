@@ -1,11 +1,16 @@
 // printf-style formatting into a string, for the many texts the screens and
-// the logs fill.
+// the logs fill, and times as local dates.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace quorvel {
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+
+// Seconds since 1970 as the local date and time, with a strftime pattern;
+// `otherwise` when the time cannot be shown.
+std::string local_time_text(std::int64_t seconds, const char* pattern, const char* otherwise);
 
 } // namespace quorvel

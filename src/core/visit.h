@@ -31,6 +31,7 @@ struct DoorInfo {
     std::int16_t remote = 0;
     double seconds_left = 0;
     std::int16_t com_port = 0;
+    std::int16_t node = 0; // 0 when the door file does not say
     // The caller's line as the file names it, in the form QUORVEL_LINE
     // takes ("telnet:N", "fd:N"); "" when the file names none.
     std::string line;
@@ -109,6 +110,7 @@ struct Visit {
     MessageList messages;
     std::string menu_path;
     int bulletin_answer = -1; // bulletin_status's first answer, -1 until asked
+    bool visit_logged = false; // the activity log holds this visit's start
     GameRecord current_game {};
     std::uint8_t view[64] = {};
 };

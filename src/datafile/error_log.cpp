@@ -10,6 +10,7 @@
 #include "core/lifecycle.h"
 #include "core/records.h"
 #include "core/visit.h"
+#include "datafile/activity_log.h"
 #include "datafile/journal.h"
 #include "datafile/store.h"
 #include "platform/files.h"
@@ -74,6 +75,7 @@ void log_file_error(int n, const char* text, const void* buffer) {
         platform::os().console_write(notice.data(), notice.size());
     }
     copy_data_file();
+    log_activity(format("file error in record %d: %s", n, text));
     door::fatal_error(format("%s, aborting . . .", text));
 }
 

@@ -149,18 +149,25 @@ std::string program_text_path(const std::string& name) {
 int open_data_file(Access access) {
     drop_action();
     const std::string path = program_file_path(k_data_file_name);
-    visit.data_file = platform::open_read_write(path);
-    if (visit.data_file < 0) {
-        const std::string reason = platform::last_error_text();
-        if (platform::file_time(path) >= 0) cannot_open(path, reason);
-    }
-    if (visit.data_file < 0 && !create_data_file(path, access)) {
+    for (;;) {
         visit.data_file = platform::open_read_write(path);
-        if (visit.data_file < 0) cannot_create();
+        if (visit.data_file < 0) {
+            const std::string reason = platform::last_error_text();
+            if (platform::file_time(path) >= 0) cannot_open(path, reason);
+        }
+        if (visit.data_file < 0 && !create_data_file(path, access)) {
+            visit.data_file = platform::open_read_write(path);
+            if (visit.data_file < 0) cannot_create();
+        }
+        if (access != Access::visit) break;
+        lock_for_visit();
+        // A repair that ended while this copy waited has put its file under
+        // the name: the file waited for is no longer the data file.
+        if (platform::names_open_file(visit.data_file, path)) break;
+        close_data_file();
     }
     platform::remove_stale_temporary_files(directory());
     if (access == Access::visit) {
-        lock_for_visit();
         lock_for_writing();
         recover_journal();
         unlock_after_writing();

@@ -29,6 +29,8 @@ void set_standard_pieces() {
     }
 }
 
+} // namespace
+
 // Every list from the records themselves, in ascending record order. A
 // record of no list type (a sound file holds none) is left as it is, in no
 // list: the store could not write it anyway.
@@ -74,8 +76,6 @@ void renumber_games() {
         n = game.next_record;
     }
 }
-
-} // namespace
 
 void upgrade_data_file() {
     ActionUnit whole; // a file is upgraded all at once or not at all

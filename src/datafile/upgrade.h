@@ -9,4 +9,11 @@ namespace quorvel::datafile {
 // upgrade cut short runs again in full.
 void upgrade_data_file();
 
+// The steps that repair also takes: every type list rebuilt from the record
+// types in ascending record order (a record of no list type is left out),
+// and the games numbered by their position in the game list. The header
+// is changed in memory only; the caller writes it.
+void rebuild_lists();
+void renumber_games();
+
 } // namespace quorvel::datafile

@@ -28,7 +28,7 @@ struct Layout {
     std::size_t bytes; // only these first bytes of the file are looked at
     std::size_t lines; // and at most this many lines
 };
-constexpr Layout k_chain_txt {1024, 30};
+constexpr Layout k_chain_txt {1024, 32};
 constexpr Layout k_door32_sys {4096, 11};
 constexpr Layout k_door_sys {4096, 52};
 
@@ -140,6 +140,7 @@ void read_chain_txt(const Lines& line, DoorInfo& info) {
     info.remote = low_16(parse_whole(line(15)));
     info.seconds_left = parse_seconds(line(16));
     info.com_port = low_16(parse_whole(line(21)));
+    info.node = low_16(parse_whole(line(32))); // on boards that write it
 }
 
 void read_door32_sys(const Lines& line, DoorInfo& info) {
@@ -154,6 +155,7 @@ void read_door32_sys(const Lines& line, DoorInfo& info) {
     info.sysop_level = sysop_level();
     info.seconds_left = static_cast<double>(clamp_32(parse_whole(line(9)))) * 60;
     info.ansi = parse_whole(line(10)) >= 1;
+    info.node = low_16(parse_whole(line(11)));
     info.screen_size_missing = true;
 }
 
@@ -173,6 +175,7 @@ void read_door_sys(const Lines& line, DoorInfo& info) {
     info.seconds_left = parse_seconds(line(18));
     info.ansi = same_letters(trimmed(line(20)), "GR");
     info.screen_height = low_16(parse_whole(line(21)));
+    info.node = low_16(parse_whole(line(4)));
     info.screen_size_missing = true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/format.h"
 #include "core/visit.h"
+#include "datafile/activity_log.h"
 #include "datafile/store.h"
 #include "platform/platform.h"
 #include "terminal/output.h"
@@ -42,6 +43,7 @@ void tell_caller(std::string_view text) { terminal::put_text(text); }
 
 void stop_visit(std::string_view text, int exit_code) {
     tell_caller(text);
+    datafile::log_visit_end(exit_code);
     visit_end();
     platform::exit_process(exit_code);
 }

@@ -11,6 +11,7 @@
 #include "core/format.h"
 #include "core/lifecycle.h"
 #include "core/visit.h"
+#include "datafile/activity_log.h"
 #include "datafile/upgrade.h"
 #include "main/door_file.h"
 #include "main/file_error_notice.h"
@@ -28,6 +29,7 @@
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
 #include "terminal/time_limits.h"
+#include "tools/commands.h"
 
 namespace quorvel::door {
 
@@ -42,6 +44,7 @@ bool is_notice_flag(const char* argument) {
 constexpr const char* k_help_text =
     "Usage:  quorvel DOORFILE [--charset=utf-8|cp437]   a visit of the caller\n"
     "        quorvel -M DOORFILE     the caller's notices, for the log-on sequence\n"
+    "        quorvel check|repair|dump|export|log [...]  the sysop's tools, from a shell\n"
     "        quorvel --help | --version\n"
     "\n"
     "DOORFILE is the board's chain.txt, door32.sys or door.sys, told apart by its\n"
@@ -106,6 +109,7 @@ void find_caller() {
 
 void run_program(int argc, const char* const* argv) {
     visit.data_file = -1;
+    if (argc >= 2 && tools::is_tool_command(argv[1])) tools::run_tool_command(argc, argv);
     if (argc == 3 && is_notice_flag(argv[1])) {
         logon_notices(argv[0], argv[2]);
         platform::exit_process(0);
@@ -116,6 +120,7 @@ void run_program(int argc, const char* const* argv) {
     if (argc == 3) visit.line_charset = charset_option(argv[2]);
 
     load_visit(argv[0], argv[1]);
+    datafile::log_visit_start();
     const HeaderRecord& header = visit.file_header;
     if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file();
     find_caller();
@@ -140,6 +145,7 @@ void run_program(int argc, const char* const* argv) {
     main_menu();
     terminal::charge_visit_time();
     players::offer_to_stay_listed();
+    datafile::log_visit_end(0);
     visit_end();
     platform::exit_process(0);
 }

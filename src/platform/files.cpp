@@ -106,6 +106,8 @@ bool append_file(const std::string& path, const std::string& content) {
 
 int open_read_write(const std::string& path) { return open(path.c_str(), O_RDWR | O_CLOEXEC); }
 
+int open_read_only(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
 bool descriptor_is_open(int fd) { return fd >= 0 && fcntl(fd, F_GETFD) != -1; }
 
 long read_at(int fd, std::int64_t offset, void* buffer, std::size_t count) {
@@ -200,6 +202,49 @@ Placed place_file(const std::string& temporary_path, const std::string& path) {
     remove_file(temporary_path);
     return result;
 }
+
+Placed rename_if_new(const std::string& from, const std::string& to) {
+    before_change();
+    if (link(from.c_str(), to.c_str()) != 0) return errno == EEXIST ? Placed::already_there : Placed::failed;
+    remove_file(from);
+    return Placed::placed;
+}
+
+bool replace_file(const std::string& from, const std::string& path) {
+    before_change();
+    if (rename(from.c_str(), path.c_str()) != 0) return false;
+    const auto slash = path.rfind('/');
+    return sync_directory(slash == std::string::npos ? "" : path.substr(0, slash + 1)) == 0;
+}
+
+void copy_file_access(int from, int to) {
+    struct stat info {};
+    if (fstat(from, &info) != 0) return;
+    // Only the superuser may give a file away; the group may still change.
+    if (fchown(to, info.st_uid, info.st_gid) != 0) (void)!fchown(to, static_cast<uid_t>(-1), info.st_gid);
+    fchmod(to, info.st_mode & 07777);
+}
+
+bool names_open_file(int fd, const std::string& path) {
+    struct stat open_file {}, named {};
+    return fstat(fd, &open_file) == 0 && stat(path.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&
+           open_file.st_ino == named.st_ino;
+}
+
+namespace {
+void write_whole(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return;
+        done += static_cast<std::size_t>(wrote);
+    }
+}
+} // namespace
+
+void write_standard_output(const std::string& text) { write_whole(STDOUT_FILENO, text); }
+void write_standard_error(const std::string& text) { write_whole(STDERR_FILENO, text); }
 
 LockResult try_lock(int fd, LockKind kind) {
     int operation = (kind == LockKind::exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;

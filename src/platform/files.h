@@ -50,6 +50,8 @@ std::string last_error_text();
 // Descriptor-level access for the data file and its copy. Every call returns
 // what the system call gave (-1 on failure).
 int open_read_write(const std::string& path);
+// For the sysop's tools that look and never write.
+int open_read_only(const std::string& path);
 // The descriptor is open in this process (inherited from the board).
 bool descriptor_is_open(int fd);
 long read_at(int fd, std::int64_t offset, void* buffer, std::size_t count);
@@ -87,6 +89,25 @@ void remove_stale_temporary_files(const std::string& directory);
 // temporary name.
 enum class Placed { placed, already_there, failed };
 Placed place_file(const std::string& temporary_path, const std::string& path);
+
+// Gives a file a second name and drops its first, unless a file of the
+// new name exists already; then nothing changes. At every moment the file
+// has at least one of the two names.
+Placed rename_if_new(const std::string& from, const std::string& to);
+
+// Gives a complete file the name `path` in one step, replacing what had it,
+// and makes the new name last on the disk; false on failure.
+bool replace_file(const std::string& from, const std::string& path);
+// Gives the file `to` the permissions and, where allowed, the owner of
+// `from`, so that a file put in another's place serves the same users.
+void copy_file_access(int from, int to);
+// The open file is still the one the path names: no rename has put another
+// file in its place since it was opened.
+bool names_open_file(int fd, const std::string& path);
+
+// The process's standard output and standard error, for the shell commands.
+void write_standard_output(const std::string& text);
+void write_standard_error(const std::string& text);
 
 // Advisory whole-file locks between processes, taken without waiting. The
 // lock belongs to the open file (not to the process) and ends when it is

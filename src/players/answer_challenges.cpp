@@ -7,6 +7,7 @@
 #include "checkers/rules.h"
 #include "core/format.h"
 #include "core/visit.h"
+#include "datafile/activity_log.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
 #include "platform/platform.h"
@@ -144,6 +145,8 @@ void answer_incoming_challenges() {
         datafile::write_record(caller.record_number, caller);
         challenge.stamp_time = now();
         datafile::write_record(n, challenge);
+        datafile::log_player_event(accepted ? "challenge accepted from" : "challenge declined from",
+                                   challenge.challenger, challenge.challenger_name);
     }
 }
 

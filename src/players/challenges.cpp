@@ -7,6 +7,7 @@
 
 #include "core/format.h"
 #include "core/visit.h"
+#include "datafile/activity_log.h"
 #include "datafile/error_log.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
@@ -116,6 +117,7 @@ char offer_retraction(const ChallengeRecord& challenge) {
     caller.last_on = now();
     datafile::write_record(caller.record_number, caller);
     datafile::free_record(challenge.record_number);
+    datafile::log_player_event("challenge retracted from", challenge.challengee, challenge.challengee_name);
     return answer;
 }
 
@@ -195,6 +197,7 @@ void issue_challenge() {
     datafile::write_record(caller.record_number, caller);
     challengee.slots[datafile::find_free_slot(challengee)] = slot;
     datafile::write_record(challengee.record_number, challengee);
+    datafile::log_player_event("challenge issued to", challengee.user_number, challengee.name);
 }
 
 void list_challenges(int mode) {

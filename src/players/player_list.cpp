@@ -3,6 +3,7 @@
 
 #include "core/format.h"
 #include "core/visit.h"
+#include "datafile/activity_log.h"
 #include "datafile/store.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
@@ -113,6 +114,7 @@ void offer_to_stay_listed() {
         show_prompt("Y/N");
         if (get_choice("YN") == 'N') {
             datafile::free_record(visit.caller_record.record_number);
+            datafile::log_activity("player removed from the player list at his own wish");
             datafile::reload_caller_record();
         }
     }

@@ -8,6 +8,7 @@
 
 #include "core/format.h"
 #include "core/visit.h"
+#include "datafile/activity_log.h"
 #include "datafile/store.h"
 #include "platform/platform.h"
 #include "terminal/output.h"
@@ -44,6 +45,7 @@ void create_player() {
     std::memcpy(record.name, name.data(), name.size());
     set_filler(record, type_player);
     datafile::add_record(record);
+    datafile::log_activity("player created");
     visit.new_player = true;
 }
 

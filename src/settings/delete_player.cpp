@@ -9,6 +9,7 @@
 #include "checkers/board.h"
 #include "checkers/game_lists.h"
 #include "core/visit.h"
+#include "datafile/activity_log.h"
 #include "datafile/journal.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
@@ -179,6 +180,7 @@ void remove_player(PlayerRecord& player) {
     take_games(player);
     close_games(player);
     datafile::free_record(player.record_number);
+    datafile::log_player_event("player deleted by the sysop:", player.user_number, player.name);
     datafile::reload_caller_record();
 }
 

@@ -4,6 +4,7 @@
 #include "core/format.h"
 #include "core/records.h"
 #include "core/visit.h"
+#include "datafile/activity_log.h"
 #include "datafile/store.h"
 #include "settings/delete_player.h"
 #include "terminal/line_entry.h"
@@ -32,7 +33,10 @@ using terminal::k_field_numeric;
 
 namespace {
 
-void write_header() { datafile::write_record(0, visit.file_header); }
+void write_header() {
+    datafile::write_record(0, visit.file_header);
+    datafile::log_settings_changed(visit.file_header);
+}
 
 // A header number of up to `digits` digits, no leading zero; -1 when the
 // entry was empty.

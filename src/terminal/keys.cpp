@@ -9,6 +9,7 @@
 
 #include "core/lifecycle.h"
 #include "core/visit.h"
+#include "datafile/activity_log.h"
 #include "datafile/journal.h"
 #include "platform/platform.h"
 #include "terminal/output.h"
@@ -30,6 +31,7 @@ constexpr char k_bell = 7;
 // output below goes nowhere on a dead line and never waits on it again.
 [[noreturn]] void end_on_lost_carrier() {
     put_text("\r\n\r\n\r\r\nQUORVEL: lost carrier, exiting\r\n\r\n\n");
+    datafile::log_visit_end(100);
     door::visit_end();
     platform::exit_process(100);
 }
@@ -38,6 +40,7 @@ constexpr char k_bell = 7;
     put_text("\r\n\r\n\r\nQUORVEL: time-out, exiting\r\n\r\n\r\n");
     datafile::abandon_unit(); // a dialogue cut short falls; the minutes stand
     charge_visit_time();
+    datafile::log_visit_end(100);
     door::visit_end();
     platform::exit_process(100);
 }

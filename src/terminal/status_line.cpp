@@ -9,6 +9,7 @@
 #include "core/format.h"
 #include "core/lifecycle.h"
 #include "core/visit.h"
+#include "datafile/activity_log.h"
 #include "datafile/journal.h"
 #include "platform/platform.h"
 #include "terminal/markup.h"
@@ -43,6 +44,7 @@ void show_time_line_while_busy() {
     platform::os().sleep_ms(k_used_up_pause_ms);
     datafile::abandon_unit(); // a dialogue cut short falls; the minutes stand
     charge_visit_time();
+    datafile::log_visit_end(0);
     door::visit_end();
     platform::exit_process(0);
 }

@@ -51,6 +51,9 @@ TEST_F(GameEnd, ResigningIsALossForTheCallerAndAWinForTheOpponent) {
     EXPECT_EQ(stored<PlayerRecord>(bert).slots[0], game);
     EXPECT_EQ(visit.caller_record.games_lost, 1);
     EXPECT_EQ(seen().find_row("RESIGNED"), 0) << "the one who resigns is not shown the result";
+    const std::string log = dir.read("quorvel.log");
+    EXPECT_NE(log.find("): resignation\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("): game end: red resigned, black won after"), std::string::npos) << log;
 }
 
 TEST_F(GameEnd, AnyAnswerButYToTheResignQuestionKeepsTheGame) {
@@ -112,6 +115,9 @@ TEST_F(GameEnd, ADrawAgreedCountsForBothAndTheOffererSeesDrawAtTheNextLogOn) {
     EXPECT_EQ(stored<PlayerRecord>(bert).games_drawn, 1);
     EXPECT_EQ(stored<PlayerRecord>(rita).slots[0], 0);
     EXPECT_EQ(fake.line_output.find("DRAW!"), std::string::npos) << "not shown to the one who agreed";
+    const std::string log = dir.read("quorvel.log");
+    for (const char* event : {"): draw offered\n", "): draw accepted\n", "): game end: drawn by agreement"})
+        EXPECT_NE(log.find(event), std::string::npos) << event << "\n" << log;
 
     become(k_black_player);
     fake.line_output.clear();

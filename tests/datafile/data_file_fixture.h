@@ -65,8 +65,8 @@ inline PlayerRecord make_player(int user_number, const char* name) {
     return p;
 }
 
-// A game between players 1 (red) and 2 (black); `closed` games ended at
-// `ended_time`.
+// A game between players 1 (red) and 2 (black) at the start position;
+// `closed` games ended at `ended_time`.
 inline GameRecord make_game(int game_number, bool closed = false, StoredTime ended_time = 0) {
     GameRecord g {};
     g.record_type = type_game;
@@ -77,6 +77,8 @@ inline GameRecord make_game(int game_number, bool closed = false, StoredTime end
     g.result = closed ? 2 : 0;
     g.game_number = static_cast<std::int16_t>(game_number);
     g.to_move = 'B';
+    for (int square : {1, 3, 5, 7, 8, 10, 12, 14, 17, 19, 21, 23}) g.board[square] = 0x41;
+    for (int square : {40, 42, 44, 46, 49, 51, 53, 55, 56, 58, 60, 62}) g.board[square] = 0x81;
     set_filler(g, type_game);
     return g;
 }

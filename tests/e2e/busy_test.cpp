@@ -1,7 +1,9 @@
 // Two copies of the built program on one data file: while the file is held,
 // a second copy tells its caller and the local screen that it waits, then
 // that the game is busy, and ends with 0, leaving the file as it was; once
-// the file is free again within the wait, the visit goes on.
+// the file is free again within the wait, the visit goes on. The sysop's
+// commands keep out of a held file too, and a visit that waited while a
+// repair put a new file in place plays on the new one.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -79,7 +81,35 @@ TEST_F(Busy, AFileFreedWithinTheWaitLetsTheVisitGoOn) {
     program.signal(SIGTERM);
     program.wait(10000);
     EXPECT_NE(console.received().find("\x1b[2J"), std::string::npos) << console.received();
-    EXPECT_EQ(console.received().find("being played on another node"), std::string::npos);
+    EXPECT_EQ(console.received().find("being played on another node"), std::string::npos);    expect_file_sound(dir);
+}
+
+TEST_F(Busy, TheSysopsCommandsSayBusyAndExitWith3) {
+    for (const char* command : {"check", "repair", "dump", "dump --json", "export"}) {
+        std::string output;
+        EXPECT_EQ(run_sysop_command(dir, command, output), 3) << command << "\n" << output;
+        EXPECT_NE(output.find("busy"), std::string::npos) << command << "\n" << output;
+        EXPECT_EQ(dir.read("QUORVEL.DAT"), bytes_of(default_header()));
+    }
+}
+
+TEST_F(Busy, AVisitThatWaitedWhileARepairReplacedTheFilePlaysOnTheNewOne) {
+    Pty console;
+    ProgramProcess program(dir.file("quorvel"), {dir.file("chain.txt")}, console);
+    EXPECT_EQ(program.wait(1500), -1);
+    HeaderRecord repaired = default_header();
+    repaired.daily_minutes = 45;
+    dir.write("QUORVEL.new", bytes_of(repaired));
+    std::filesystem::rename(dir.file("QUORVEL.new"), dir.file("QUORVEL.DAT"));
+    ::close(held); // the repair ends
+    held = -1;
+    console.read_until("\x1b[2J", 5000);
+    program.signal(SIGTERM);
+    program.wait(10000);
+    const std::string file = dir.read("QUORVEL.DAT");
+    ASSERT_EQ(file.size(), 2u * k_record_size) << "the caller's new record is in the new file";
+    EXPECT_EQ(record_at<HeaderRecord>(file, 0).daily_minutes, 45);
+    EXPECT_EQ(record_at<PlayerRecord>(file, 1).user_number, 1);    expect_file_sound(dir);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "support/door_setup.h"
 #include "support/pty_process.h"
 #include "support/visit_run.h"
+#include "tools/game_replay.h"
+#include "tools/pdn_reader.h"
 
 namespace quorvel {
 namespace {
@@ -66,6 +68,7 @@ protected:
         file.add(make_player(1, "Alice Able"));
         file.add(make_player(2, "Bob Baker"));
         dir.write("QUORVEL.DAT", file.bytes());
+        expect_file_sound(dir);
     }
 
     std::vector<AnyRecord> records() const {
@@ -89,6 +92,7 @@ TEST_F(ChallengeVisits, ChallengedAcceptedAndReported) {
         ASSERT_TRUE(alice.answer("I'll play red", "rqq"));
         ASSERT_EQ(alice.end(), 0) << alice.seen();
     }
+    expect_file_sound(dir);
     const std::string file = dir.read("QUORVEL.DAT");
     const int challenge = record_at<HeaderRecord>(file, 0).list_head[type_challenge];
     ASSERT_NE(challenge, 0);
@@ -108,6 +112,7 @@ TEST_F(ChallengeVisits, ChallengedAcceptedAndReported) {
         EXPECT_TRUE(screen.find_row("Alice Able"));
         EXPECT_TRUE(screen.find_row("Black      : Bob Baker"));
     }
+    expect_file_sound(dir);
     const std::time_t answered = record_at<ChallengeRecord>(dir.read("QUORVEL.DAT"), challenge).answer_time;
     char date[16];
     std::strftime(date, sizeof date, "%m/%d/%y", std::localtime(&answered));
@@ -120,6 +125,7 @@ TEST_F(ChallengeVisits, ChallengedAcceptedAndReported) {
         ASSERT_EQ(alice.end(), 0) << alice.seen();
         EXPECT_NE(alice.seen().find("Bob Baker"), std::string::npos);
     }
+    expect_file_sound(dir);
 
     const std::vector<AnyRecord> all = records();
     const HeaderRecord header = record_at<HeaderRecord>(dir.read("QUORVEL.DAT"), 0);
@@ -145,6 +151,22 @@ TEST_F(ChallengeVisits, ChallengedAcceptedAndReported) {
         EXPECT_EQ(record.slots[0], g) << player;
         for (int i = 1; i < k_slot_count; ++i) EXPECT_EQ(record.slots[i], 0) << player << " slot " << i;
     }
+
+    // The new game as PDN: no moves yet, in progress, Alice (red) as White.
+    std::string pdn;
+    ASSERT_EQ(run_sysop_command(dir, "export", pdn), 0) << pdn;
+    const std::vector<ReadGame> exported = read_pdn(pdn);
+    ASSERT_EQ(exported.size(), 1u) << pdn;
+    EXPECT_EQ(exported[0].tags.at("White"), "Alice Able");
+    EXPECT_EQ(exported[0].tags.at("Black"), "Bob Baker");
+    EXPECT_EQ(exported[0].result, "*");
+    EXPECT_TRUE(exported[0].moves.empty()) << pdn;
+    const std::string log = dir.read("quorvel.log");
+    EXPECT_TRUE(contains(log, "user 1 \"Alice Able\" challenge issued to user 2 \"Bob Baker\"\n")) << log;
+    EXPECT_TRUE(contains(log, "user 2 \"Bob Baker\" challenge accepted from user 1 \"Alice Able\"\n")) << log;
+    checkers::Board replayed;
+    tools::play_from_start(exported[0].moves, replayed);
+    EXPECT_EQ(std::memcmp(replayed, game.board, sizeof replayed), 0);
 }
 
 } // namespace

@@ -23,6 +23,7 @@ Screen board_as_seen(const LineVisitOptions& options, bool utf8) {
     Screen seen = visit.screen(utf8);
     visit.hang_up();
     visit.end();
+    expect_file_sound(dir);
     return seen;
 }
 

@@ -14,6 +14,8 @@
 #include "support/door_setup.h"
 #include "support/line_visit.h"
 #include "support/pty_process.h"
+#include "tools/game_replay.h"
+#include "tools/pdn_reader.h"
 
 namespace quorvel {
 namespace {
@@ -64,6 +66,7 @@ protected:
         game.to_move = 'B';
         EXPECT_EQ(file.add(game), 5);
         dir.write("QUORVEL.DAT", file.bytes());
+        expect_file_sound(dir);
     }
 
     // A visit in which the caller takes his turn at log-on with the keys of
@@ -79,6 +82,7 @@ protected:
         visit.answer("Q  Quit to BBS", "");
         visit.answer("Your Selection ?", "q");
         EXPECT_EQ(visit.end(), 0) << name;
+        expect_file_sound(dir);
     }
 
     PlayerRecord player(int user_number) {
@@ -110,6 +114,7 @@ TEST_F(GameToTheEnd, RedTakesBlacksLastPieceAndBlackIsShownTheEndAtHisNextLogOn)
         visit.answer("Your Selection ?", "q");
         EXPECT_EQ(visit.end(), 0);
     }
+    expect_file_sound(dir);
     const GameRecord ended = game();
     EXPECT_EQ(ended.result, checkers::k_result_red_won);
     EXPECT_EQ(ended.move_count, 20);
@@ -141,8 +146,40 @@ TEST_F(GameToTheEnd, RedTakesBlacksLastPieceAndBlackIsShownTheEndAtHisNextLogOn)
     visit.answer("Your Selection ?", "q");
     visit.answer("Your Selection ?", "q");
     EXPECT_EQ(visit.end(), 0);
+    expect_file_sound(dir);
     EXPECT_EQ(game().closed, 1);
     for (std::uint16_t slot : player(k_bert).slots) EXPECT_EQ(slot, 0);
+
+    // The game as PDN, replayed with the door's rules from the start.
+    std::string pdn;
+    ASSERT_EQ(run_sysop_command(dir, "export --finished --site \"Rita's \\\"Board\\\"\"", pdn), 0) << pdn;
+    const std::vector<ReadGame> exported = read_pdn(pdn);
+    ASSERT_EQ(exported.size(), 1u) << pdn;
+    const ReadGame& read = exported[0];
+    EXPECT_EQ(read.tags.at("GameType"), "21");
+    EXPECT_EQ(read.tags.at("White"), "Rita Red");
+    EXPECT_EQ(read.tags.at("Black"), "Bert Black");
+    EXPECT_EQ(read.tags.at("Site"), "Rita's \"Board\"");
+    EXPECT_EQ(read.tags.at("Result"), "1-0");
+    EXPECT_EQ(read.result, "1-0");
+    EXPECT_TRUE(read.unread.empty()) << pdn;
+    ASSERT_EQ(read.moves.size(), 20u) << pdn;
+    checkers::Board replayed;
+    EXPECT_EQ(tools::play_from_start(read.moves, replayed), 20u) << pdn;
+    EXPECT_EQ(std::memcmp(replayed, game().board, sizeof replayed), 0) << pdn;
+
+    // What the activity log says of the five visits.
+    const std::string log = dir.read("quorvel.log");
+    for (const char* line : {"user 9 \"Bert Black\" visit start\n",
+                             "user 9 \"Bert Black\" game 1 (record 5): move 17: 1-6\n",
+                             "user 7 \"Rita Red\" game 1 (record 5): move 20: 10x17\n",
+                             "user 7 \"Rita Red\" game 1 (record 5): game end: red won, black has no move left after 20 moves\n",
+                             "user 9 \"Bert Black\" visit end, exit code 0\n"})
+        EXPECT_TRUE(contains(log, line)) << line << "\n" << log;
+    std::string tail;
+    ASSERT_EQ(run_sysop_command(dir, "log --tail 2", tail), 0) << tail;
+    EXPECT_EQ(tail, log.substr(log.rfind('\n', log.rfind('\n', log.size() - 2) - 1) + 1)) << tail;
+    EXPECT_TRUE(contains(tail, "visit end, exit code 0\n")) << tail;
 }
 
 } // namespace

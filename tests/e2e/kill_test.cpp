@@ -132,7 +132,8 @@ std::vector<std::string> leftovers(const TempDir& dir) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         const std::string name = entry.path().filename();
-        if (name != "quorvel" && name != "chain.txt" && name != "QUORVEL.DAT" && name != "quorvel.er1")
+        if (name != "quorvel" && name != "chain.txt" && name != "QUORVEL.DAT" && name != "quorvel.er1" &&
+            name != "quorvel.log")
             names.push_back(name);
     }
     return names;

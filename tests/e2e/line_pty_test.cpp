@@ -44,6 +44,7 @@ TEST(LinePty, TheConsoleMirrorsTheCallerUntilTheCallerHangsUp) {
 
     line.close_master();
     EXPECT_EQ(program.wait(), 100);
+    expect_file_sound(dir);
     console.drain();
     Screen after(25, 80);
     after.feed(console.received());

@@ -56,6 +56,7 @@ TEST(LineSocket, TheConsoleMirrorsTheCallerUntilTheCallerHangsUp) {
 
     ::close(ends[1]);
     EXPECT_EQ(program.wait(), 100);
+    expect_file_sound(dir);
     console.drain();
     Screen after(25, 80);
     after.feed(console.received());

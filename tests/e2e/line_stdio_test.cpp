@@ -42,6 +42,7 @@ TEST_F(LineStdio, TheCallerGetsTheScreensAloneAndAHangUpEndsTheVisit) {
 
     caller.close_master();
     EXPECT_EQ(program.wait(), 100);
+    expect_file_sound(dir);
 }
 
 TEST_F(LineStdio, AKeyTypedBeforeTheDoorStartedDoesNotAnswerTheFirstPrompt) {
@@ -63,6 +64,7 @@ TEST_F(LineStdio, ATerminationSignalEndsTheVisitAndRestoresTheTerminal) {
     caller.read_until("Spacebar to continue");
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait(), 100);
+    expect_file_sound(dir);
     EXPECT_EQ(terminal_mode(caller.slave()), caller_mode);
 }
 

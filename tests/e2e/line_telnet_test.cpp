@@ -96,6 +96,7 @@ TEST(LineTelnet, DebiansTelnetClientPlaysAMoveWithSingleKeys) {
     const GameRecord game = record_at<GameRecord>(dir.read("QUORVEL.DAT"), k_game_record);
     EXPECT_EQ(game.move_count, 1);
     EXPECT_EQ(game.to_move, 'R');
+    expect_file_sound(dir);
 }
 
 // The scripted client on a visit that stops at the file-error notice.

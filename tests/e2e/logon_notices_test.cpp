@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "datafile/data_file_fixture.h"
+#include "support/door_setup.h"
 #include "support/file_check.h"
 #include "support/pty_process.h"
 #include "support/visit_run.h"
@@ -55,6 +56,7 @@ protected:
         exit_code = program.wait();
         console.drain();
         EXPECT_EQ(dir.read("QUORVEL.DAT"), file.bytes()) << "the data file is never written";
+        if (!file_held) expect_file_sound(dir);
         return console.received();
     }
 
@@ -73,6 +75,7 @@ protected:
 
     TempDir dir;
     int exit_code = -1;
+    bool file_held = false; // by a visit, which keeps check out too
 };
 
 TEST_F(LogonNotices, ACallerWithoutARecordOrWithoutAnsiGetsNothing) {
@@ -177,11 +180,13 @@ TEST_F(LogonNotices, AVisitOnAnotherNodeHidesNothingButHalfAnActionDoes) {
         if (c.visit_holds) {
             ASSERT_EQ(flock(held, LOCK_EX), 0);
         }
+        file_held = c.visit_holds;
         EXPECT_EQ(text_of(notices(file)), c.printed) << c.what;
         EXPECT_EQ(exit_code, 0) << c.what;
         close(held);
         std::filesystem::remove(dir.file("quorvel.jnl"));
     }
+    expect_file_sound(dir);
 }
 
 TEST_F(LogonNotices, AnUnreadableDoorFileEndsWith255) {

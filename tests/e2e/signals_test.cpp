@@ -42,6 +42,7 @@ TEST(Signals, EverySignalThatWouldEndTheProcessEndsTheVisitInOrder) {
         EXPECT_NE(line.received().find("QUORVEL: lost carrier, exiting"), std::string::npos);
         EXPECT_EQ(terminal_mode(console.slave()), console_mode);
         EXPECT_EQ(terminal_mode(line.slave()), line_mode);
+        expect_file_sound(dir);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/door_setup.h"
 #include "support/pty_process.h"
 #include "support/visit_run.h"
 
@@ -56,6 +57,7 @@ TEST_F(Start, ANarrowTerminalIsRefusedAndTheConsoleRestored) {
     screen.feed(run.console);
     EXPECT_TRUE(screen.find_row("QUORVEL: A 24 x 80 ANSI display is required!")) << screen.dump();
     EXPECT_TRUE(run.mode_kept);
+    expect_file_sound(dir);
 }
 
 } // namespace

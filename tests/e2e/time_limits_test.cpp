@@ -43,7 +43,9 @@ protected:
         environment["QUORVEL_COM1"] = line.slave_name();
         ProgramProcess program(dir.file("quorvel"), {dir.file("chain.txt")}, console, environment);
         line.read_until(wanted, 20000);
-        return program.wait(20000);
+        const int code = program.wait(20000);
+        expect_file_sound(dir);
+        return code;
     }
 
     TempDir dir;

@@ -81,17 +81,18 @@ TEST(DoorFile, ReadsTheLinesOfEachBoardsFile) {
         int com_port;
         const char* line;
         int width, height; // 0: what the line reports, else 80 by 24
+        int node;
     };
     const Case cases[] = {
         {"Synchronet, telnet caller on socket 7", "synchronet/door32.sys", "door32.sys", 12, "Ann", 90, false, 1, 1,
-         42 * 60, 0, "telnet:7", 0, 0},
+         42 * 60, 0, "telnet:7", 0, 0, 3},
         {"Mystic, the sysop on socket 9", "mystic/door32.sys", "DOOR32.SYS", 27, "Bobby", 255, true, 1, 1, 60 * 60, 0,
-         "telnet:9", 0, 0},
+         "telnet:9", 0, 0, 2},
         {"ENiGMA, no handle: the real name", "enigma/door32.sys", "door32.sys", 3, "Cy Young", 20, false, 1, 1,
-         120 * 60, 0, "telnet:0", 0, 0},
+         120 * 60, 0, "telnet:0", 0, 0, 1},
         {"Synchronet door.sys on COM1, alias", "synchronet/door.sys", "DOOR.SYS", 57, "Dee", 100, false, 1, 1, 1800,
-         1, "", 0, 24},
-        {"WWIV 5 chain.txt", "wwiv/chain.txt", "CHAIN.TXT", 4, "Ed", 50, false, 1, 1, 1745.5, 1, "", 80, 25},
+         1, "", 0, 24, 1},
+        {"WWIV 5 chain.txt", "wwiv/chain.txt", "CHAIN.TXT", 4, "Ed", 50, false, 1, 1, 1745.5, 1, "", 80, 25, 1},
     };
     SysopLevel level(nullptr);
     for (const Case& c : cases) {
@@ -111,6 +112,7 @@ TEST(DoorFile, ReadsTheLinesOfEachBoardsFile) {
             EXPECT_EQ(info.line, c.line);
             EXPECT_EQ(info.screen_width, c.width);
             EXPECT_EQ(info.screen_height, c.height);
+            EXPECT_EQ(info.node, c.node);
             EXPECT_EQ(info.screen_size_missing, std::string(c.file) != "wwiv/chain.txt");
         }
     }
@@ -286,6 +288,10 @@ TEST(DoorFile, ChainTxtReadsTheLinesItUses) {
     EXPECT_DOUBLE_EQ(info.seconds_left, 1800.0);
     EXPECT_EQ(info.com_port, 2);
     EXPECT_EQ(info.line, "");
+    EXPECT_EQ(info.node, 0) << "a door file of 21 lines names no node";
+    std::string with_node = chain_text(caller);
+    for (int line = 22; line <= 32; ++line) with_node += line == 32 ? "3\r\n" : "\r\n";
+    EXPECT_EQ(read(with_node).node, 3);
 }
 
 struct NumberCase {

@@ -111,6 +111,7 @@ TEST_F(AnswerChallenges, RejectingFreesOnlyTheCallersSlot) {
     EXPECT_EQ(challenge.toss_result, 0) << "no toss for a rejection";
     EXPECT_EQ(visit.file_header.list_head[type_game], 0);
     EXPECT_EQ(fake.line_output.find("Coin Toss"), std::string::npos);
+    EXPECT_NE(dir.read("quorvel.log").find(" challenge declined from user "), std::string::npos);
 }
 
 TEST_F(AnswerChallenges, ReportsComeFirstThenChallengesInSlotOrder) {

@@ -300,6 +300,7 @@ TEST_F(RetractChallenge, YClearsBothSlotsAndFreesTheRecord) {
     EXPECT_EQ(stored_player(1).last_on, fake.wall);
     EXPECT_EQ(stored<ChallengeRecord>(n).record_type, type_free);
     EXPECT_EQ(visit.file_header.list_head[type_challenge], 0);
+    EXPECT_NE(dir.read("quorvel.log").find(" challenge retracted from user 2 \"Bob Smith\"\n"), std::string::npos);
 }
 
 TEST_F(RetractChallenge, NGoesOnAndThenAsksForANameAgain) {

@@ -446,6 +446,9 @@ TEST_F(DeletePlayer, KeyDOfTheSysopMenu) {
     ASSERT_EQ(run("dpeter\ryq", settings::sysop_menu), -1);
     EXPECT_EQ(stored<AnyRecord>(k_peter).record_type, type_free);
     EXPECT_EQ(faults(), Lines {});
+    const std::string log = dir.read("quorvel.log");
+    EXPECT_TRUE(testing::contains(log, " player deleted by the sysop: user ")) << log;
+    EXPECT_TRUE(testing::contains(log, " \"Peter\"\n")) << log;
 }
 
 TEST_F(DeletePlayer, TheQuestion) {

@@ -79,6 +79,9 @@ TEST_F(SysopSettings, NumberEntries) {
         EXPECT_EQ(stored_header().*c.field, c.stored) << c.keys;
         EXPECT_EQ(visit.file_header.*c.field, c.stored) << c.keys;
     }
+    EXPECT_NE(dir.read("quorvel.log").find(" settings changed: 5 minutes a day, 12 idle, 7 games, kept 99 days, port 0x0 irq 0\n"),
+              std::string::npos)
+        << dir.read("quorvel.log");
 }
 
 TEST_F(SysopSettings, AnEmptyEntryChangesAndWritesNothing) {

@@ -1,7 +1,11 @@
 // Program directories for end-to-end visits.
 #include "support/door_setup.h"
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <termios.h>
+
+#include <cstdio>
 
 #include <filesystem>
 
@@ -35,6 +39,22 @@ void prepare_game_visit(const TempDir& dir) {
     checkers::set_start_position(game.board);
     file.add(game);
     dir.write("QUORVEL.DAT", file.bytes());
+}
+
+int run_sysop_command(const TempDir& dir, const std::string& words, std::string& output) {
+    const std::string command = std::string(QUORVEL_BINARY) + " " + words + " --dir '" + dir.path() + "' 2>&1";
+    output.clear();
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char chunk[512];
+    while (std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, got);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void expect_file_sound(const TempDir& dir) {
+    std::string report;
+    EXPECT_EQ(run_sysop_command(dir, "check", report), 0) << report;
 }
 
 void make_raw(int fd) {

@@ -18,6 +18,14 @@ constexpr int k_black_player = 9;
 constexpr int k_game_record = 3;
 void prepare_game_visit(const TempDir& dir);
 
+// Runs the built program as "quorvel <words> --dir <dir>" from a shell;
+// its exit code, with standard output and error in `output`.
+int run_sysop_command(const TempDir& dir, const std::string& words, std::string& output);
+
+// Runs "quorvel check" on the directory's data file, as a sysop would
+// after each step; a fault it finds fails the test with its report.
+void expect_file_sound(const TempDir& dir);
+
 // Raw mode, as a board leaves the caller's line for a door.
 void make_raw(int fd);
 

@@ -1,0 +1,78 @@
+// Numeric notation: square numbers and the text of a move.
+#include "checkers/notation.h"
+
+#include <cstdlib>
+
+#include "checkers/board.h"
+
+namespace quorvel::checkers {
+
+namespace {
+
+bool is_dark(int square) { return (row_of(square) + column_of(square)) % 2 == 1; }
+
+bool spans_two_rows(int from, int to) { return std::abs(row_of(from) - row_of(to)) == 2; }
+
+} // namespace
+
+int square_number(int square) {
+    if (!on_board(square) || !is_dark(square)) return 0;
+    return row_of(square) * 4 + column_of(square) / 2 + 1;
+}
+
+int board_square(int number) {
+    if (number < 1 || number > 32) return -1;
+    const int row = (number - 1) / 4;
+    const int column = (number - 1) % 4 * 2 + (row % 2 == 0 ? 1 : 0);
+    return row * 8 + column;
+}
+
+std::string move_notation(const MoveEntry& entry) {
+    const int start = square_number(entry.start_square);
+    if (start == 0 || entry.landing_squares[0] == 0) return "";
+    bool capture = entry.capture_flag != 0;
+    int from = entry.start_square;
+    for (std::uint8_t landing : entry.landing_squares) {
+        if (landing == 0) break;
+        if (square_number(landing) == 0) return "";
+        capture = capture || spans_two_rows(from, landing);
+        from = landing;
+    }
+    std::string text = std::to_string(start);
+    for (std::uint8_t landing : entry.landing_squares) {
+        if (landing == 0) break;
+        text += capture ? 'x' : '-';
+        text += std::to_string(square_number(landing));
+    }
+    return text;
+}
+
+bool parse_move(const std::string& text, MoveEntry& entry) {
+    entry = MoveEntry {};
+    std::size_t at = 0;
+    int landings = 0;
+    char separator = 0;
+    for (int index = 0;; ++index) {
+        std::size_t end = at;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        if (end == at || end - at > 2) return false;
+        const int square = board_square(std::atoi(text.substr(at, end - at).c_str()));
+        if (square < 0) return false;
+        if (index == 0)
+            entry.start_square = static_cast<std::uint8_t>(square);
+        else if (landings < k_max_steps)
+            entry.landing_squares[landings++] = static_cast<std::uint8_t>(square);
+        else
+            return false;
+        if (end == text.size()) break;
+        const char next = text[end];
+        if ((next != '-' && next != 'x') || (separator != 0 && next != separator)) return false;
+        separator = next;
+        at = end + 1;
+    }
+    if (landings == 0 || (separator == '-' && landings != 1)) return false;
+    entry.capture_flag = separator == 'x' ? 1 : 0;
+    return true;
+}
+
+} // namespace quorvel::checkers

@@ -1,0 +1,25 @@
+// What is wrong with a data file: every fault found in an image of it, each
+// in plain words and naming the record it concerns. Looks only; the image
+// is never changed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/data_image.h"
+
+namespace quorvel::tools {
+
+struct Fault {
+    int record; // the record the fault is in, 0 for the header or the file
+    std::string text;
+    bool in_lists = false; // a fault of the type lists, which a rebuild of them mends
+};
+
+// Empty for a sound file. A file without a whole header gives that one fault.
+std::vector<Fault> find_faults(const DataImage& image);
+
+// "a player", "a game", ... for a record type; "no known type" otherwise.
+std::string type_name(int type);
+
+} // namespace quorvel::tools

@@ -1,0 +1,29 @@
+// The sysop's shell commands, run as "quorvel <command> [options]" instead
+// of a visit: check, repair, dump, export and log. Every command takes the
+// program's directory from --dir DIR, else QUORVEL_DIR, else the program's
+// own path, and none touches a data file that a visit holds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorvel::tools {
+
+// The first argument names a command of the sysop's.
+bool is_tool_command(const std::string& word);
+
+struct ToolOutput {
+    std::string out; // standard output
+    std::string err; // standard error
+};
+
+// Runs the command in `words` (its name first) and returns its exit code:
+// 0 done or sound, 1 damaged, 2 a command line or file that cannot be used,
+// 3 busy.
+int run_tool(const std::vector<std::string>& words, const std::string& program_path, ToolOutput& output);
+
+// run_tool for the command line, its output printed, the process ended
+// with its code.
+[[noreturn]] void run_tool_command(int argc, const char* const* argv);
+
+} // namespace quorvel::tools

@@ -1,0 +1,115 @@
+// PDN: the tag section and the move text of one game, lines of the move
+// text kept within 79 columns.
+#include "tools/pdn.h"
+
+#include <vector>
+
+#include "core/format.h"
+#include "tools/cp437_text.h"
+#include "checkers/notation.h"
+
+namespace quorvel::tools {
+
+namespace {
+
+constexpr std::size_t k_line_width = 79;
+
+std::string tag(const char* name, const std::string& value) {
+    return format("[%s \"%s\"]\n", name, value.c_str());
+}
+
+// The local date of the game's start, "????.??.??" when it has none.
+std::string pdn_date(StoredTime time) {
+    return time == 0 ? "????.??.??" : local_time_text(time, "%Y.%m.%d", "????.??.??");
+}
+
+std::string name_or_unknown(const DataImage& image, int user_number) {
+    const std::string name = player_name(image, user_number);
+    return name.empty() ? "?" : pdn_tag_text(name);
+}
+
+// How the game ended, as the comment before the result.
+const char* ending_comment(int result) {
+    switch (result) {
+    case 1: return "{Red has no move left}";
+    case 2: return "{Black has no move left}";
+    case 4: return "{Red resigned}";
+    case 8: return "{Black resigned}";
+    case 16: return "{Drawn by agreement}";
+    default: return nullptr;
+    }
+}
+
+std::string wrapped(const std::vector<std::string>& tokens) {
+    std::string text;
+    std::size_t line = 0;
+    for (const std::string& token : tokens) {
+        if (line > 0 && line + 1 + token.size() > k_line_width) {
+            text += '\n';
+            line = 0;
+        } else if (line > 0) {
+            text += ' ';
+            ++line;
+        }
+        text += token;
+        line += token.size();
+    }
+    return text + '\n';
+}
+
+} // namespace
+
+std::string pdn_result(int result) {
+    switch (result) {
+    case 2:
+    case 8: return "1-0";
+    case 1:
+    case 4: return "0-1";
+    case 16: return "1/2-1/2";
+    default: return "*";
+    }
+}
+
+std::string pdn_tag_text(const std::string& cp437) {
+    std::string escaped;
+    for (unsigned char byte : cp437) {
+        if (byte == '\\' || byte == '"')
+            escaped += '\\';
+        if (byte < 0x20 || byte == 0x7F)
+            escaped += '?';
+        else
+            escaped += static_cast<char>(byte);
+    }
+    return utf8_of(escaped);
+}
+
+std::string pdn_game(const DataImage& image, int n, const std::string& site) {
+    const GameRecord game = image.record<GameRecord>(n);
+    const std::string result = pdn_result(game.result);
+    std::string text = tag("Event", format("Quorvel game %d", game.game_number));
+    text += tag("Site", site.empty() ? "?" : pdn_tag_text(site));
+    text += tag("Date", pdn_date(game.started_time));
+    text += tag("Round", "-");
+    text += tag("White", name_or_unknown(image, game.red_number));
+    text += tag("Black", name_or_unknown(image, game.black_number));
+    text += tag("Result", result);
+    text += tag("GameType", "21");
+    text += '\n';
+
+    const GameHistory history = game_history(image, game);
+    std::vector<std::string> tokens;
+    for (std::size_t i = 0; i < history.moves.size(); ++i) {
+        if (i % 2 == 0) tokens.push_back(format("%zu.", i / 2 + 1));
+        tokens.push_back(checkers::move_notation(history.moves[i]));
+    }
+    if (!history.broken.empty()) {
+        tokens.push_back(format("{The move history breaks here: %s; the game has %d moves}", history.broken.c_str(),
+                                game.move_count));
+    } else if (const char* comment = ending_comment(game.result)) {
+        tokens.push_back(comment);
+    }
+    tokens.push_back(result);
+    return text + wrapped(tokens) + '\n';
+}
+
+} // namespace quorvel::tools

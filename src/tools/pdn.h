@@ -1,0 +1,26 @@
+// A game of the data file in the portable draughts notation: the tags
+// (GameType 21, the 8 x 8 game), then the moves in numeric notation with
+// the result. Black moves first and is PDN's Black; red is PDN's White, and
+// the result is written White's score first ("1-0": red won).
+#pragma once
+
+#include <string>
+
+#include "tools/data_image.h"
+
+namespace quorvel::tools {
+
+// The PDN result of a game record's result code: "1-0", "0-1", "1/2-1/2",
+// or "*" for a game in progress.
+std::string pdn_result(int result);
+
+// A tag value between its quotes: backslash and quote escaped, control
+// bytes as "?", code page 437 as UTF-8.
+std::string pdn_tag_text(const std::string& cp437);
+
+// Game record `n` of the image as one PDN game, ending in an empty line.
+// `site` is the board's name ("?" when empty). A move history that breaks
+// is written up to the break, followed by a comment that says so.
+std::string pdn_game(const DataImage& image, int n, const std::string& site);
+
+} // namespace quorvel::tools

@@ -1,0 +1,74 @@
+// Opening the data file for a sysop's command. A repair puts a new file in
+// place by renaming it, so a lock won on a file that is no longer the data
+// file is let go and the file opened again.
+#include "tools/tool_access.h"
+
+#include "core/format.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+
+namespace quorvel::tools {
+
+namespace {
+
+constexpr std::int64_t k_wait_ms = 2000; // as long as the log-on notices wait
+constexpr std::int64_t k_retry_ms = 100;
+
+bool locked_in_time(int fd, bool exclusive) {
+    const auto kind = exclusive ? platform::LockKind::exclusive : platform::LockKind::shared;
+    const std::int64_t deadline = platform::os().monotonic_ms() + k_wait_ms;
+    while (platform::try_lock(fd, kind) == platform::LockResult::busy) {
+        if (platform::os().monotonic_ms() >= deadline) return false;
+        platform::os().sleep_ms(k_retry_ms);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string tool_directory(const std::string& dir_option, const std::string& program_path) {
+    if (dir_option.empty()) return platform::program_directory(program_path);
+    return dir_option.back() == '/' ? dir_option : dir_option + '/';
+}
+
+LockedFile::~LockedFile() {
+    if (fd >= 0) platform::close_file(fd);
+}
+
+Opened open_locked(const std::string& directory, bool exclusive, LockedFile& file) {
+    file.path = platform::find_file(directory, k_data_file_name);
+    for (;;) {
+        if (!platform::is_regular_file(file.path)) return Opened::missing;
+        file.fd = exclusive ? platform::open_read_write(file.path) : platform::open_read_only(file.path);
+        if (file.fd < 0) return Opened::unreadable;
+        if (!locked_in_time(file.fd, exclusive)) return Opened::busy;
+        if (platform::names_open_file(file.fd, file.path)) break;
+        platform::close_file(file.fd);
+        file.fd = -1;
+    }
+    const std::int64_t length = platform::file_length(file.fd);
+    if (length < 0) return Opened::unreadable;
+    file.image.bytes.assign(static_cast<std::size_t>(length), '\0');
+    std::size_t done = 0;
+    while (done < file.image.bytes.size()) {
+        const long got = platform::read_at(file.fd, static_cast<std::int64_t>(done), file.image.bytes.data() + done,
+                                           file.image.bytes.size() - done);
+        if (got <= 0) return Opened::unreadable;
+        done += static_cast<std::size_t>(got);
+    }
+    return Opened::opened;
+}
+
+std::string opened_text(Opened opened, const std::string& path) {
+    switch (opened) {
+    case Opened::missing: return format("%s: there is no data file here\n", path.c_str());
+    case Opened::busy: return format("%s: busy: a visit has the data file open; try again in a few minutes\n", path.c_str());
+    case Opened::unreadable: return format("%s: the data file cannot be read\n", path.c_str());
+    case Opened::opened: break;
+    }
+    return "";
+}
+
+int opened_exit_code(Opened opened) { return opened == Opened::busy ? k_exit_busy : k_exit_usage; }
+
+} // namespace quorvel::tools

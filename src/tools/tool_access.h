@@ -1,0 +1,41 @@
+// How a sysop's command reaches the program's files: the directory from
+// --dir, QUORVEL_DIR or the program's own path, and the data file read
+// whole under the lock that visits take, waiting for it as the log-on
+// notices do.
+#pragma once
+
+#include <string>
+
+#include "tools/data_image.h"
+
+namespace quorvel::tools {
+
+// The program's directory, ending in '/' unless it is "" (the current one).
+std::string tool_directory(const std::string& dir_option, const std::string& program_path);
+
+// Names and exit codes shared by the commands.
+constexpr const char* k_data_file_name = "QUORVEL.DAT";
+constexpr int k_exit_sound = 0;
+constexpr int k_exit_damaged = 1; // a fault found, or a file that is none
+constexpr int k_exit_usage = 2;   // a command line or a file that cannot be used
+constexpr int k_exit_busy = 3;    // a visit holds the data file
+
+// The data file of `directory`, open and locked: shared for the commands
+// that only look, exclusive for repair, which keeps it until it is done.
+struct LockedFile {
+    std::string path;
+    int fd = -1;
+    DataImage image;
+    LockedFile() = default;
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+    ~LockedFile();
+};
+enum class Opened { opened, missing, busy, unreadable };
+Opened open_locked(const std::string& directory, bool exclusive, LockedFile& file);
+
+// The text a command prints for each outcome but `opened`.
+std::string opened_text(Opened opened, const std::string& path);
+int opened_exit_code(Opened opened);
+
+} // namespace quorvel::tools

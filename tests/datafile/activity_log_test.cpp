@@ -1,0 +1,54 @@
+// The activity log: one line per event with the time, the node, the
+// caller's number and name, appended beside the data file; names that
+// would break a line are escaped, and a log that cannot be written passes
+// unnoticed by the visit.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "datafile/activity_log.h"
+#include "datafile/data_file_fixture.h"
+
+namespace quorvel {
+namespace {
+
+using namespace testing;
+
+class ActivityLog : public DataFileTest {};
+
+TEST_F(ActivityLog, EachEventIsOneLineWithTimeNodeUserAndName) {
+    setenv("TZ", "UTC", 1);
+    visit.door.node = 2;
+    visit.door.user_number = 7;
+    std::strcpy(visit.door.user_name, "Rita \"Red\"\x1b[2J\r\nnext");
+    datafile::log_activity("visit start");
+    datafile::log_activity("challenge issued to user 9 \"Bert\"");
+    const std::string log = dir.read("quorvel.log");
+    const std::string when = log.substr(0, 20);
+    EXPECT_EQ(when.size(), 20u);
+    EXPECT_EQ(log, when + "node 2 user 7 \"Rita \\\"Red\\\"\\x1b[2J\\x0d\\x0anext\" visit start\n" + when +
+                       "node 2 user 7 \"Rita \\\"Red\\\"\\x1b[2J\\x0d\\x0anext\" challenge issued to user 9 \"Bert\"\n");
+}
+
+TEST_F(ActivityLog, AVisitEndIsLoggedOnlyAfterItsStart) {
+    datafile::log_visit_end(0); // a run that never started a visit, as the log-on notices
+    EXPECT_FALSE(dir.exists("quorvel.log"));
+    datafile::log_visit_start();
+    datafile::log_visit_end(100);
+    datafile::log_visit_end(0);
+    const std::string log = dir.read("quorvel.log");
+    EXPECT_TRUE(contains(log, "visit start (local)\n")) << log;
+    EXPECT_TRUE(contains(log, "visit end, exit code 100\n")) << log;
+    EXPECT_FALSE(contains(log, "exit code 0")) << log;
+}
+
+TEST_F(ActivityLog, ALogThatCannotBeWrittenNeverStopsAVisit) {
+    std::filesystem::create_directory(dir.file("quorvel.log"));
+    FakePlatform visitor;
+    visitor.type_locally("qn ");
+    EXPECT_EQ(run_visit(visitor, dir), 0) << visitor.console_output;
+    platform::install(&fake);
+}
+
+} // namespace
+} // namespace quorvel

@@ -1,0 +1,287 @@
+// check and repair on the sample file and its damage: check names each
+// fault and writes nothing; repair keeps a backup, mends what check found
+// so that check passes and a visit plays, says what changed, and leaves a
+// file it cannot mend as it was.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "checkers/notation.h"
+#include "core/visit.h"
+#include "support/fake_platform.h"
+#include "tools/commands.h"
+#include "tools/sample_file.h"
+
+namespace quorvel {
+namespace {
+
+using namespace testing;
+
+class SysopCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_visit();
+        platform::install(&fake);
+    }
+    void TearDown() override { platform::install(nullptr); }
+
+    // The command's words, its directory the test's; the exit code.
+    int run(std::vector<std::string> words) {
+        words.push_back("--dir");
+        words.push_back(dir.path());
+        output = {};
+        reset_visit();
+        return tools::run_tool(words, dir.file("quorvel"), output);
+    }
+
+    FakePlatform fake;
+    TempDir dir;
+    tools::ToolOutput output;
+};
+
+TEST_F(SysopCommand, CheckFindsTheSampleSound) {
+    dir.write("QUORVEL.DAT", SampleFile().file.bytes());
+    EXPECT_EQ(run({"check"}), 0) << output.out;
+    EXPECT_EQ(output.out, dir.file("QUORVEL.DAT") + ": sound, 8 records\n");
+}
+
+TEST_F(SysopCommand, CheckNamesEachFaultAndNoCommandButRepairWritesAnything) {
+    for (const Damage& damage : mendable_damage()) {
+        const std::string bytes = damaged_bytes(damage);
+        dir.write("QUORVEL.DAT", bytes);
+        EXPECT_EQ(run({"check"}), 1) << damage.name;
+        EXPECT_TRUE(contains(output.out, damage.fault)) << damage.name << ":\n" << output.out;
+        EXPECT_TRUE(contains(output.out, "damaged")) << damage.name;
+        EXPECT_EQ(dir.read("QUORVEL.DAT"), bytes) << damage.name;
+        EXPECT_FALSE(dir.exists("quorvel.er1")) << damage.name;
+
+        // dump and export show what is there, and write nothing either.
+        EXPECT_EQ(run({"dump"}), 0) << damage.name;
+        EXPECT_EQ(run({"dump", "--json"}), 0) << damage.name;
+        EXPECT_NO_THROW(nlohmann::json::parse(output.out)) << damage.name;
+        EXPECT_EQ(run({"export"}), 0) << damage.name;
+        EXPECT_TRUE(contains(output.out, "[GameType \"21\"]")) << damage.name;
+        EXPECT_EQ(dir.read("QUORVEL.DAT"), bytes) << damage.name;
+        EXPECT_FALSE(dir.exists("quorvel.er1")) << damage.name;
+    }
+}
+
+TEST_F(SysopCommand, RepairMendsEachDamageSoThatCheckPassesAndAVisitPlays) {
+    for (const Damage& damage : mendable_damage()) {
+        const std::string bytes = damaged_bytes(damage);
+        dir.write("QUORVEL.DAT", bytes);
+        EXPECT_EQ(run({"repair"}), 0) << damage.name << ":\n" << output.out << output.err;
+        EXPECT_TRUE(contains(output.out, "a player notices: ")) << damage.name << ":\n" << output.out;
+        EXPECT_TRUE(contains(output.out, "repaired")) << damage.name;
+        EXPECT_EQ(dir.read("QUORVEL.BAK"), bytes) << damage.name;
+        EXPECT_EQ(run({"check"}), 0) << damage.name << ":\n" << output.out;
+
+        FakePlatform visitor;
+        visitor.type_locally("qq"); // a turn to take first, where the mend left it red's move
+        Caller rita;
+        rita.user_number = 1;
+        rita.name = "Rita Red";
+        EXPECT_EQ(run_visit(visitor, dir, rita), 0) << damage.name << "\n" << visitor.console_output;
+        platform::install(&fake);
+        EXPECT_EQ(run({"check"}), 0) << damage.name << " after a visit:\n" << output.out;
+        EXPECT_FALSE(dir.exists("quorvel.er1")) << damage.name;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_FALSE(starts_with(entry.path().filename(), ".quorvel")) << damage.name << " left " << entry.path();
+        std::remove(dir.file("QUORVEL.BAK").c_str());
+    }
+}
+
+TEST_F(SysopCommand, RepairTellsWhatEachMendMeansToThePlayers) {
+    const struct {
+        const char* damage;
+        const char* done;
+        const char* noticed;
+    } cases[] = {
+        {"a move chain that breaks", "its move history broke (its chain of move records leads to record 1",
+         "the game goes back to the position after move 8: moves 9 to 16 are lost, and it is black's turn"},
+        {"a move count too high", "kept its first 16 of 17 moves", "(R)eplay shows 16 moves"},
+        {"a move count too low", "it counted 15 moves, but its history holds the 16", "the game shows 16 moves"},
+        {"a move too many in the history", "held moves past its count; cut it to its 15 moves", "nothing"},
+        {"a board its moves do not reach", "its board did not match its 16 moves",
+         "the board shows the position the moves lead to, black to move"},
+        {"a slot naming a game of others", "player 3, Carl: cleared slot 1, which named game record 5",
+         "the player has one game or challenge fewer"},
+        {"a challenge in no slot", "released challenge record 7, from player 1 to player 2", "neither player could see it"},
+    };
+    for (const auto& c : cases) {
+        for (const Damage& damage : mendable_damage()) {
+            if (std::string(damage.name) != c.damage) continue;
+            dir.write("QUORVEL.DAT", damaged_bytes(damage));
+            std::remove(dir.file("QUORVEL.BAK").c_str());
+            EXPECT_EQ(run({"repair"}), 0) << c.damage;
+            EXPECT_TRUE(contains(output.out, c.done)) << c.damage << ":\n" << output.out;
+            EXPECT_TRUE(contains(output.out, c.noticed)) << c.damage << ":\n" << output.out;
+        }
+    }
+}
+
+TEST_F(SysopCommand, AGameWhoseRecordMovesUpTheListIsToldUnderItsNewNumber) {
+    SampleFile sample;
+    GameRecord second = make_game(2);
+    checkers::set_start_position(second.board);
+    const int n = sample.file.add(second);
+    // The list runs 8, 5: the game in record 8 is game 1.
+    HeaderRecord& h = sample.file.header;
+    h.list_head[type_game] = static_cast<std::int16_t>(n);
+    sample.file.at<GameRecord>(n).next_record = static_cast<std::int16_t>(sample.game);
+    sample.file.at<GameRecord>(n).prev_record = 0;
+    sample.file.at<GameRecord>(sample.game).prev_record = static_cast<std::int16_t>(n);
+    sample.file.at<GameRecord>(sample.game).next_record = 0;
+    sample.file.at<GameRecord>(sample.game).game_number = 2;
+    sample.file.at<GameRecord>(n).game_number = 1;
+    h.list_tail[type_game] = static_cast<std::int16_t>(sample.game);
+    sample.file.at<GameRecord>(n).prev_record = 7; // now damaged: a backward link to a challenge
+    dir.write("QUORVEL.DAT", sample.file.bytes());
+    EXPECT_EQ(run({"repair"}), 0) << output.out;
+    EXPECT_TRUE(contains(output.out, "the game in record 5, game 2, is now game 1")) << output.out;
+    EXPECT_TRUE(contains(output.out, "the game in record 8, game 1, is now game 2")) << output.out;
+}
+
+TEST_F(SysopCommand, AFileThatCannotBeMendedIsLeftAsItWasWithTheReason) {
+    HeaderRecord not_a_header = default_header();
+    not_a_header.record_number = 3;
+    not_a_header.filler[0] = 0;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"0 bytes", "", "the file holds no header: it is 0 bytes long"},
+        {"127 bytes", bytes_of(default_header()).substr(0, 127), "it is 127 bytes long"},
+        {"no header", bytes_of(not_a_header) + bytes_of(make_player(1, "Rita")), "record 0 is no header"},
+    };
+    for (const auto& c : cases) {
+        dir.write("QUORVEL.DAT", c.bytes);
+        EXPECT_EQ(run({"repair"}), 1) << c.name;
+        EXPECT_TRUE(contains(output.out, "cannot be mended, left as it was")) << c.name << output.out;
+        EXPECT_TRUE(contains(output.out, c.reason)) << c.name << output.out;
+        EXPECT_EQ(dir.read("QUORVEL.DAT"), c.bytes) << c.name;
+        EXPECT_FALSE(dir.exists("QUORVEL.BAK")) << c.name;
+        for (const char* command : {"check", "dump", "export"}) {
+            const bool only_check = c.bytes.size() >= 128 && std::string(command) != "check";
+            EXPECT_EQ(run({command}), only_check ? 0 : 1) << c.name << " " << command; // dump shows what is there
+            EXPECT_EQ(dir.read("QUORVEL.DAT"), c.bytes) << c.name << " " << command;
+        }
+    }
+}
+
+TEST_F(SysopCommand, AnOlderBackupIsKeptUnderItsDate) {
+    const Damage damage = mendable_damage().front();
+    dir.write("QUORVEL.BAK", "the backup of last week");
+    dir.write("QUORVEL.DAT", damaged_bytes(damage));
+    ASSERT_EQ(run({"repair"}), 0) << output.out << output.err;
+    int dated = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename();
+        if (starts_with(name, "QUORVEL-") && name.size() == std::string("QUORVEL-20261223-201500.BAK").size()) {
+            EXPECT_EQ(dir.read(name), "the backup of last week");
+            ++dated;
+        }
+    }
+    EXPECT_EQ(dated, 1);
+    EXPECT_EQ(dir.read("QUORVEL.BAK"), damaged_bytes(damage));
+}
+
+TEST_F(SysopCommand, ADirectoryWithoutADataFileOrAWrongCommandLineIsToldSo) {
+    for (const char* command : {"check", "repair", "dump", "export"}) {
+        EXPECT_EQ(run({command}), 2) << command;
+        EXPECT_EQ(output.err, dir.file("QUORVEL.DAT") + ": there is no data file here\n") << command;
+        EXPECT_FALSE(dir.exists("QUORVEL.DAT")) << command;
+    }
+    EXPECT_EQ(run({"log"}), 2);
+    EXPECT_TRUE(contains(output.err, "there is no activity log yet")) << output.err;
+    for (std::vector<std::string> words : {std::vector<std::string> {"check", "--json"}, {"export", "x"},
+                                           {"log", "--tail", "-3"}, {"dump", "--dir"}}) {
+        EXPECT_EQ(run(words), 2) << words[1];
+        EXPECT_TRUE(contains(output.err, "usage: quorvel check")) << output.err;
+    }
+}
+
+TEST_F(SysopCommand, RepairOfASoundFileChangesNothing) {
+    const std::string bytes = SampleFile().file.bytes();
+    dir.write("QUORVEL.DAT", bytes);
+    EXPECT_EQ(run({"repair"}), 0);
+    EXPECT_EQ(output.out, dir.file("QUORVEL.DAT") + ": sound; nothing to mend\n");
+    EXPECT_EQ(dir.read("QUORVEL.DAT"), bytes);
+    EXPECT_FALSE(dir.exists("QUORVEL.BAK"));
+}
+
+TEST_F(SysopCommand, DumpShowsTheSameInTextAndJsonWithNamesEscapedAsEachNeeds) {
+    SampleFile sample;
+    std::strcpy(sample.file.at<PlayerRecord>(sample.rita).name, "Al \"The Axe\" \\o/\x1b[2J");
+    std::strcpy(sample.file.at<ChallengeRecord>(sample.challenge).challenger_name, "Al \"The Axe\" \\o/\x1b[2J");
+    dir.write("QUORVEL.DAT", sample.file.bytes());
+
+    ASSERT_EQ(run({"dump", "--json"}), 0) << output.err;
+    EXPECT_TRUE(contains(output.out, "\"Al \\\"The Axe\\\" \\\\o/\\u001b[2J\"")) << output.out;
+    const nlohmann::json doc = nlohmann::json::parse(output.out);
+    EXPECT_EQ(doc["settings"]["max_games"], 5);
+    ASSERT_EQ(doc["players"].size(), 2u);
+    EXPECT_EQ(doc["players"][0]["name"], "Al \"The Axe\" \\o/\x1b[2J");
+    EXPECT_EQ(doc["players"][1]["slots"][0]["game_record"], sample.game);
+    EXPECT_EQ(doc["players"][1]["slots"][1]["challenge_record"], sample.challenge);
+    EXPECT_EQ(doc["challenges"][0]["challenger"]["name"], "Al \"The Axe\" \\o/\x1b[2J");
+    EXPECT_EQ(doc["challenges"][0]["answer"], "open");
+    const auto& game = doc["games"][0];
+    EXPECT_EQ(game["red"]["name"], "Al \"The Axe\" \\o/\x1b[2J");
+    EXPECT_EQ(game["black"]["name"], "Bert Black");
+    EXPECT_EQ(game["to_move"], "black");
+    EXPECT_EQ(game["result"], "in progress");
+    ASSERT_EQ(game["moves"].size(), k_sample_moves.size());
+    for (std::size_t i = 0; i < k_sample_moves.size(); ++i)
+        EXPECT_EQ(game["moves"][i], checkers::move_notation(move_entry(k_sample_moves[i])));
+    EXPECT_EQ(game["moves"][0], "12-16");
+    EXPECT_EQ(doc["notes"][0]["text"], "Watch the king on D6");
+    EXPECT_EQ(doc["notes"][0]["chain"], "reminder of red");
+
+    ASSERT_EQ(run({"dump"}), 0);
+    EXPECT_TRUE(contains(output.out, "  name: \"Al \\\"The Axe\\\" \\\\o/\\x1b[2J\"\n")) << output.out;
+    EXPECT_TRUE(contains(output.out, "  moves: \"12-16\" ")) << output.out;
+    EXPECT_TRUE(contains(output.out, "  text: \"Watch the king on D6\"\n")) << output.out;
+    EXPECT_FALSE(contains(output.out, "\x1b")) << "no control byte reaches the terminal";
+}
+
+TEST_F(SysopCommand, AFileOf32767RecordsIsCheckedDumpedExportedAndRepaired) {
+    SampleFile sample;
+    while (sample.file.records.size() < static_cast<std::size_t>(k_highest_record - 1)) sample.file.add(make_free());
+    sample.file.at<PlayerRecord>(sample.bert).filler[0] = 0;
+    dir.write("QUORVEL.DAT", sample.file.bytes());
+    ASSERT_EQ(sample.file.bytes().size(), static_cast<std::size_t>(k_highest_record) * k_record_size);
+    EXPECT_EQ(run({"check"}), 1);
+    EXPECT_TRUE(contains(output.out, "record 2 (a player) has a damaged filler")) << output.out;
+    EXPECT_EQ(run({"dump", "--json"}), 0);
+    EXPECT_EQ(run({"export"}), 0);
+    EXPECT_TRUE(contains(output.out, "[Event \"Quorvel game 1\"]")) << output.out;
+    EXPECT_EQ(run({"repair"}), 0) << output.out;
+    EXPECT_EQ(run({"check"}), 0) << output.out;
+    EXPECT_TRUE(contains(output.out, "sound, 32767 records")) << output.out;
+}
+
+TEST_F(SysopCommand, ExportTakesOneGameOrTheFinishedOnes) {
+    SampleFile sample;
+    GameRecord ended = make_game(2, true, 1766100000);
+    ended.result = 8; // black resigned
+    sample.file.add(ended);
+    dir.write("QUORVEL.DAT", sample.file.bytes());
+    EXPECT_EQ(run({"export"}), 0);
+    EXPECT_TRUE(contains(output.out, "Quorvel game 1") && contains(output.out, "Quorvel game 2")) << output.out;
+    EXPECT_EQ(run({"export", "--finished"}), 0);
+    EXPECT_FALSE(contains(output.out, "Quorvel game 1\"")) << output.out;
+    EXPECT_TRUE(contains(output.out, "{Black resigned} 1-0\n")) << output.out;
+    EXPECT_EQ(run({"export", "1", "--site", "The Dark Side"}), 0);
+    EXPECT_TRUE(contains(output.out, "[Site \"The Dark Side\"]")) << output.out;
+    EXPECT_FALSE(contains(output.out, "Quorvel game 2")) << output.out;
+    EXPECT_EQ(run({"export", "7"}), 2);
+    EXPECT_TRUE(contains(output.err, "there is no game 7")) << output.err;
+}
+
+} // namespace
+} // namespace quorvel
