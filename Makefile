@@ -5,7 +5,8 @@ NAME   = Sysop
 SEC    = 255
 
 # What the build and the tests need, as Debian packages.
-PACKAGES := cmake ninja-build g++ pkg-config libtelnet-dev libgtest-dev libvterm-dev faketime telnet zlib1g-dev nlohmann-json3-dev strace
+PACKAGES := cmake ninja-build g++ pkg-config libtelnet-dev libgtest-dev libvterm-dev faketime telnet zlib1g-dev nlohmann-json3-dev strace \
+            chromium tidy libpng-dev libssl-dev
 
 .PHONY: all build play test deps clean
 
