@@ -1,5 +1,5 @@
 // The command line of the sysop's commands and the commands that only look:
-// check, dump, export and log.
+// check, dump, export and log; repair and site have files of their own.
 #include "tools/commands.h"
 
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "tools/log_tail.h"
 #include "tools/pdn.h"
 #include "tools/repair.h"
+#include "tools/site.h"
 #include "tools/tool_access.h"
 
 namespace quorvel::tools {
@@ -24,7 +25,8 @@ constexpr const char* k_usage =
     "       quorvel repair [--dir DIR]\n"
     "       quorvel dump [--json] [--dir DIR]\n"
     "       quorvel export [GAME] [--finished] [--site NAME] [--dir DIR]\n"
-    "       quorvel log [--tail N] [--dir DIR]\n";
+    "       quorvel log [--tail N] [--dir DIR]\n"
+    "       quorvel site [--if-changed] [--site NAME] [--dir DIR] OUTDIR\n";
 
 struct Options {
     std::string command;
@@ -34,6 +36,8 @@ struct Options {
     std::string site;
     int game = 0;   // export: one game by number, 0 for all
     int tail = 10;  // log: lines
+    std::string outdir;      // site: the folder to write
+    bool if_changed = false; // site: only when the data file has changed
 };
 
 bool is_number(const std::string& text) {
@@ -55,8 +59,12 @@ bool parse(const std::vector<std::string>& words, Options& options, std::string&
             options.json = true;
         } else if (word == "--finished" && options.command == "export") {
             options.finished = true;
-        } else if (word == "--site" && has_value && options.command == "export") {
+        } else if (word == "--site" && has_value && (options.command == "export" || options.command == "site")) {
             options.site = words[++i];
+        } else if (word == "--if-changed" && options.command == "site") {
+            options.if_changed = true;
+        } else if (options.command == "site" && options.outdir.empty() && !word.empty() && word[0] != '-') {
+            options.outdir = word;
         } else if (word == "--tail" && has_value && options.command == "log" && is_number(words[i + 1])) {
             options.tail = std::atoi(words[++i].c_str());
         } else if (options.command == "export" && options.game == 0 && is_number(word) && std::atoi(word.c_str()) > 0) {
@@ -65,6 +73,10 @@ bool parse(const std::vector<std::string>& words, Options& options, std::string&
             error = format("quorvel %s: what is \"%s\"?\n", options.command.c_str(), word.c_str());
             return false;
         }
+    }
+    if (options.command == "site" && options.outdir.empty()) {
+        error = "quorvel site: name the folder to write the site to\n";
+        return false;
     }
     return true;
 }
@@ -165,7 +177,8 @@ int log_lines(const std::string& directory, int tail, ToolOutput& output) {
 } // namespace
 
 bool is_tool_command(const std::string& word) {
-    return word == "check" || word == "repair" || word == "dump" || word == "export" || word == "log";
+    return word == "check" || word == "repair" || word == "dump" || word == "export" || word == "log" ||
+           word == "site";
 }
 
 int run_tool(const std::vector<std::string>& words, const std::string& program_path, ToolOutput& output) {
@@ -180,6 +193,8 @@ int run_tool(const std::vector<std::string>& words, const std::string& program_p
     if (options.command == "repair") return repair(directory, output.out, output.err);
     if (options.command == "dump") return dump(directory, options.json, output);
     if (options.command == "export") return export_games(directory, options, output);
+    if (options.command == "site")
+        return write_site({directory, options.outdir, options.site, options.if_changed}, output.out, output.err);
     return log_lines(directory, options.tail, output);
 }
 

@@ -37,18 +37,19 @@ bool play_move(Board& board, const MoveEntry& stored, bool turned, std::uint8_t 
 std::size_t play_from_start(const std::vector<MoveEntry>& moves, Board& board) {
     set_start_position(board);
     std::size_t played = 0;
-    for (const MoveEntry& move : moves) {
-        const bool black = played % 2 == 0;
-        Board next;
-        std::copy(board, board + k_squares, next);
-        if (black) std::reverse(next, next + k_squares);
-        const bool legal = play_move(next, move, black, black ? COLOUR_BLACK : COLOUR_RED);
-        if (black) std::reverse(next, next + k_squares);
-        if (!legal) break;
-        std::copy(next, next + k_squares, board);
-        ++played;
-    }
+    while (played < moves.size() && play_stored_move(moves[played], played, board)) ++played;
     return played;
+}
+
+bool play_stored_move(const MoveEntry& move, std::size_t index, Board& board) {
+    const bool black = index % 2 == 0;
+    Board next;
+    std::copy(board, board + k_squares, next);
+    if (black) std::reverse(next, next + k_squares);
+    const bool legal = play_move(next, move, black, black ? COLOUR_BLACK : COLOUR_RED);
+    if (black) std::reverse(next, next + k_squares);
+    if (legal) std::copy(next, next + k_squares, board);
+    return legal;
 }
 
 } // namespace quorvel::tools

@@ -14,4 +14,9 @@ namespace quorvel::tools {
 // moves were legal; play stops at the first that is not.
 std::size_t play_from_start(const std::vector<MoveEntry>& moves, checkers::Board& board);
 
+// Plays move `index` of a game (0 the first; black makes the even ones) on
+// `board`, in red's orientation; false, the board left as it was, when a
+// step of it is not legal.
+bool play_stored_move(const MoveEntry& move, std::size_t index, checkers::Board& board);
+
 } // namespace quorvel::tools

@@ -12,6 +12,14 @@
 
 namespace quorvel::testing {
 
+// A short game between red and black, in red's orientation, black moving
+// first: after sixteen moves black's men are down to four and red has two
+// kings; the last four take black's last pieces, and red wins.
+inline const std::vector<std::string> k_short_game = {
+    "H6-G5", "G3-F4", "D6-E5",    "F4-D6", "E7-C5", "C3-B4", "F8-E7", "B4-D6-F8", "D8-E7", "F8-H6-F4",
+    "H8-G7", "E3-D4", "B6-C5", "D4-B6-D8", "F6-G5", "F4-H6-F8-D6", "B8-C7", "D8-B6", "A7-C5", "D6-B4"};
+constexpr std::size_t k_short_game_sixteen = 16;
+
 inline MoveEntry move_entry(const std::string& move) {
     MoveEntry entry {};
     std::istringstream in(move);

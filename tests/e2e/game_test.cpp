@@ -25,11 +25,8 @@ using namespace testing;
 constexpr int k_rita = 7; // red
 constexpr int k_bert = 9; // black
 
-// The first sixteen moves of a short game; black's four remaining men and
-// kings are down to two men after them.
-const std::vector<std::string> k_first_moves = {"H6-G5", "G3-F4",    "D6-E5", "F4-D6",      "E7-C5", "C3-B4",
-                                                "F8-E7", "B4-D6-F8", "D8-E7", "F8-H6-F4",   "H8-G7", "E3-D4",
-                                                "B6-C5", "D4-B6-D8", "F6-G5", "F4-H6-F8-D6"};
+// The first sixteen moves of the short game.
+const std::vector<std::string> k_first_moves(k_short_game.begin(), k_short_game.begin() + k_short_game_sixteen);
 
 class GameToTheEnd : public ::testing::Test {
 protected:

@@ -1,0 +1,90 @@
+// Whole folders on Linux: mkdtemp, renameat2 with RENAME_EXCHANGE for the
+// swap, and a walk with unlinkat for the removal.
+#include "platform/directories.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace quorvel::platform {
+
+namespace {
+
+constexpr mode_t k_readable_folder = 0755;
+constexpr mode_t k_readable_file = 0644;
+
+bool write_all(int fd, const std::string& content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        ssize_t n = write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool is_directory(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::vector<std::string> directory_entries(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(path.c_str());
+    if (!dir) return names;
+    while (dirent* entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    return names;
+}
+
+std::string make_temporary_directory(const std::string& path) {
+    std::string name = path + ".new-XXXXXX";
+    if (!mkdtemp(name.data())) return "";
+    if (chmod(name.c_str(), k_readable_folder) != 0) {
+        rmdir(name.c_str());
+        return "";
+    }
+    return name;
+}
+
+bool write_new_file(const std::string& path, const std::string& content) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, k_readable_file);
+    if (fd < 0) return false;
+    // The mode is asked for above, but the umask may have taken bits away.
+    bool written = fchmod(fd, k_readable_file) == 0 && write_all(fd, content);
+    return close(fd) == 0 && written;
+}
+
+bool sync_file_system(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool synced = syncfs(fd) == 0;
+    return close(fd) == 0 && synced;
+}
+
+bool move_directory_into_place(const std::string& from, const std::string& to) {
+    if (is_directory(to)) return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0;
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool remove_tree(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+    if (!S_ISDIR(info.st_mode)) return unlink(path.c_str()) == 0;
+    bool removed = true;
+    for (const std::string& name : directory_entries(path)) removed = remove_tree(path + "/" + name) && removed;
+    return rmdir(path.c_str()) == 0 && removed;
+}
+
+} // namespace quorvel::platform

@@ -1,0 +1,29 @@
+// Whole folders for the sysop's tools: a folder filled under a temporary
+// name and then swapped into place, so that a web server serving the old one
+// never sees a half-written one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorvel::platform {
+
+bool is_directory(const std::string& path);
+// The names in a folder, "." and ".." left out; empty when it cannot be read.
+std::vector<std::string> directory_entries(const std::string& path);
+
+// A new folder beside `path`, named after it with a suffix of its own,
+// readable by everyone (a web server runs as another user); "" on failure.
+std::string make_temporary_directory(const std::string& path);
+// A new file holding `content`, readable by everyone; false on any failure.
+bool write_new_file(const std::string& path, const std::string& content);
+// Puts everything written on the file system of `path` onto the disk: one
+// call for a folder of many new files.
+bool sync_file_system(const std::string& path);
+// Makes `from` appear as `to` in one step: a folder already at `to` is
+// swapped with `from` (it then sits at `from`), else `from` is renamed.
+bool move_directory_into_place(const std::string& from, const std::string& to);
+// Removes a folder with everything in it; false when something stays.
+bool remove_tree(const std::string& path);
+
+} // namespace quorvel::platform

@@ -1,0 +1,34 @@
+// What the web site shows, read from an image of a data file without
+// trusting it: the players, the games with their moves, and, for a damaged
+// file, which part could not be read. A list or a move chain is read up to
+// its first fault and kept as far as that.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+#include "tools/data_image.h"
+#include "tools/game_positions.h"
+
+namespace quorvel::tools {
+
+struct SiteGame {
+    int number = 0;        // the position in the game list, as players name games
+    int record_number = 0; // of the game record in the file
+    GameRecord record {};
+    std::vector<MoveEntry> moves; // as stored, up to a break in the chain
+    GamePositions replayed;       // the positions the moves lead to, up to one the rules refuse
+    std::vector<std::string> faults; // why the moves end early
+};
+
+struct SiteData {
+    DataImage image;
+    std::vector<PlayerRecord> players;
+    std::vector<SiteGame> games;
+    std::vector<std::string> faults; // the parts that could not be read, games' included
+};
+
+SiteData read_site_data(DataImage image);
+
+} // namespace quorvel::tools

@@ -1,0 +1,310 @@
+// The HTML of the games site. Every text taken from the data file goes
+// through html_escape; everything else on a page is fixed here, so no
+// caller can add markup or script to it.
+#include "tools/site_pages.h"
+
+#include <algorithm>
+#include <map>
+
+#include "checkers/board.h"
+#include "checkers/notation.h"
+#include "core/format.h"
+#include "tools/html_text.h"
+#include "tools/site_board.h"
+
+namespace quorvel::tools {
+
+using namespace checkers;
+
+namespace {
+
+constexpr std::int64_t k_day = 86400;
+
+std::string date_cell(std::int64_t time) {
+    if (time <= 0) return "";
+    // Local, as the door's own dates are.
+    const std::string date = local_time_text(time, "%Y-%m-%d", "");
+    return format("<time datetime=\"%s\">%s</time>", date.c_str(), date.c_str());
+}
+
+// Names by user number, escaped; a player whose record is gone is named so.
+class Names {
+public:
+    explicit Names(const SiteData& data) {
+        for (const PlayerRecord& p : data.players) names_.emplace(p.user_number, html_escape(field_text(p.name, sizeof p.name)));
+    }
+    std::string operator()(int user_number) const {
+        auto found = names_.find(static_cast<std::int16_t>(user_number));
+        if (found != names_.end()) return found->second;
+        return format("(player %d, no longer on the list)", user_number);
+    }
+
+private:
+    std::map<std::int16_t, std::string> names_;
+};
+
+bool running(const GameRecord& game) { return game.result == k_result_running && game.closed == 0; }
+
+const char* side_name(char to_move) { return to_move == 'R' ? "Red" : "Black"; }
+
+std::string side_mark(const char* side) {
+    return format("<span class=\"side %s\" aria-hidden=\"true\">●</span> ", side);
+}
+
+// Who won, and how the game ended.
+std::string result_text(const GameRecord& game) {
+    switch (game.result) {
+    case k_result_black_won: return "Black won";
+    case k_result_red_won: return "Red won";
+    case k_result_red_resigned: return "Black won";
+    case k_result_black_resigned: return "Red won";
+    case k_result_drawn: return "Drawn";
+    default: return "Abandoned";
+    }
+}
+std::string ending_text(const GameRecord& game) {
+    switch (game.result) {
+    case k_result_black_won: return "Red could not move";
+    case k_result_red_won: return "Black could not move";
+    case k_result_red_resigned: return "Red resigned";
+    case k_result_black_resigned: return "Black resigned";
+    case k_result_drawn: return "Agreed by both players";
+    default: return "A player was removed from the game";
+    }
+}
+
+std::int64_t last_move_time(const GameRecord& game) {
+    return game.stamp_time != 0 ? game.stamp_time : game.started_time;
+}
+
+std::string page_start(const std::string& title) {
+    return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'self'; "
+           "script-src 'self'; img-src 'self'\">\n"
+           "<title>" +
+           title + "</title>\n<link rel=\"stylesheet\" href=\"site.css\">\n</head>\n<body>\n";
+}
+
+std::string page_end(std::int64_t now, bool with_script) {
+    std::string end = "<footer><p>Made by quorvel site on " + date_cell(now) + ".</p></footer>\n";
+    if (with_script) end += "<script src=\"board.js\"></script>\n";
+    return end + "</body>\n</html>\n";
+}
+
+std::string faults_notice(const std::vector<std::string>& faults) {
+    if (faults.empty()) return "";
+    std::string notice = "<div class=\"notice\" role=\"alert\">\n<p><strong>Part of the data file could not be "
+                         "read.</strong> Everything else is shown.</p>\n<ul>\n";
+    for (const std::string& fault : faults) notice += "<li>" + html_escape(fault) + "</li>\n";
+    return notice + "</ul>\n</div>\n";
+}
+
+std::string game_link(const SiteGame& game) {
+    return format("<a href=\"%s\">Game %d</a>", game_page_name(game).c_str(), game.number);
+}
+
+// Standings: one point a win, half a point a draw.
+struct Standing {
+    const PlayerRecord* player;
+    int running = 0;
+    int score_halves() const { return 2 * player->games_won + player->games_drawn; }
+};
+
+std::string score_text(int halves) {
+    if (halves % 2 == 0) return format("%d", halves / 2);
+    return halves == 1 ? "½" : format("%d½", halves / 2);
+}
+
+std::string standings(const SiteData& data) {
+    std::map<int, int> playing; // running games by user number
+    for (const SiteGame& game : data.games) {
+        if (!running(game.record)) continue;
+        ++playing[game.record.red_number];
+        ++playing[game.record.black_number];
+    }
+    std::vector<Standing> rows;
+    for (const PlayerRecord& player : data.players) {
+        // As in the door's own player list: one who refuses challenges and
+        // holds no game or challenge is not shown to others.
+        const bool holds = std::any_of(std::begin(player.slots), std::end(player.slots), [](auto s) { return s; });
+        if ((player.option_bits & k_refuses_challenges) && !holds) continue;
+        rows.push_back({&player, playing[player.user_number]});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Standing& a, const Standing& b) {
+        if (a.score_halves() != b.score_halves()) return a.score_halves() > b.score_halves();
+        return a.player->games_lost < b.player->games_lost;
+    });
+    std::string html = "<section id=\"standings\">\n<h2>Standings</h2>\n"
+                       "<p>Players are ranked by their score: one point for each game won and half a point for "
+                       "each draw. Players with the same score are ranked by fewer games lost.</p>\n";
+    if (rows.empty()) return html + "<p>No players yet.</p>\n</section>\n";
+    html += "<table>\n<thead><tr><th scope=\"col\" class=\"number\">Rank</th><th scope=\"col\">Player</th>"
+            "<th scope=\"col\" class=\"number\">Score</th><th scope=\"col\" class=\"number\">Won</th>"
+            "<th scope=\"col\" class=\"number\">Lost</th><th scope=\"col\" class=\"number\">Drawn</th>"
+            "<th scope=\"col\" class=\"number\">Playing</th><th scope=\"col\">Last on</th></tr></thead>\n<tbody>\n";
+    int rank = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Standing& row = rows[i];
+        if (i == 0 || rows[i - 1].score_halves() != row.score_halves() ||
+            rows[i - 1].player->games_lost != row.player->games_lost)
+            rank = static_cast<int>(i) + 1;
+        const PlayerRecord& p = *row.player;
+        html += format("<tr><td class=\"number\">%d</td><td>%s</td><td class=\"number\">%s</td>"
+                       "<td class=\"number\">%d</td><td class=\"number\">%d</td><td class=\"number\">%d</td>"
+                       "<td class=\"number\">%d</td><td>%s</td></tr>\n",
+                       rank, html_escape(field_text(p.name, sizeof p.name)).c_str(), score_text(row.score_halves()).c_str(),
+                       p.games_won, p.games_lost, p.games_drawn, row.running, date_cell(p.last_on).c_str());
+    }
+    return html + "</tbody>\n</table>\n</section>\n";
+}
+
+std::string running_games(const SiteData& data, const Names& names, std::int64_t now) {
+    std::string html = "<section id=\"running\">\n<h2>Games being played</h2>\n";
+    std::string rows;
+    for (const SiteGame& game : data.games) {
+        const GameRecord& g = game.record;
+        if (!running(g)) continue;
+        const std::int64_t days = std::max<std::int64_t>(0, (now - last_move_time(g)) / k_day);
+        const bool red_next = g.to_move == 'R';
+        rows += format("<tr><td>%s</td><td>%s%s</td><td>%s%s</td><td>%s%s</td><td class=\"number\">%d</td>"
+                       "<td class=\"number\">%lld</td></tr>\n",
+                       game_link(game).c_str(), side_mark("black").c_str(), names(g.black_number).c_str(),
+                       side_mark("red").c_str(), names(g.red_number).c_str(),
+                       side_mark(red_next ? "red" : "black").c_str(),
+                       names(red_next ? g.red_number : g.black_number).c_str(), std::max<int>(0, g.move_count),
+                       static_cast<long long>(days));
+    }
+    if (rows.empty()) return html + "<p>No game is being played.</p>\n</section>\n";
+    return html +
+           "<table>\n<thead><tr><th scope=\"col\">Game</th><th scope=\"col\">Black</th><th scope=\"col\">Red</th>"
+           "<th scope=\"col\">To move</th><th scope=\"col\" class=\"number\">Moves</th>"
+           "<th scope=\"col\" class=\"number\">Days since the last move</th></tr></thead>\n<tbody>\n" +
+           rows + "</tbody>\n</table>\n</section>\n";
+}
+
+std::string finished_games(const SiteData& data, const Names& names) {
+    std::string html = "<section id=\"finished\">\n<h2>Finished games</h2>\n";
+    std::string rows;
+    for (const SiteGame& game : data.games) {
+        const GameRecord& g = game.record;
+        if (running(g)) continue;
+        rows += format("<tr><td>%s</td><td>%s%s</td><td>%s%s</td><td>%s</td><td>%s</td><td>%s</td></tr>\n",
+                       game_link(game).c_str(), side_mark("black").c_str(), names(g.black_number).c_str(),
+                       side_mark("red").c_str(), names(g.red_number).c_str(), result_text(g).c_str(),
+                       ending_text(g).c_str(), date_cell(g.ended_time != 0 ? g.ended_time : g.stamp_time).c_str());
+    }
+    if (rows.empty()) return html + "<p>No game has been finished yet.</p>\n</section>\n";
+    return html +
+           "<table>\n<thead><tr><th scope=\"col\">Game</th><th scope=\"col\">Black</th><th scope=\"col\">Red</th>"
+           "<th scope=\"col\">Result</th><th scope=\"col\">How it ended</th><th scope=\"col\">Date</th></tr>"
+           "</thead>\n<tbody>\n" +
+           rows + "</tbody>\n</table>\n</section>\n";
+}
+
+std::string marks_word(const std::vector<int>& path) {
+    if (path.empty()) return "-";
+    std::string word;
+    for (int square : path) word += format("%s%d", word.empty() ? "" : "-", square_number(square));
+    return word;
+}
+
+std::string state_text(const GameRecord& g, const Names& names, std::int64_t now) {
+    if (!running(g)) {
+        std::string text = result_text(g) + ": " + ending_text(g) + ".";
+        if (g.ended_time != 0) text += " Ended on " + date_cell(g.ended_time) + ".";
+        return text;
+    }
+    const bool red_next = g.to_move == 'R';
+    const std::int64_t days = std::max<std::int64_t>(0, (now - last_move_time(g)) / k_day);
+    std::string text = format("%s to move: %s, since %s (%lld day%s).", side_name(g.to_move),
+                              names(red_next ? g.red_number : g.black_number).c_str(),
+                              date_cell(last_move_time(g)).c_str(), static_cast<long long>(days), days == 1 ? "" : "s");
+    if (g.draw_state == 1) text += " Red has offered a draw.";
+    if (g.draw_state == 2) text += " Black has offered a draw.";
+    return text;
+}
+
+std::string move_table(const SiteGame& game, const GamePositions& replayed) {
+    const std::size_t moves = replayed.positions.size() - 1;
+    if (moves == 0) return "<p>No moves have been made yet.</p>\n";
+    std::string html = "<p><a href=\"#move-0\" id=\"move-0\">Start position</a></p>\n"
+                       "<table class=\"moves\">\n<thead><tr><th scope=\"col\" class=\"number\">Move</th>"
+                       "<th scope=\"col\">Black</th><th scope=\"col\">Red</th></tr></thead>\n<tbody>\n";
+    for (std::size_t k = 1; k <= moves; k += 2) {
+        html += format("<tr><td class=\"number\">%zu</td>", (k + 1) / 2);
+        for (std::size_t ply = k; ply < k + 2; ++ply) {
+            if (ply > moves) {
+                html += "<td></td>";
+                continue;
+            }
+            html += format("<td><a href=\"#move-%zu\" id=\"move-%zu\">%s</a></td>", ply, ply,
+                           move_notation(game.moves[ply - 1]).c_str());
+        }
+        html += "</tr>\n";
+    }
+    return html + "</tbody>\n</table>\n";
+}
+
+std::string game_page(const SiteGame& game, const Names& names, std::int64_t now) {
+    const GameRecord& g = game.record;
+    const GamePositions& replayed = game.replayed;
+
+    std::string html = page_start(format("Game %d: ", game.number) + names(g.black_number) + " against " +
+                                  names(g.red_number));
+    html += "<header>\n<nav><a href=\"index.html\">All games and standings</a></nav>\n";
+    html += format("<h1>Game %d</h1>\n", game.number);
+    html += "<p>" + side_mark("black") + "Black: " + names(g.black_number) + "<br>" + side_mark("red") +
+            "Red: " + names(g.red_number) + "</p>\n";
+    html += "<p>" + state_text(g, names, now) + "</p>\n</header>\n";
+    html += faults_notice(game.faults) + "<main class=\"game\">\n";
+
+    // Without the script the board shows the position the game is in now.
+    std::string words;
+    std::string marks;
+    for (std::size_t i = 0; i < replayed.positions.size(); ++i) {
+        words += (i ? " " : "") + position_word(replayed.positions[i].data());
+        marks += (i ? " " : "") + marks_word(replayed.paths[i]);
+    }
+    const std::size_t moves = replayed.positions.size() - 1;
+    html += "<figure id=\"board\" data-positions=\"" + words + "\" data-marks=\"" + marks + "\">\n";
+    html += board_svg(g.board, replayed.paths.back()) + "\n";
+    html += format("<figcaption id=\"board-caption\">%s</figcaption>\n",
+                   moves == 0 ? "Start position" : format("Position after move %zu of %zu", moves, moves).c_str());
+    html += "<p class=\"stepper\" id=\"stepper\" hidden>"
+            "<button type=\"button\" id=\"step-first\" title=\"Home\">First</button>"
+            "<button type=\"button\" id=\"step-back\" title=\"Left arrow\">Back</button>"
+            "<button type=\"button\" id=\"step-forward\" title=\"Right arrow\">Forward</button>"
+            "<button type=\"button\" id=\"step-last\" title=\"End\">Last</button><br>"
+            "Keys: left and right arrows step, Home and End go to the start and the end.</p>\n";
+    html += "</figure>\n<section>\n<h2>Moves</h2>\n" + move_table(game, replayed);
+    html += "<p><a href=\"" + game_pdn_name(game) + "\">The game in PDN</a>, for checkers programs.</p>\n";
+    html += "</section>\n</main>\n";
+    return html + page_end(now, true);
+}
+
+} // namespace
+
+std::string game_page_name(const SiteGame& game) { return format("game-%d.html", game.number); }
+std::string game_pdn_name(const SiteGame& game) { return format("game-%d.pdn", game.number); }
+
+std::string index_page(const SiteData& data, std::int64_t now) {
+    const Names names(data);
+    std::string html = page_start("Checkers: standings and games");
+    html += "<header>\n<h1>Checkers</h1>\n<p>Play-by-mail checkers on this board: one move a visit. "
+            "<a href=\"#standings\">Standings</a> · <a href=\"#running\">Games being played</a> · "
+            "<a href=\"#finished\">Finished games</a></p>\n</header>\n<main>\n";
+    html += faults_notice(data.faults);
+    html += standings(data) + running_games(data, names, now) + finished_games(data, names);
+    return html + "</main>\n" + page_end(now, false);
+}
+
+
+std::vector<SitePage> game_pages(const SiteData& data, std::int64_t now) {
+    const Names names(data);
+    std::vector<SitePage> pages;
+    for (const SiteGame& game : data.games) pages.push_back({game_page_name(game), game_page(game, names, now)});
+    return pages;
+}
+
+} // namespace quorvel::tools
