@@ -93,7 +93,8 @@ public:
     // Milliseconds of a clock that never jumps, for the visit's timers.
     virtual std::int64_t monotonic_ms() = 0;
     // How many times the wall clock can be read within one second: the
-    // spin that the blink pause was once timed by, measured over one second.
+    // spin that the blink pause was once timed by, counted over a few
+    // milliseconds and scaled to the second.
     virtual std::uint32_t clock_polls_per_second() = 0;
     // Flushes, then sleeps.
     virtual void sleep_ms(std::int64_t ms) = 0;

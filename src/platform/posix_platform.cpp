@@ -9,8 +9,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "platform/cp437.h"
@@ -174,20 +176,24 @@ public:
 
     std::int64_t wall_time() override { return ::time(nullptr); }
 
-    std::int64_t monotonic_ms() override {
-        timespec now {};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-    }
+    std::int64_t monotonic_ms() override { return monotonic_ns() / 1000000; }
 
+    // The clock is polled for a few milliseconds of the monotonic clock and
+    // the count scaled to a second: what a whole second of the same loop
+    // would count, without spending that second.
     std::uint32_t clock_polls_per_second() override {
         flush();
-        std::int64_t start = wall_time();
-        std::int64_t second = start;
-        while (second == start) second = wall_time();
-        std::uint32_t count = 0;
-        while (wall_time() == second) ++count;
-        return count;
+        constexpr std::int64_t k_sample_ns = 2000000;
+        constexpr int k_polls_per_look = 1024; // the monotonic clock is read once per so many polls
+        const std::int64_t start = monotonic_ns();
+        std::int64_t elapsed = 0;
+        std::uint64_t count = 0;
+        do {
+            for (int i = 0; i < k_polls_per_look && wall_time() != k_never; ++i) ++count;
+            elapsed = monotonic_ns() - start;
+        } while (elapsed < k_sample_ns);
+        const std::uint64_t per_second = count * 1000000000 / static_cast<std::uint64_t>(elapsed);
+        return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(per_second, 1, UINT32_MAX));
     }
 
     void sleep_ms(std::int64_t ms) override {
@@ -221,6 +227,14 @@ public:
     }
 
 private:
+    static constexpr std::int64_t k_never = -1; // no wall time the clock gives
+
+    static std::int64_t monotonic_ns() {
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+
     bool keyboard_live() const { return input_is_terminal_ && !silent_ && !console_hung_up_; }
 
     // Moves what the keyboard has typed into keys_, noting a hang-up;
