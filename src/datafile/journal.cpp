@@ -17,6 +17,7 @@
 #include "core/records.h"
 #include "core/visit.h"
 #include "datafile/error_log.h"
+#include "datafile/record_cache.h"
 #include "datafile/store.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -138,6 +139,7 @@ void clear_journal_header() {
 
 // Writes the journal's images back and gives the file its old length.
 bool put_images_back(const std::string& bytes) {
+    record_cache::forget();
     const std::uint32_t entries = get32(bytes, 12);
     for (std::uint32_t i = 0; i < entries; ++i) {
         const std::size_t at = k_journal_header_size + static_cast<std::size_t>(i) * k_journal_entry_size;
@@ -238,6 +240,7 @@ void end_action() {
             if (put_images_back(journal)) clear_journal_header(); // else the next start rolls it back
             fail(k_write_failure);
         }
+        record_cache::wrote(n, image.data());
     }
     if (platform::sync_file(visit.data_file) != 0) {
         if (put_images_back(journal)) clear_journal_header();

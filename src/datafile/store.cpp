@@ -1,8 +1,9 @@
-// The record store. Records move whole, one read or write at n × 128 each;
-// nothing is cached but the header in the visit and the records the action
-// under way has written (journal.h), which reach the file when it ends. The
-// lock on the open file keeps a second copy of the program out for as long
-// as the visit runs.
+// The record store. Records move whole. What the action under way has
+// written is held by the journal (journal.h) and reaches the file when the
+// action ends; every other read comes through the record cache, which
+// fetches the file in blocks. Nothing else is cached but the header in the
+// visit. The lock on the open file keeps a second copy of the program out
+// for as long as the visit runs.
 #include "datafile/store.h"
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "core/visit.h"
 #include "datafile/error_log.h"
 #include "datafile/journal.h"
+#include "datafile/record_cache.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -175,6 +177,7 @@ int open_data_file(Access access) {
         close_data_file();
         platform::exit_process(0);
     }
+    record_cache::forget(); // only what the file holds once it is ours
     read_record(0, visit.file_header);
     return 1;
 }
@@ -187,6 +190,7 @@ int close_data_file() {
     }
     drop_action();
     visit.data_file = -1;
+    record_cache::forget();
     return result;
 }
 
@@ -202,7 +206,7 @@ void ListWalk::step(int n, const void* record) {
 int read_record_bytes(int n, void* buffer) {
     if (const void* held = held_record(n))
         std::memcpy(buffer, held, k_record_size);
-    else if (platform::read_at(visit.data_file, offset_of(n), buffer, k_record_size) != k_record_size)
+    else if (!record_cache::read(visit.data_file, n, buffer))
         store_failure("Error reading data file");
     if (prefix(buffer).record_number != n)
         log_file_error(n, "Incorrect read, number in record is incorrect", buffer);

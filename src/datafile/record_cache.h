@@ -1,0 +1,23 @@
+// Records read in blocks. While the store holds the data file locked,
+// nobody else changes it, so a read may fetch a run of neighbouring records
+// in one call and serve the next reads from it. The cache holds what the
+// file holds: whatever writes a record into the file (an action that ends,
+// journal.h) tells it, and it keeps its copy equal to what was written, so
+// no copy read before a write is used after it. What an action under way
+// has written is read from the journal before the cache is asked.
+#pragma once
+
+namespace quorvel::datafile::record_cache {
+
+// Fills the buffer with record n of the open file `fd`; false when the file
+// holds no whole record n.
+bool read(int fd, int n, void* buffer);
+
+// Record n, at most one past the last one, has been written with `buffer`.
+void wrote(int n, const void* buffer);
+
+// Drops every copy: the file was opened, closed, or changed in a way the
+// cache is not told of (a rollback).
+void forget();
+
+} // namespace quorvel::datafile::record_cache
