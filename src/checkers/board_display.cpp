@@ -2,7 +2,7 @@
 // and the captured-pieces panels.
 #include "checkers/board_display.h"
 
-#include <cstring>
+#include <vector>
 
 #include "checkers/game_end.h"
 #include "checkers/rules.h"
@@ -81,11 +81,27 @@ std::string grid_line(char left, char joint, char right) {
     return line;
 }
 
+// The players of the board drawn last, looked up once for its screen.
+struct BoardPlayers {
+    int black = 0;
+    int red = 0;
+    std::string black_name;
+    std::string red_name;
+};
+BoardPlayers g_board_players;
+
+void find_board_players() {
+    const GameRecord& game = visit.current_game;
+    const std::vector<std::string> names = datafile::player_names({game.black_number, game.red_number});
+    g_board_players = {game.black_number, game.red_number, names[0], names[1]};
+}
+
 // A player's name between the viewer's identifiers for the colour, in the
 // side's colour; black's at normal intensity in black and white.
 void draw_name(int row, std::uint8_t colour) {
-    int user_number = colour == COLOUR_BLACK ? visit.current_game.black_number : visit.current_game.red_number;
-    std::string text = left_identifier(colour) + player_name(user_number) + right_identifier(colour);
+    const bool black = colour == COLOUR_BLACK;
+    const std::string& name = black ? g_board_players.black_name : g_board_players.red_name;
+    std::string text = left_identifier(colour) + name + right_identifier(colour);
     if (black_and_white() && colour == COLOUR_BLACK) text = markup_string(MK_RESET) + text + markup_string(MK_BOLD);
     set_side_colour(colour);
     put_centred(row, text);
@@ -117,6 +133,7 @@ std::string square_text(int square) {
 }
 
 void draw_board() {
+    find_board_players();
     clear_screen();
     show_time_line();
     std::uint8_t own = viewer_is_black() ? COLOUR_BLACK : COLOUR_RED;
@@ -137,11 +154,10 @@ void draw_board() {
     draw_captured(0);
 }
 
-// Number 0 names nobody, and is never searched for.
 std::string player_name(int user_number) {
-    PlayerRecord record {};
-    if (user_number == 0 || !datafile::find_player_by_number(user_number, record)) return "";
-    return std::string(record.name, strnlen(record.name, sizeof record.name));
+    if (user_number != 0 && user_number == g_board_players.black) return g_board_players.black_name;
+    if (user_number != 0 && user_number == g_board_players.red) return g_board_players.red_name;
+    return datafile::player_names({user_number})[0];
 }
 
 void show_board_and_result() {

@@ -22,7 +22,8 @@ void draw_board();
 void show_board_and_result();
 
 // A player's name as the game screens show it: empty for a player whose
-// record is gone.
+// record is gone. The players of the board drawn last are known without a
+// lookup.
 std::string player_name(int user_number);
 
 // The cell text of a view square: five blanks, or a blank, the left

@@ -3,12 +3,14 @@
 #include "checkers/game_lists.h"
 
 #include <string>
+#include <vector>
 
 #include "checkers/board_display.h"
 #include "checkers/replay.h"
 #include "checkers/rules.h"
 #include "core/format.h"
 #include "core/visit.h"
+#include "datafile/player_lookup.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
 #include "terminal/line_entry.h"
@@ -50,14 +52,25 @@ void start_page() {
                                            "Next turn", "Last turn", "Turn", MK_BLUE, BoxChars::vertical));
 }
 
-void show_row(int row, const GameRecord& game) {
-    const bool red_next = game.to_move == 'R';
-    const std::string next = player_name(red_next ? game.red_number : game.black_number);
-    const std::string last = player_name(red_next ? game.black_number : game.red_number);
+void show_row(int row, const GameRecord& game, const std::string& next, const std::string& last) {
     const std::string turn = game.result != 0 ? " Done" : format("%5d", game.move_count);
     goto_xy(row, k_table_column);
     put_text(format("%c%c%5d%30.30s vs. %-30.30s%s %c%c", BoxChars::vertical, MK_GREEN, game.game_number, next.c_str(),
                     last.c_str(), turn.c_str(), MK_BLUE, BoxChars::vertical));
+}
+
+// A page of the table, its players looked up together.
+void show_page(const std::vector<GameRecord>& games) {
+    std::vector<int> players;
+    for (const GameRecord& game : games) {
+        const bool red_next = game.to_move == 'R';
+        players.push_back(red_next ? game.red_number : game.black_number);
+        players.push_back(red_next ? game.black_number : game.red_number);
+    }
+    const std::vector<std::string> names = datafile::player_names(players);
+    start_page();
+    for (std::size_t i = 0; i < games.size(); ++i)
+        show_row(k_first_game_row + static_cast<int>(i), games[i], names[2 * i], names[2 * i + 1]);
 }
 
 } // namespace
@@ -102,8 +115,8 @@ bool has_games(GameScope scope) {
 void list_games(GameScope scope) {
     if (!has_games(scope)) return;
     const int page_size = visit.door.screen_height - 10;
-    int on_page = 0;
-    bool written = false;
+    // A page is drawn once the next game is found, or the list ends.
+    std::vector<GameRecord> page;
     bool quit = false;
     GameRecord game {};
     datafile::ListWalk walk;
@@ -111,23 +124,26 @@ void list_games(GameScope scope) {
         datafile::read_record(n, game);
         walk.step(n, &game);
         if (!datafile::game_is_kept(game) || (scope == GameScope::own && !plays_in(game))) continue;
-        if (on_page == page_size) {
+        if (static_cast<int>(page.size()) == page_size) {
+            show_page(page);
+            page.clear();
             if (!page_break(k_first_game_row + page_size, k_table_width)) {
                 quit = true;
                 break;
             }
-            on_page = 0;
         }
-        if (on_page == 0) start_page();
-        show_row(k_first_game_row + on_page, game);
-        ++on_page;
-        written = true;
+        page.push_back(game);
     }
-    if (!written) {
+    if (quit) {
+        clear_screen();
+        return;
+    }
+    if (page.empty()) {
         no_games_box(scope);
         return;
     }
-    if (!quit) last_page_end(k_first_game_row + on_page, k_table_width);
+    show_page(page);
+    last_page_end(k_first_game_row + static_cast<int>(page.size()), k_table_width);
     clear_screen();
 }
 

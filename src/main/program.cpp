@@ -97,12 +97,11 @@ void check_terminal() {
         fatal_error(format("A %d x %d ANSI display is required!\r\n", 24, 80));
 }
 
-// The caller's record, made on the first visit.
+// The caller's record, made on the first visit (create_player leaves it in
+// caller_record as written).
 void find_caller() {
-    const int user_number = visit.door.user_number;
-    if (players::find_player(user_number, "", visit.caller_record, "", 0) != 0) return;
+    if (players::find_player(visit.door.user_number, "", visit.caller_record, "", 0) != 0) return;
     players::create_player();
-    players::find_player(user_number, "", visit.caller_record, "", 0);
 }
 
 } // namespace

@@ -229,15 +229,13 @@ void deliver_messages() {
 
     int on_screen = 0;
     const std::int64_t limit = datafile::record_count();
+    const std::string name = datafile::player_names({sender})[0].substr(0, 30); // for every screen of them
     NoteRecord note;
     for (std::int64_t steps = 0; n != 0 && steps < limit && read_note(n, note); ++steps) {
         const int next = note.next_note;
         if (on_screen == 0) {
             clear_screen();
             show_time_line();
-            std::string name;
-            if (sender != 0 && datafile::find_player_by_number(sender, visit.lookup_record))
-                name.assign(visit.lookup_record.name, strnlen(visit.lookup_record.name, 30));
             set_text_colour();
             put_centred(6, format("A message from %s", name.c_str()));
             box_top(7, k_message_box_width);

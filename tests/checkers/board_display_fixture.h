@@ -9,6 +9,7 @@
 
 #include "checkers/position.h"
 #include "core/visit.h"
+#include "datafile/player_lookup.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 #include "terminal/markup.h"
@@ -33,10 +34,14 @@ protected:
         terminal::set_attribute(MK_BOLD); // as every visit starts
     }
 
-    // The caller becomes another user, keeping Rita's settings.
+    // The caller becomes another user, with his name (none for a user
+    // without a record) and Rita's settings.
     void view_as(int user_number) {
+        PlayerRecord other {};
+        datafile::find_player_by_number(user_number, other);
         visit.door.user_number = static_cast<std::int16_t>(user_number);
         visit.caller_record.user_number = static_cast<std::int16_t>(user_number);
+        std::memcpy(visit.caller_record.name, other.name, sizeof other.name);
     }
     void black_and_white() { visit.caller_record.option_bits |= k_black_and_white; }
 

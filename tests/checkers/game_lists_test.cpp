@@ -113,6 +113,33 @@ TEST_F(GameLists, TheSecondPageStartsOnAClearedScreen) {
     EXPECT_NE(second.row(8).find("Spacebar to continue"), std::string::npos);
 }
 
+TEST_F(GameLists, EveryRowNamesItsOwnPlayersOnEveryPage) {
+    // Fifteen games, each between two players of its own, red to move in
+    // every third one.
+    std::vector<std::pair<std::string, std::string>> expected; // next, last
+    for (int i = 0; i < 15; ++i) {
+        const int red = 100 + 2 * i, black = red + 1;
+        const std::string red_name = "Red " + std::to_string(i), black_name = "Black " + std::to_string(i);
+        add_player(red, red_name);
+        add_player(black, black_name);
+        const int n = add_others_game();
+        const char to_move = i % 3 == 0 ? 'R' : 'B';
+        change(n, [&](GameRecord& game) {
+            game.red_number = static_cast<std::int16_t>(red);
+            game.black_number = static_cast<std::int16_t>(black);
+            game.to_move = to_move;
+        });
+        expected.push_back(to_move == 'R' ? std::pair(red_name, black_name) : std::pair(black_name, red_name));
+    }
+    Screen second = action_until_wait(" ", [] { list_games(GameScope::all); });
+    Screen first = seen_until("Q to quit");
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(first.row(7 + i), table_row(i + 1, expected[i].first.c_str(), expected[i].second.c_str(), "    0"))
+            << first.dump();
+    EXPECT_EQ(second.row(7), table_row(15, expected[14].first.c_str(), expected[14].second.c_str(), "    0"))
+        << second.dump();
+}
+
 TEST_F(GameLists, QAtThePauseEndsWithoutTheClosingPrompt) {
     for (int i = 0; i < 15; ++i) add_others_game();
     run("q", [] { list_games(GameScope::all); });
