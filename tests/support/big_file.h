@@ -1,0 +1,34 @@
+// A data file as a board holds it after years of play, made through the
+// program's own code: players made as first-time callers are, games as an
+// accepted challenge makes them, challenges as they are issued, every record
+// placed by the record store. For the end-to-end test of a full file and for
+// the benchmarks.
+#pragma once
+
+#include "support/fake_platform.h"
+#include "support/visit_run.h"
+
+namespace quorvel::testing {
+
+// What make_big_file made. The players are users 1 to `players`, named
+// "Player <n>", in that order on the player list. The last two play a game
+// in which it is black's turn: `waiting` (black) is to move, `last` (red)
+// has nothing waiting for him. The others play in pairs, and each pair's
+// second has challenged the next pair's first.
+struct BigFile {
+    int records = 0;
+    int players = 0;
+    int games = 0;
+    int last = 0;
+    int waiting = 0;
+};
+
+// QUORVEL.DAT in `dir` with `records` records (the header included), one in
+// 32 of them games and challenges, the rest players. Uses the fake platform
+// for the time it runs and leaves the visit closed.
+BigFile make_big_file(FakePlatform& fake, const TempDir& dir, int records);
+
+// The name of a player of a big file.
+std::string big_file_player(int user_number);
+
+} // namespace quorvel::testing
