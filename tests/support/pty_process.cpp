@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -109,9 +110,11 @@ int ProgramProcess::wait(int timeout_ms) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (status_ == -1) {
         int status = 0;
-        pid_t done = waitpid(pid_, &status, WNOHANG);
+        rusage usage {};
+        pid_t done = wait4(pid_, &status, WNOHANG, &usage);
         if (done == pid_) {
             status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            peak_kib_ = usage.ru_maxrss;
             break;
         }
         if (std::chrono::steady_clock::now() > deadline) return -1;

@@ -57,12 +57,15 @@ public:
 
     // Waits for the end; the exit code, or -1 when it did not end in time.
     int wait(int timeout_ms = 10000);
+    // The most memory the process held at once, in KiB, once it has ended.
+    long peak_kib() const { return peak_kib_; }
     void signal(int number);
     int pid() const { return pid_; }
 
 private:
     int pid_ = -1;
     int status_ = -1;
+    long peak_kib_ = 0;
 };
 
 // The terminal settings of a pty, to compare before and after a run.
