@@ -2,8 +2,8 @@
 // the line comes back as its echo, on a pty line and on a telnet line. The
 // real platform drives the line; this program plays the caller on its other
 // end. Beside each figure stands the same round trip through a bare echo on
-// the same kind of line, measured in the same run: the floor that the
-// door's own work adds to.
+// the same kind of line, measured in the same run in rounds that take turns
+// with the door's: the floor that the door's own work adds to.
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -32,7 +32,8 @@ namespace {
 using namespace quorvel;
 using Clock = std::chrono::steady_clock;
 
-constexpr int k_keys = 1000;
+constexpr int k_rounds = 5;
+constexpr int k_keys = 200; // a round's
 
 double cpu_seconds() {
     rusage usage {};
@@ -41,10 +42,11 @@ double cpu_seconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Reads from the caller's end until what has arrived ends with `wanted`.
-bool read_echo(int end, const std::string& wanted) {
+// Reads from the caller's end until what has arrived ends with `wanted`
+// (or, with `anywhere`, holds it).
+bool read_echo(int end, const std::string& wanted, bool anywhere = false) {
     std::string got;
-    while (!got.ends_with(wanted)) {
+    while (anywhere ? got.find(wanted) == std::string::npos : !got.ends_with(wanted)) {
         pollfd ready {end, POLLIN, 0};
         if (poll(&ready, 1, 2000) <= 0) return false;
         char chunk[256];
@@ -91,19 +93,14 @@ void idle_wait(int end) {
     std::printf("get_key waiting %.1f s with nothing typed: %.4f s of CPU (target: under 0.05 s)\n", waited, used);
 }
 
-struct Figures {
-    double median = 0, p99 = 0;
-    bool lost = true;
-};
-
 // Types a letter, then a backspace that takes it away, k_keys times at the
-// caller's end, timing each key from its write to its echo; `serve` answers
-// on the other side until the caller sends Enter.
-Figures time_echoes(int end, const std::string& ready, const std::function<void()>& serve) {
-    std::vector<double> latencies;
+// caller's end, timing each key from its write to its echo into
+// `latencies`; `serve` answers on the other side until the caller sends
+// Enter. False when an echo did not come.
+bool time_echoes(int end, const std::string& ready, const std::function<void()>& serve, std::vector<double>& latencies) {
     bool lost = false;
     std::thread caller([&] {
-        if (!read_echo(end, ready)) lost = true;
+        if (!read_echo(end, ready, true)) lost = true;
         for (int i = 0; i < k_keys && !lost; ++i) {
             const bool letter = i % 2 == 0;
             const char key = letter ? 'a' : '\b';
@@ -118,12 +115,7 @@ Figures time_echoes(int end, const std::string& ready, const std::function<void(
     });
     serve();
     caller.join();
-    Figures figures;
-    if (lost || latencies.empty()) return figures;
-    std::sort(latencies.begin(), latencies.end());
-    auto at = [&](double share) { return latencies[static_cast<std::size_t>(share * (latencies.size() - 1))]; };
-    figures = {at(0.5), at(0.99), false};
-    return figures;
+    return !lost;
 }
 
 // The same bytes back for every key, written at once, as the floor.
@@ -141,49 +133,72 @@ void door_echo() {
     terminal::edit_field(buffer, 37, terminal::k_field_text, 10, 20);
 }
 
-void report(const char* line, const Figures& door, const Figures& floor) {
-    if (door.lost || floor.lost) {
-        std::printf("%s: the echo did not come back\n", line);
-        return;
-    }
-    std::printf("%s, %d keys typed into edit_field, key written to echo read: median %.3f ms, 99th percentile "
-                "%.3f ms; bare echo on the same line: median %.3f ms, 99th percentile %.3f ms "
-                "(target: median under 1 ms)\n",
-                line, k_keys, door.median, door.p99, floor.median, floor.p99);
+double share_of(std::vector<double> values, double share) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(share * (values.size() - 1))];
 }
 
-// The empty field with the cursor at its start, after the status line's
-// first round has reset the attributes.
-const std::string k_field_ready = std::string(37, '_') + " \x1b[10;21H\x1b[0;37;40m";
+// Rounds of the bare echo and of the door in turn; `floor_round` and
+// `door_round` each time one round.
+void compare(const char* line, const std::function<bool(std::vector<double>&)>& floor_round,
+             const std::function<bool(std::vector<double>&)>& door_round) {
+    std::vector<double> floor, door;
+    for (int round = 0; round < k_rounds; ++round) {
+        if (!floor_round(floor) || !door_round(door)) {
+            std::printf("%s: the echo did not come back\n", line);
+            return;
+        }
+    }
+    const double median = share_of(door, 0.5), p99 = share_of(door, 0.99);
+    const double floor_median = share_of(floor, 0.5), floor_p99 = share_of(floor, 0.99);
+    std::printf("%s, %zu keys typed into edit_field, key written to echo read: median %.3f ms, 99th percentile "
+                "%.3f ms; bare echo on the same line: median %.3f ms, 99th percentile %.3f ms; %.2fx and %.2fx the "
+                "bare echo (goal 1.5x and 2x)\n",
+                line, door.size(), median, p99, floor_median, floor_p99, median / floor_median, p99 / floor_p99);
+}
+
+// The empty field with the cursor at its start.
+const std::string k_field_ready = std::string(37, '_') + " \x1b[10;21H";
 
 } // namespace
 
 int main() {
     {
-        testing::Pty floor_line;
-        testing::make_raw(floor_line.slave());
-        const Figures floor = time_echoes(floor_line.master(), "ready", [&] { bare_echo(floor_line.slave()); });
-
         testing::Pty line;
         testing::make_raw(line.slave());
         if (!open_line("QUORVEL_COM1", line.slave_name())) {
             std::printf("the pty line could not be opened\n");
             return 1;
         }
-        report("pty line", time_echoes(line.master(), k_field_ready, door_echo), floor);
+        compare(
+            "pty line",
+            [](std::vector<double>& latencies) {
+                testing::Pty floor_line;
+                testing::make_raw(floor_line.slave());
+                return time_echoes(floor_line.master(), "ready", [&] { bare_echo(floor_line.slave()); }, latencies);
+            },
+            [&](std::vector<double>& latencies) { return time_echoes(line.master(), k_field_ready, door_echo, latencies); });
         idle_wait(line.master());
         terminal::serial_stop();
     }
     {
-        int floor_ends[2], ends[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM, 0, floor_ends) != 0 || socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
-            return 1;
-        const Figures floor = time_echoes(floor_ends[1], "ready", [&] { bare_echo(floor_ends[0]); });
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return 1;
         if (!open_line("QUORVEL_LINE", "telnet:" + std::to_string(ends[0]))) {
             std::printf("the telnet line could not be opened\n");
             return 1;
         }
-        report("telnet line", time_echoes(ends[1], k_field_ready, door_echo), floor);
+        compare(
+            "telnet line",
+            [](std::vector<double>& latencies) {
+                int floor_ends[2];
+                if (socketpair(AF_UNIX, SOCK_STREAM, 0, floor_ends) != 0) return false;
+                const bool echoed = time_echoes(floor_ends[1], "ready", [&] { bare_echo(floor_ends[0]); }, latencies);
+                ::close(floor_ends[0]);
+                ::close(floor_ends[1]);
+                return echoed;
+            },
+            [&](std::vector<double>& latencies) { return time_echoes(ends[1], k_field_ready, door_echo, latencies); });
         terminal::serial_stop();
     }
     return 0;
