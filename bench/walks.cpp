@@ -1,8 +1,8 @@
 // What the screens that walk the data file cost, in a visit on files of
 // 1 000, 8 000 and 32 001 records made by the program's own code (the caller
 // last of the players): the board of the caller's game with an opponent next
-// to last, the caller's own row of the player list (a walk of the whole
-// list), and the first page and every page of the game list. Each is timed
+// to last, the caller's own row of the player list, the first page and
+// every page of the player list and of the game list. Each is timed
 // and its read calls counted (the process's own count in /proc); the
 // baseline, run in the same process on the same file, is the walk of the
 // player list with one read call per record.
@@ -47,6 +47,12 @@ long read_calls() {
     return -1;
 }
 
+// The read calls that reading the count makes itself.
+long own_read_calls() {
+    const long first = read_calls();
+    return read_calls() - first;
+}
+
 struct Figure {
     double ms;   // median
     long reads;  // read calls of one run
@@ -61,7 +67,7 @@ Figure measure(const std::function<void()>& before, const std::function<void()>&
         const auto start = Clock::now();
         step();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        reads = read_calls() - first;
+        reads = read_calls() - first - own_read_calls();
     }
     std::sort(times.begin(), times.end());
     return {times[times.size() / 2], reads};
@@ -116,6 +122,15 @@ int main() {
         report("board of the caller's game", measure(nothing, checkers::draw_board), "2 ms");
         report("player list, the caller's own row", measure(type(" "), [] { players::list_players(players::k_own_row); }),
                "5 ms");
+        report("player list, first page", measure(type("q"), [] { players::list_players(players::k_all_players); }),
+               "5 ms");
+        const int player_pages = (file.players + visit.door.screen_height - 11) / (visit.door.screen_height - 10);
+        const std::string player_spaces(static_cast<std::size_t>(player_pages), ' ');
+        const Figure every_player = measure([&] { fake.type_on_line(player_spaces); },
+                                            [] { players::list_players(players::k_all_players); });
+        std::printf("  %-44s %8.3f ms  %6ld read calls  (%.3f ms a page)\n",
+                    ("player list, all " + std::to_string(player_pages) + " pages").c_str(), every_player.ms,
+                    every_player.reads, every_player.ms / player_pages);
         report("game list, first page", measure(type("q"), [] { checkers::list_games(checkers::GameScope::all); }),
                "5 ms");
         const int pages = (file.games + visit.door.screen_height - 11) / (visit.door.screen_height - 10);

@@ -63,6 +63,14 @@ void players_menu() {
 
 void list_players(int mode) {
     using namespace terminal;
+    if (mode == k_own_row) {
+        // The caller's own record is at hand: no walk.
+        start_page();
+        show_row(7, visit.caller_record);
+        last_page_end(8, k_table_width);
+        clear_screen();
+        return;
+    }
     const int page_size = visit.door.screen_height - 10;
     PlayerRecord& player = visit.lookup_record;
     int counter = 0;
@@ -81,14 +89,12 @@ void list_players(int mode) {
             counter = 0;
             page_started = false;
         }
-        bool own = player.user_number == visit.door.user_number;
-        if (own || (mode == k_all_players && player_is_listed(player))) {
+        if (player.user_number == visit.door.user_number || player_is_listed(player)) {
             if (!page_started) start_page();
             page_started = true;
             show_row(counter + 7, player);
             ++counter;
         }
-        if (mode == k_own_row && own) break;
         n = player.next_record;
     }
     if (!quit) {
