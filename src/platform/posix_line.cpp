@@ -4,11 +4,12 @@
 // UTF-8 for a caller who asked for it, escape sequences dropped), hands each
 // to the handler and wakes the main thread through an eventfd. On end of
 // file or an error it only marks the line as hung up; the main thread, which
-// alone ends the visit, sees that through carrier(). Sending is buffered and
-// waits at most a minute for the line (and for clear-to-send on a serial
-// port) to take more; after that the line counts as gone. On a telnet line
-// the protocol's answers join the send buffer from the receiver, under the
-// line's lock, and go out with the next flush.
+// alone ends the visit, sees that through carrier(). Sending is buffered; a
+// flush hands the whole buffer to the line in one call that never blocks,
+// and waits for room only when the line takes no more, at most a minute
+// (and for clear-to-send on a serial port); after that the line counts as
+// gone. On a telnet line the protocol's answers join the send buffer from
+// the receiver, under the line's lock, and go out with the next flush.
 #include "platform/posix_line.h"
 
 #include <fcntl.h>
@@ -45,7 +46,6 @@ namespace quorvel::platform::posix_line {
 namespace {
 
 constexpr std::int64_t k_send_bound_ms = 60000;
-constexpr std::size_t k_send_chunk = 256;
 constexpr std::size_t k_flush_at = 4096;
 constexpr int k_cts_poll_ms = 10;
 // How long the start of a visit waits for a telnet client's window size.
@@ -56,6 +56,11 @@ struct Line {
     bool owned = false;     // opened here, so closed here
     bool stdio = false;     // standard input, sending on standard output
     bool is_socket = false;
+    // Where a flush writes without ever blocking: the line, or a
+    // description of its own for a terminal or pipe that blocks.
+    int sender = -1;
+    bool sender_owned = false;
+    int blocking_flags = -1; // the flags to give back, when none of its own could be had
     bool modem = false;     // a serial port: carrier and clear-to-send are modem lines
     bool settings_saved = false;
     termios settings {};
@@ -227,8 +232,61 @@ bool clear_to_send(std::int64_t deadline) {
     }
 }
 
+// Standard output is the sending side of a stdio line.
+int send_fd() { return g_line.stdio ? STDOUT_FILENO : g_line.fd; }
+
+// A socket is sent to without waiting call by call, a device opened here is
+// non-blocking already, and a plain file never blocks. A terminal or pipe
+// the board handed over gets a description of its own, so that the board's
+// stays as it is; only when none can be had is the board's made
+// non-blocking for the visit.
+void open_sender() {
+    const int fd = send_fd();
+    g_line.sender = fd;
+    const int flags = fcntl(fd, F_GETFL);
+    struct stat info {};
+    if (g_line.is_socket || flags < 0 || (flags & O_NONBLOCK) || fstat(fd, &info) != 0 ||
+        !(S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)))
+        return;
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const int own = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (own >= 0) {
+        g_line.sender = own;
+        g_line.sender_owned = true;
+    } else if (fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) {
+        g_line.blocking_flags = flags;
+    }
+}
+
+void close_sender() {
+    if (g_line.sender_owned) ::close(g_line.sender);
+    g_line.sender = -1;
+    g_line.sender_owned = false;
+    g_line.blocking_flags = -1;
+}
+
+// As much of the bytes as the line takes now; -1 with errno EAGAIN when it
+// takes nothing.
+ssize_t send_now(const char* bytes, std::size_t count) {
+    if (g_line.is_socket) return ::send(g_line.sender, bytes, count, MSG_DONTWAIT | MSG_NOSIGNAL);
+    return ::write(g_line.sender, bytes, count);
+}
+
+// Waits until the line can take more, at most until the deadline.
+bool wait_for_room(std::int64_t deadline) {
+    for (;;) {
+        const std::int64_t left = deadline - now_ms();
+        if (left <= 0) return false;
+        pollfd ready {g_line.sender, POLLOUT, 0};
+        const int polled = poll(&ready, 1, static_cast<int>(left));
+        if (polled < 0 && errno == EINTR) continue;
+        return polled > 0 && (ready.revents & POLLOUT);
+    }
+}
+
 // Closes what open() made and forgets the line.
 void release() {
+    close_sender();
     if (g_line.wake >= 0) ::close(g_line.wake);
     if (g_line.stop >= 0) ::close(g_line.stop);
     if (g_line.owned) ::close(g_line.fd);
@@ -256,9 +314,6 @@ void queue(const char* bytes, std::size_t count) {
     else
         g_line.pending.append(bytes, count);
 }
-
-// Standard output is the sending side of a stdio line.
-int send_fd() { return g_line.stdio ? STDOUT_FILENO : g_line.fd; }
 
 } // namespace
 
@@ -288,6 +343,7 @@ LineStatus open(const LineChoice& choice, ReceiveHandler handler) {
         g_line.telnet->offer();
     }
     discard_typed_ahead(fd);
+    open_sender();
     g_line.opened = std::chrono::steady_clock::now();
     g_line.wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     g_line.stop = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -326,6 +382,7 @@ void close() {
 
 void restore_settings() {
     if (g_line.fd >= 0 && g_line.settings_saved) tcsetattr(g_line.fd, TCSANOW, &g_line.settings);
+    if (g_line.blocking_flags >= 0) fcntl(g_line.sender, F_SETFL, g_line.blocking_flags);
 }
 
 bool write(const char* bytes, std::size_t count) {
@@ -347,26 +404,18 @@ void flush() {
         out.swap(g_line.pending);
     }
     if (g_line.fd < 0 || g_line.send_failed || out.empty()) return;
-    const int fd = send_fd();
     std::size_t done = 0;
     std::int64_t deadline = now_ms() + k_send_bound_ms;
     while (done < out.size()) {
         if (!clear_to_send(deadline)) return fail_sending();
-        pollfd ready {fd, POLLOUT, 0};
-        std::int64_t left = deadline - now_ms();
-        if (left <= 0) return fail_sending();
-        int polled = poll(&ready, 1, static_cast<int>(left));
-        if (polled < 0 && errno == EINTR) continue;
-        if (polled <= 0 || !(ready.revents & POLLOUT)) return fail_sending();
-
-        std::size_t size = std::min(k_send_chunk, out.size() - done);
-        const char* from = out.data() + done;
-        ssize_t sent = g_line.is_socket ? ::send(fd, from, size, MSG_DONTWAIT | MSG_NOSIGNAL) : ::write(fd, from, size);
+        const ssize_t sent = send_now(out.data() + done, out.size() - done);
         if (sent > 0) {
             done += static_cast<std::size_t>(sent);
             deadline = now_ms() + k_send_bound_ms;
-        } else if (sent < 0 && (errno == EINTR || errno == EAGAIN)) {
+        } else if (sent < 0 && errno == EINTR) {
             continue;
+        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!wait_for_room(deadline)) return fail_sending();
         } else {
             return fail_sending();
         }

@@ -17,8 +17,9 @@ LineStatus open(const LineChoice& choice, ReceiveHandler handler);
 // Sends what is pending, stops the receiver and puts the line's settings
 // back as open found them.
 void close();
-// Puts a terminal line's settings back and nothing else; safe in a signal
-// handler, for a fault that ends the process at once.
+// Puts a terminal line's settings (and the blocking mode of a line handed
+// over, when the visit had to change it) back and nothing else; safe in a
+// signal handler, for a fault that ends the process at once.
 void restore_settings();
 // Buffered until flush(); false once sending has failed for good.
 bool write(const char* bytes, std::size_t count);

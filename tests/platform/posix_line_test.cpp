@@ -220,6 +220,52 @@ TEST_F(PosixLine, KeysTypedBeforeTheLineIsTakenAreDropped) {
     }
 }
 
+TEST_F(PosixLine, MoreThanTheLineTakesAtOnceArrivesWholeAndTheBoardsDescriptorStaysAsItWas) {
+    testing::Pty pty;
+    testing::Pty board_pty;
+    LineChoice device;
+    device.kind = LineChoice::Kind::device;
+    device.device = pty.slave_name();
+    struct Case {
+        const char* line;
+        LineChoice choice;
+        int caller_end;
+        int board_descriptor; // -1 for a device the door opens itself
+    };
+    const Case cases[] = {
+        {"pty opened by the door", device, pty.master(), -1},
+        {"pty handed over", descriptor(board_pty.slave()), board_pty.master(), board_pty.slave()},
+        {"socket handed over", descriptor(ends[0]), ends[1], ends[0]},
+    };
+    // Far more than a pty's or a socket's buffer holds.
+    std::string screen(300000, ' ');
+    for (std::size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<char>('a' + i % 26);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const int flags = c.board_descriptor >= 0 ? fcntl(c.board_descriptor, F_GETFL) : 0;
+        ASSERT_EQ(posix_line::open(c.choice, collect), LineStatus::open);
+        std::string got;
+        int flags_meanwhile = flags;
+        std::thread caller([&] {
+            // A slow reader: the line fills up again and again.
+            while (got.size() < screen.size()) {
+                pause_ms(1);
+                got += sent_to(c.caller_end, 2000);
+                if (c.board_descriptor >= 0) flags_meanwhile = fcntl(c.board_descriptor, F_GETFL);
+            }
+        });
+        EXPECT_TRUE(posix_line::write(screen.data(), screen.size()));
+        posix_line::flush();
+        caller.join();
+        EXPECT_TRUE(got == screen) << got.size() << " bytes came";
+        posix_line::close();
+        if (c.board_descriptor >= 0) {
+            EXPECT_EQ(flags_meanwhile, flags) << "the board's descriptor blocks while the door holds it";
+            EXPECT_EQ(fcntl(c.board_descriptor, F_GETFL), flags);
+        }
+    }
+}
+
 TEST_F(PosixLine, CursorKeysInPiecesAndCrLfBecomeTheKeysTheyStandFor) {
     ASSERT_EQ(posix_line::open(descriptor(ends[0]), collect), LineStatus::open);
     for (const std::string& piece :
