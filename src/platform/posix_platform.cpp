@@ -205,16 +205,26 @@ public:
 
     void wait_for_input(std::int64_t timeout_ms) override {
         flush();
+        // The line's wake-up is taken back only after the flush, so that the
+        // echo of the key it announced leaves first; the ring is looked at
+        // again before any wait, and a byte that arrives from now on sets
+        // the wake-up anew.
+        if (line_woken_) {
+            line_woken_ = false;
+            posix_line::clear_wake();
+            return;
+        }
         if (!keys_.empty() && keyboard_live()) return;
         pollfd fds[2];
         nfds_t count = 0;
-        if (keyboard_live()) fds[count++] = {STDIN_FILENO, POLLIN, 0};
+        const bool keyboard = keyboard_live();
+        if (keyboard) fds[count++] = {STDIN_FILENO, POLLIN, 0};
+        const nfds_t wake = count;
         if (posix_line::wake_fd() >= 0) fds[count++] = {posix_line::wake_fd(), POLLIN, 0};
         int timeout = static_cast<int>(timeout_ms < 0 ? 0 : timeout_ms);
-        if (poll(fds, count, timeout) > 0 && keyboard_live() && fds[0].revents) fill_keys(0);
-        // Woken or not, the ring is looked at next; a byte that arrives from
-        // now on sets the wake-up again.
-        posix_line::clear_wake();
+        if (poll(fds, count, timeout) <= 0) return;
+        if (keyboard && fds[0].revents) fill_keys(0);
+        line_woken_ = wake < count && fds[wake].revents != 0;
     }
 
     bool termination_requested() override { return g_termination; }
@@ -260,6 +270,7 @@ private:
         return keys_.size() > before;
     }
 
+    bool line_woken_ = false; // the last wait ended on the line's wake-up, not yet taken back
     bool input_is_terminal_ = false;
     bool utf8_ = false;
     bool silent_ = false;
