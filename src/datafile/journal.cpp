@@ -228,6 +228,14 @@ void end_action() {
         state.held.clear();
         return;
     }
+    // A record written back as the file holds it changes nothing: it needs
+    // neither the journal nor a write, and an action of only such records
+    // (the caller's record at every start) costs no sync.
+    std::erase_if(state.held, [](const auto& entry) {
+        Image on_file;
+        return record_cache::read(visit.data_file, entry.first, on_file.data()) && on_file == entry.second;
+    });
+    if (state.held.empty()) return;
     lock_for_writing();
     const std::string journal = journal_bytes(platform::file_length(visit.data_file));
     if (!write_journal(journal)) {

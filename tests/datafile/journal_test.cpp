@@ -62,6 +62,29 @@ TEST_F(Journal, AnActionReachesTheFileWhenItEndsAndTheJournalGoesWithTheVisit) {
     EXPECT_EQ(log(), "");
 }
 
+TEST_F(Journal, RecordsWrittenBackAsTheyAreMakeNoJournal) {
+    const FileBuilder file = three_players();
+    open(file);
+    PlayerRecord bob;
+    read_record(2, bob);
+    write_record(2, bob); // as a start writes the caller's record
+    end_action();
+    EXPECT_FALSE(dir.exists("quorvel.jnl"));
+    EXPECT_EQ(dir.read("QUORVEL.DAT"), file.bytes());
+
+    // Among changed records, an unchanged one is simply left out.
+    PlayerRecord ann;
+    read_record(1, ann);
+    write_record(1, ann);
+    bob.games_won = 7;
+    write_record(2, bob);
+    end_action();
+    const std::string after = dir.read("QUORVEL.DAT");
+    EXPECT_EQ(record_at<PlayerRecord>(after, 2).games_won, 7);
+    EXPECT_EQ(record_bytes(after, 1), record_bytes(file.bytes(), 1));
+    EXPECT_TRUE(dir.exists("quorvel.jnl")) << "a real change goes through the journal";
+}
+
 TEST_F(Journal, AStartDealsWithEachKindOfJournal) {
     const FileBuilder file = three_players();
     const std::string before = file.bytes();
