@@ -282,6 +282,7 @@ bool abandon_unit() {
 }
 
 bool write_new_file(int fd) {
+    record_cache::forget();
     for (const auto& [n, image] : state.held)
         if (platform::write_at(fd, static_cast<std::int64_t>(n) * k_record_size, image.data(), k_record_size) !=
             k_record_size)

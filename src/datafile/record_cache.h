@@ -16,8 +16,9 @@ bool read(int fd, int n, void* buffer);
 // Record n, at most one past the last one, has been written with `buffer`.
 void wrote(int n, const void* buffer);
 
-// Drops every copy: the file was opened, closed, or changed in a way the
-// cache is not told of (a rollback).
+// Drops every copy: a file was opened, closed, or written in a way the
+// cache is not told of (a rollback, a new file), or the store was pointed
+// at another file.
 void forget();
 
 } // namespace quorvel::datafile::record_cache

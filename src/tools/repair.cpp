@@ -14,6 +14,7 @@
 #include "core/format.h"
 #include "core/visit.h"
 #include "datafile/journal.h"
+#include "datafile/record_cache.h"
 #include "datafile/store.h"
 #include "datafile/upgrade.h"
 #include "platform/files.h"
@@ -366,6 +367,7 @@ std::vector<std::pair<int, int>> game_numbers(const DataImage& image) {
 bool store_stage(int fd, const std::string& directory, const Mending& mending) {
     visit.program_path = directory + "quorvel";
     visit.data_file = fd;
+    datafile::record_cache::forget(); // what the store read before was another file's
     datafile::read_record(0, visit.file_header);
     HeaderRecord& header = visit.file_header;
     if (mending.lists_broken && header.file_version >= k_current_version) datafile::rebuild_lists();
