@@ -410,19 +410,23 @@ TEST_F(SysopCommand, AJournalThatIsNoHotOneOfThisFileIsToldOrLeftAside) {
     for (const auto& c : cases) {
         dir.write("QUORVEL.DAT", half);
         dir.write("quorvel.jnl", c.journal);
-        for (const char* command : {"check", "dump", "export", "repair"}) {
-            const int code = run({command});
+        for (const std::vector<std::string>& words : std::vector<std::vector<std::string>> {
+                 {"check"}, {"dump"}, {"export"}, {"site", dir.file("www")}, {"repair"}}) {
+            const std::string& command = words.front();
+            const int code = run(words);
             if (c.code > 0) {
                 EXPECT_EQ(code, c.code) << c.name << ": " << command;
                 EXPECT_EQ(output.err, dir.file("QUORVEL.DAT") + c.err) << c.name << ": " << command;
                 EXPECT_EQ(dir.read("QUORVEL.DAT"), half) << c.name << ": " << command;
-            } else if (std::string(command) == "check") {
+                EXPECT_FALSE(dir.exists("www")) << c.name << ": " << command;
+            } else if (command == "check") {
                 EXPECT_EQ(code, 1) << c.name << ": the file is seen as it is";
                 EXPECT_FALSE(contains(output.out, "interrupted action")) << c.name << ":\n" << output.out;
             }
         }
         EXPECT_EQ(dir.read("quorvel.jnl"), c.journal) << c.name << ": only a visit removes it";
         std::remove(dir.file("QUORVEL.BAK").c_str());
+        std::filesystem::remove_all(dir.file("www"));
     }
 }
 
