@@ -156,29 +156,26 @@ bool put_images_back(const std::string& bytes) {
     door::fatal_error(text);
 }
 
-enum class Found { absent, cleared, incomplete, newer, foreign, past_end, hot };
-
 struct Reading {
-    Found found = Found::absent;
+    JournalFound found = JournalFound::absent;
     std::string bytes;
     int record = 0; // the record past the end
 };
 
-Reading read_journal() {
+// What the journal's bytes are for the data file of that name and stamp.
+Reading classify(std::string bytes, const std::string& data_name, std::uint32_t data_stamp) {
     Reading j;
-    const std::string path = journal_path();
-    if (!platform::is_regular_file(path)) return j;
-    j.found = Found::incomplete;
-    const std::size_t limit = k_journal_header_size + (k_highest_record + 1) * std::size_t {k_journal_entry_size};
-    if (!platform::read_file(path, j.bytes, limit) || j.bytes.size() < k_journal_header_size) return j;
+    j.bytes = std::move(bytes);
+    j.found = JournalFound::incomplete;
     const std::string& b = j.bytes;
+    if (b.size() < k_journal_header_size) return j;
     if (b.compare(0, sizeof k_magic, std::string(sizeof k_magic, '\0')) == 0) {
-        j.found = Found::cleared;
+        j.found = JournalFound::cleared;
         return j;
     }
     if (b.compare(0, sizeof k_magic, k_magic, sizeof k_magic) != 0 || get32(b, 8) == 0) return j;
     if (get32(b, 8) > k_journal_version) {
-        j.found = Found::newer;
+        j.found = JournalFound::newer;
         return j;
     }
     const std::uint32_t entries = get32(b, 12);
@@ -186,8 +183,8 @@ Reading read_journal() {
     const std::size_t end = k_journal_header_size + static_cast<std::size_t>(entries) * k_journal_entry_size;
     if (b.size() < end || checksum(b, end) != get32(b, k_checksum_offset)) return j;
     const std::string name(b.data() + 28, strnlen(b.data() + 28, k_name_size));
-    if (!same_name(name, data_file_name()) || get32(b, 24) != data_file_stamp()) {
-        j.found = Found::foreign;
+    if (!same_name(name, data_name) || get32(b, 24) != data_stamp) {
+        j.found = JournalFound::foreign;
         return j;
     }
     const std::int64_t length = get64(b, 16);
@@ -195,13 +192,21 @@ Reading read_journal() {
         const std::size_t at = k_journal_header_size + i * std::size_t {k_journal_entry_size};
         const auto n = static_cast<std::int32_t>(get32(b, at));
         if (n < 0 || (static_cast<std::int64_t>(n) + 1) * k_record_size > length) {
-            j.found = Found::past_end;
+            j.found = JournalFound::past_end;
             j.record = n;
             return j;
         }
     }
-    j.found = Found::hot;
+    j.found = JournalFound::hot;
     return j;
+}
+
+Reading read_journal() {
+    const std::string path = journal_path();
+    if (!platform::is_regular_file(path)) return {};
+    std::string bytes;
+    if (!platform::read_file(path, bytes, k_journal_size_limit)) bytes.clear();
+    return classify(std::move(bytes), data_file_name(), data_file_stamp());
 }
 
 } // namespace
@@ -321,21 +326,21 @@ void recover_journal() {
     const Reading j = read_journal();
     const std::string path = journal_path();
     switch (j.found) {
-    case Found::absent: return;
-    case Found::cleared: // the last action stood; only its journal was left
+    case JournalFound::absent: return;
+    case JournalFound::cleared: // the last action stood; only its journal was left
         platform::remove_file(path);
         return;
-    case Found::incomplete:
+    case JournalFound::incomplete:
         log_line("quorvel.jnl was never completed, so the data file was not touched: removed");
         break;
-    case Found::foreign: log_line("quorvel.jnl belongs to another data file: removed, not applied"); break;
-    case Found::past_end:
+    case JournalFound::foreign: log_line("quorvel.jnl belongs to another data file: removed, not applied"); break;
+    case JournalFound::past_end:
         log_line(format("quorvel.jnl names record %d, past the end of the data file: removed, not applied", j.record));
         break;
-    case Found::newer:
+    case JournalFound::newer:
         log_line("quorvel.jnl was written by a newer version of Quorvel: left alone");
         door::fatal_error("quorvel.jnl was written by a newer version of Quorvel");
-    case Found::hot:
+    case JournalFound::hot:
         if (!put_images_back(j.bytes)) door::fatal_error(k_write_failure);
         log_line(format("An interrupted action was rolled back: %u saved record%s put back, the file %lld bytes long",
                         get32(j.bytes, 12), get32(j.bytes, 12) == 1 ? "" : "s",
@@ -345,9 +350,26 @@ void recover_journal() {
     platform::remove_file(path);
 }
 
+Rollback rolled_back(const std::string& journal, const std::string& data, const std::string& data_name) {
+    std::uint32_t stamp = 0;
+    if (data.size() >= 12) std::memcpy(&stamp, data.data() + 8, sizeof stamp);
+    const Reading j = classify(journal, data_name, stamp);
+    Rollback rollback {j.found, data};
+    if (j.found != JournalFound::hot) return rollback;
+    std::string& bytes = rollback.bytes;
+    for (std::uint32_t i = 0; i < get32(j.bytes, 12); ++i) {
+        const std::size_t at = k_journal_header_size + static_cast<std::size_t>(i) * k_journal_entry_size;
+        const std::size_t offset = static_cast<std::size_t>(get32(j.bytes, at)) * k_record_size;
+        if (bytes.size() < offset + k_record_size) bytes.resize(offset + k_record_size, '\0');
+        bytes.replace(offset, k_record_size, j.bytes, at + 4, k_record_size);
+    }
+    bytes.resize(static_cast<std::size_t>(get64(j.bytes, 16)), '\0');
+    return rollback;
+}
+
 bool journal_is_hot() {
-    const Found found = read_journal().found;
-    return found == Found::hot || found == Found::newer;
+    const JournalFound found = read_journal().found;
+    return found == JournalFound::hot || found == JournalFound::newer;
 }
 
 void close_journal() {

@@ -23,12 +23,17 @@
 #include <cstdint>
 #include <string>
 
+#include "core/records.h"
+
 namespace quorvel::datafile {
 
 constexpr const char* k_journal_name = "quorvel.jnl";
 constexpr int k_journal_header_size = 64;
 constexpr int k_journal_entry_size = 132;
 constexpr std::uint32_t k_journal_version = 1;
+// The most a journal can hold: an image of every record.
+constexpr std::size_t k_journal_size_limit =
+    k_journal_header_size + (k_highest_record + 1) * std::size_t {k_journal_entry_size};
 
 // What the action has written to record n so far, or nullptr.
 const void* held_record(int n);
@@ -72,6 +77,21 @@ void lock_for_writing();
 void unlock_after_writing();
 // Shared, waiting up to `wait_ms`; false when it could not be had.
 bool lock_for_reading(std::int64_t wait_ms);
+
+// What a journal beside the data file is: none; one whose action stood
+// (cleared) or never completed; one of a newer version; one for another
+// file; one naming a record past the file's old length; a hot one.
+enum class JournalFound { absent, cleared, incomplete, newer, foreign, past_end, hot };
+
+// The data file as the rollback of a start will leave it, from the bytes of
+// the journal and of the file (named `data_name`, as the journal names it):
+// for a hot journal the file with its images and length put back, for any
+// other the file as it is. Reads and writes nothing.
+struct Rollback {
+    JournalFound found = JournalFound::absent;
+    std::string bytes;
+};
+Rollback rolled_back(const std::string& journal, const std::string& data, const std::string& data_name);
 
 // Under the visit lock and the action lock, before anything reads the file:
 // rolls a hot journal back, removes any other, and logs what it did. A

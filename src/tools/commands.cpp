@@ -6,6 +6,7 @@
 
 #include "core/format.h"
 #include "datafile/activity_log.h"
+#include "datafile/journal.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "tools/check_file.h"
@@ -105,6 +106,10 @@ int check(const std::string& directory, ToolOutput& output) {
         output.err += opened_text(opened, file.path);
         return opened_exit_code(opened);
     }
+    if (file.journal_hot)
+        output.out += format("%s: holds an interrupted action, which the next visit (or \"quorvel repair\") rolls "
+                             "back; what follows is the file as it will be then\n",
+                             platform::find_file(directory, datafile::k_journal_name).c_str());
     const std::vector<Fault> faults = find_faults(file.image);
     for (const Fault& fault : faults) output.out += fault.text + "\n";
     if (faults.empty()) {

@@ -387,6 +387,19 @@ bool read_whole(int fd, DataImage& image) {
     return platform::read_at(fd, 0, image.bytes.data(), image.bytes.size()) == static_cast<long>(image.bytes.size());
 }
 
+// Rolls the hot journal back for real, as a start does, so that no visit
+// later rolls its old records back over the mended file; then reads the
+// file again.
+bool roll_back(LockedFile& file, const std::string& directory) {
+    visit.program_path = directory + "quorvel";
+    visit.data_file = file.fd;
+    datafile::lock_for_writing();
+    datafile::recover_journal();
+    datafile::unlock_after_writing();
+    visit.data_file = -1;
+    return read_whole(file.fd, file.image);
+}
+
 } // namespace
 
 std::string mend_image(DataImage& image, Mending& mending) {
@@ -424,6 +437,14 @@ int repair(const std::string& directory, std::string& out, std::string& err) {
     if (opened != Opened::opened) {
         err += opened_text(opened, file.path);
         return opened_exit_code(opened);
+    }
+    if (file.journal_hot) {
+        if (!roll_back(file, directory)) {
+            err += format("%s: the data file cannot be read after its rollback\n", file.path.c_str());
+            return k_exit_usage;
+        }
+        out += format("%s: rolled back the interrupted action that quorvel.jnl held, as the next visit would have\n",
+                      file.path.c_str());
     }
     const std::vector<Fault> faults = find_faults(file.image);
     if (faults.empty()) {

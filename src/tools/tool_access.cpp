@@ -1,9 +1,11 @@
 // Opening the data file for a sysop's command. A repair puts a new file in
 // place by renaming it, so a lock won on a file that is no longer the data
-// file is let go and the file opened again.
+// file is let go and the file opened again. A hot journal is not rolled
+// back here, only applied to the image: the file is left as it is.
 #include "tools/tool_access.h"
 
 #include "core/format.h"
+#include "datafile/journal.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -56,6 +58,15 @@ Opened open_locked(const std::string& directory, bool exclusive, LockedFile& fil
         if (got <= 0) return Opened::unreadable;
         done += static_cast<std::size_t>(got);
     }
+    const std::string journal_path = platform::find_file(directory, datafile::k_journal_name);
+    if (!platform::is_regular_file(journal_path)) return Opened::opened;
+    std::string journal;
+    if (!platform::read_file(journal_path, journal, datafile::k_journal_size_limit)) journal.clear();
+    const std::string name = file.path.substr(file.path.rfind('/') + 1);
+    datafile::Rollback rollback = datafile::rolled_back(journal, file.image.bytes, name);
+    if (rollback.found == datafile::JournalFound::newer) return Opened::newer_journal;
+    file.journal_hot = rollback.found == datafile::JournalFound::hot;
+    file.image.bytes = std::move(rollback.bytes);
     return Opened::opened;
 }
 
@@ -64,6 +75,10 @@ std::string opened_text(Opened opened, const std::string& path) {
     case Opened::missing: return format("%s: there is no data file here\n", path.c_str());
     case Opened::busy: return format("%s: busy: a visit has the data file open; try again in a few minutes\n", path.c_str());
     case Opened::unreadable: return format("%s: the data file cannot be read\n", path.c_str());
+    case Opened::newer_journal:
+        return format("%s: quorvel.jnl beside it was written by a newer version of Quorvel, which must roll it "
+                      "back first\n",
+                      path.c_str());
     case Opened::opened: break;
     }
     return "";

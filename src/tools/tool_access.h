@@ -1,7 +1,8 @@
 // How a sysop's command reaches the program's files: the directory from
 // --dir, QUORVEL_DIR or the program's own path, and the data file read
 // whole under the lock that visits take, waiting for it as the log-on
-// notices do.
+// notices do, and seen as the rollback of a hot journal beside it will
+// leave it.
 #pragma once
 
 #include <string>
@@ -22,16 +23,19 @@ constexpr int k_exit_busy = 3;    // a visit holds the data file
 
 // The data file of `directory`, open and locked: shared for the commands
 // that only look, exclusive for repair, which keeps it until it is done.
+// With a hot journal, `image` is the file rolled back and `journal_hot` is
+// set; the file itself is as the interrupted action left it.
 struct LockedFile {
     std::string path;
     int fd = -1;
     DataImage image;
+    bool journal_hot = false;
     LockedFile() = default;
     LockedFile(const LockedFile&) = delete;
     LockedFile& operator=(const LockedFile&) = delete;
     ~LockedFile();
 };
-enum class Opened { opened, missing, busy, unreadable };
+enum class Opened { opened, missing, busy, unreadable, newer_journal };
 Opened open_locked(const std::string& directory, bool exclusive, LockedFile& file);
 
 // The text a command prints for each outcome but `opened`.

@@ -1,7 +1,9 @@
 // check and repair on the sample file and its damage: check names each
 // fault and writes nothing; repair keeps a backup, mends what check found
 // so that check passes and a visit plays, says what changed, and leaves a
-// file it cannot mend as it was.
+// file it cannot mend as it was. With a hot journal left by a killed visit,
+// the commands that look see the file rolled back, and repair rolls it back
+// before it mends.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "checkers/notation.h"
 #include "core/visit.h"
 #include "support/fake_platform.h"
+#include "support/file_check.h"
 #include "tools/commands.h"
 #include "tools/sample_file.h"
 
@@ -281,6 +284,150 @@ TEST_F(SysopCommand, ExportTakesOneGameOrTheFinishedOnes) {
     EXPECT_FALSE(contains(output.out, "Quorvel game 2")) << output.out;
     EXPECT_EQ(run({"export", "7"}), 2);
     EXPECT_TRUE(contains(output.err, "there is no game 7")) << output.err;
+}
+
+// A hot journal for an action that turned `before` into `half` and was
+// killed there: the original images of the records it changed within the
+// old length, and that length.
+std::string journal_for(const std::string& before, const std::string& half) {
+    std::map<int, std::string> images;
+    for (std::size_t at = 0; at + 128 <= before.size(); at += 128)
+        if (half.compare(at, 128, before, at, 128) != 0) images[static_cast<int>(at / 128)] = before.substr(at, 128);
+    return hot_journal(before, images, static_cast<long long>(before.size()));
+}
+
+std::string damaged_bytes(const char* name) {
+    for (const Damage& damage : mendable_damage())
+        if (std::string(damage.name) == name) return damaged_bytes(damage);
+    return "";
+}
+
+TEST_F(SysopCommand, AHalfAppliedActionIsSeenRolledBackAndRepairRollsItBackFirst) {
+    const std::string sound = SampleFile().file.bytes();
+    SampleFile half_move; // the move list's tail and the last block name a block not written yet
+    half_move.file.at<MoveRecord>(half_move.second_moves).next_move_record = 8;
+    half_move.file.at<MoveRecord>(half_move.second_moves).next_record = 8;
+    half_move.file.header.list_tail[type_move] = 8;
+    SampleFile half_note; // a reminder appended, its game not yet written
+    half_note.file.add(make_note(half_note.game, 2, "And the one on F8"));
+    std::string half_on_damage = damaged_bytes("a challenge in no slot");
+    PlayerRecord rita = record_at<PlayerRecord>(half_on_damage, 1);
+    rita.games_won = 4;
+    half_on_damage.replace(128, 128, bytes_of(rita));
+
+    const struct {
+        const char* name;
+        std::string before; // the file before the action
+        std::string half;   // as the killed visit left it
+        int check_code;
+        std::string verdict;
+    } cases[] = {
+        {"a move killed halfway", sound, half_move.file.bytes(), 0, ": sound, 8 records\n"},
+        {"a reminder killed after its record was appended", sound, half_note.file.bytes(), 0, ": sound, 8 records\n"},
+        {"an action on a file already damaged", damaged_bytes("a challenge in no slot"), half_on_damage, 1,
+         "challenge record 7 is in no player's slots"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(file_problems(c.half).empty()) << c.name << ": the fixture is no half-applied action";
+        dir.write("QUORVEL.DAT", c.before);
+        std::map<std::string, std::string> shown_before;
+        for (const char* command : {"dump", "export"}) {
+            ASSERT_EQ(run({command}), 0) << c.name;
+            shown_before[command] = output.out;
+        }
+        const std::string journal = journal_for(c.before, c.half);
+        dir.write("QUORVEL.DAT", c.half);
+        dir.write("quorvel.jnl", journal);
+
+        EXPECT_EQ(run({"check"}), c.check_code) << c.name << ":\n" << output.out;
+        EXPECT_TRUE(starts_with(output.out, dir.file("quorvel.jnl") +
+                                                ": holds an interrupted action, which the next visit (or \"quorvel "
+                                                "repair\") rolls back"))
+            << c.name << ":\n" << output.out;
+        EXPECT_TRUE(contains(output.out, c.verdict)) << c.name << ":\n" << output.out;
+        for (const char* command : {"dump", "export"}) {
+            EXPECT_EQ(run({command}), 0) << c.name;
+            EXPECT_EQ(output.out, shown_before[command]) << c.name << ": " << command << " shows the rolled-back file";
+        }
+        EXPECT_EQ(dir.read("QUORVEL.DAT"), c.half) << c.name;
+        EXPECT_EQ(dir.read("quorvel.jnl"), journal) << c.name;
+        EXPECT_FALSE(dir.exists("quorvel.er1")) << c.name;
+
+        EXPECT_EQ(run({"repair"}), 0) << c.name << ":\n" << output.out << output.err;
+        EXPECT_TRUE(starts_with(output.out, dir.file("QUORVEL.DAT") +
+                                                ": rolled back the interrupted action that quorvel.jnl held"))
+            << c.name << ":\n" << output.out;
+        EXPECT_FALSE(dir.exists("quorvel.jnl")) << c.name;
+        EXPECT_PRED2(contains, dir.read("quorvel.er1"), "An interrupted action was rolled back") << c.name;
+        if (c.check_code == 0) {
+            EXPECT_EQ(dir.read("QUORVEL.DAT"), c.before) << c.name;
+            EXPECT_FALSE(dir.exists("QUORVEL.BAK")) << c.name;
+        } else {
+            EXPECT_EQ(dir.read("QUORVEL.BAK"), c.before) << c.name << ": the backup is of the rolled-back file";
+        }
+        const std::string repaired = dir.read("QUORVEL.DAT");
+        const std::string logged = dir.read("quorvel.er1");
+
+        FakePlatform visitor;
+        visitor.type_locally("qq");
+        Caller caller;
+        caller.user_number = 1;
+        caller.name = "Rita Red";
+        EXPECT_EQ(run_visit(visitor, dir, caller), 0) << c.name << "\n" << visitor.console_output;
+        platform::install(&fake);
+        EXPECT_EQ(dir.read("quorvel.er1"), logged) << c.name << ": the visit found nothing to roll back";
+        EXPECT_FALSE(dir.exists("quorvel.jnl")) << c.name;
+        EXPECT_EQ(run({"check"}), 0) << c.name << " after a visit:\n" << output.out;
+        std::remove(dir.file("quorvel.er1").c_str());
+        std::remove(dir.file("QUORVEL.BAK").c_str());
+    }
+}
+
+TEST_F(SysopCommand, AJournalThatIsNoHotOneOfThisFileIsToldOrLeftAside) {
+    SampleFile sample;
+    const std::string sound = sample.file.bytes();
+    std::string half = sound;
+    PlayerRecord rita = record_at<PlayerRecord>(sound, 1);
+    rita.slots[2] = 3; // a slot naming a move record
+    half.replace(128, 128, bytes_of(rita));
+    const std::string saved = sound.substr(128, 128);
+    const long long length = static_cast<long long>(sound.size());
+    std::string cleared = hot_journal(sound, {{1, saved}}, length);
+    std::fill(cleared.begin(), cleared.begin() + 64, '\0');
+
+    const struct {
+        const char* name;
+        std::string journal;
+        int code; // of each command but repair, which mends the file as it is
+        std::string err;
+    } cases[] = {
+        {"a journal of a newer version", hot_journal(sound, {{1, saved}}, length, "QUORVEL.DAT", 2), 2,
+         ": quorvel.jnl beside it was written by a newer version of Quorvel, which must roll it back first\n"},
+        {"a journal of another file", hot_journal(sound, {{1, saved}}, length, "OTHER.DAT"), -1, ""},
+        {"a journal whose action stood", cleared, -1, ""},
+        {"a journal cut short", hot_journal(sound, {{1, saved}}, length).substr(0, 100), -1, ""},
+    };
+    for (const auto& c : cases) {
+        dir.write("QUORVEL.DAT", half);
+        dir.write("quorvel.jnl", c.journal);
+        for (const std::vector<std::string>& words : std::vector<std::vector<std::string>> {
+                 {"check"}, {"dump"}, {"export"}, {"site", dir.file("www")}, {"repair"}}) {
+            const std::string& command = words.front();
+            const int code = run(words);
+            if (c.code > 0) {
+                EXPECT_EQ(code, c.code) << c.name << ": " << command;
+                EXPECT_EQ(output.err, dir.file("QUORVEL.DAT") + c.err) << c.name << ": " << command;
+                EXPECT_EQ(dir.read("QUORVEL.DAT"), half) << c.name << ": " << command;
+                EXPECT_FALSE(dir.exists("www")) << c.name << ": " << command;
+            } else if (command == "check") {
+                EXPECT_EQ(code, 1) << c.name << ": the file is seen as it is";
+                EXPECT_FALSE(contains(output.out, "interrupted action")) << c.name << ":\n" << output.out;
+            }
+        }
+        EXPECT_EQ(dir.read("quorvel.jnl"), c.journal) << c.name << ": only a visit removes it";
+        std::remove(dir.file("QUORVEL.BAK").c_str());
+        std::filesystem::remove_all(dir.file("www"));
+    }
 }
 
 } // namespace
