@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "datafile/data_file_fixture.h"
+#include "support/door_setup.h"
 #include "support/file_check.h"
 #include "support/pty_process.h"
 
@@ -18,6 +19,7 @@ namespace {
 using namespace testing;
 
 TEST(NewFile, IsMadeWithoutHardLinksAndWithoutARenameThatRefusesToReplace) {
+    if (!strace_can_trace()) GTEST_SKIP() << "strace cannot trace here";
     struct Case {
         const char* what;
         const char* inject; // the failing calls, for strace

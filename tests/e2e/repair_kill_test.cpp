@@ -27,6 +27,7 @@ bool repair_killed_at(const TempDir& dir, const std::string& call, int when) {
 }
 
 TEST(RepairKilled, LeavesTheOldFileOrTheRepairedOneAndTheBackupsIntact) {
+    if (!strace_can_trace()) GTEST_SKIP() << "strace cannot trace here";
     Damage broken_chain;
     for (const Damage& damage : mendable_damage())
         if (std::string(damage.name) == "a move chain that breaks") broken_chain = damage;

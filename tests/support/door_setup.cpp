@@ -6,6 +6,7 @@
 #include <termios.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <filesystem>
 
@@ -62,6 +63,11 @@ void make_raw(int fd) {
     tcgetattr(fd, &mode);
     cfmakeraw(&mode);
     tcsetattr(fd, TCSANOW, &mode);
+}
+
+bool strace_can_trace() {
+    static const bool can = std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0;
+    return can;
 }
 
 } // namespace quorvel::testing

@@ -29,4 +29,8 @@ void expect_file_sound(const TempDir& dir);
 // Raw mode, as a board leaves the caller's line for a door.
 void make_raw(int fd);
 
+// strace can trace a program here: a container may forbid it, and the
+// tests that inject faults with it are then skipped.
+bool strace_can_trace();
+
 } // namespace quorvel::testing
