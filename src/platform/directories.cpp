@@ -11,23 +11,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files.h"
+
 namespace quorvel::platform {
 
 namespace {
 
 constexpr mode_t k_readable_folder = 0755;
 constexpr mode_t k_readable_file = 0644;
-
-bool write_all(int fd, const std::string& content) {
-    std::size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 } // namespace
 

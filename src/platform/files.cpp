@@ -231,20 +231,19 @@ bool names_open_file(int fd, const std::string& path) {
            open_file.st_ino == named.st_ino;
 }
 
-namespace {
-void write_whole(int fd, const std::string& text) {
+bool write_all(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
         ssize_t wrote = write(fd, text.data() + done, text.size() - done);
         if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return;
+        if (wrote <= 0) return false;
         done += static_cast<std::size_t>(wrote);
     }
+    return true;
 }
-} // namespace
 
-void write_standard_output(const std::string& text) { write_whole(STDOUT_FILENO, text); }
-void write_standard_error(const std::string& text) { write_whole(STDERR_FILENO, text); }
+void write_standard_output(const std::string& text) { write_all(STDOUT_FILENO, text); }
+void write_standard_error(const std::string& text) { write_all(STDERR_FILENO, text); }
 
 LockResult try_lock(int fd, LockKind kind) {
     int operation = (kind == LockKind::exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;

@@ -105,6 +105,10 @@ void copy_file_access(int from, int to);
 // file in its place since it was opened.
 bool names_open_file(int fd, const std::string& path);
 
+// Writes the whole text at the descriptor's position, again after an
+// interruption; false when the descriptor takes no more.
+bool write_all(int fd, const std::string& text);
+
 // The process's standard output and standard error, for the shell commands.
 void write_standard_output(const std::string& text);
 void write_standard_error(const std::string& text);

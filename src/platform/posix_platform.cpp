@@ -17,6 +17,7 @@
 
 #include "platform/cp437.h"
 #include "platform/cursor.h"
+#include "platform/files.h"
 #include "platform/key_reader.h"
 #include "platform/platform.h"
 #include "platform/posix_line.h"
@@ -68,16 +69,6 @@ void catch_signals() {
     sigemptyset(&fault.sa_mask);
     for (int number : k_fault_signals) sigaction(number, &fault, nullptr);
     signal(SIGPIPE, SIG_IGN); // a vanished peer shows as a failed write
-}
-
-void write_all(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return; // the console is gone; nothing more to do
-        done += static_cast<std::size_t>(wrote);
-    }
 }
 
 class PosixPlatform final : public Platform {
@@ -170,7 +161,7 @@ public:
 
     void flush() override {
         posix_line::flush();
-        if (!out_.empty()) write_all(STDOUT_FILENO, out_);
+        if (!out_.empty()) write_all(STDOUT_FILENO, out_); // a console gone takes nothing more
         out_.clear();
     }
 
