@@ -9,7 +9,6 @@
 
 #include "core/lifecycle.h"
 #include "core/visit.h"
-#include "datafile/activity_log.h"
 #include "datafile/journal.h"
 #include "platform/platform.h"
 #include "terminal/output.h"
@@ -30,19 +29,12 @@ constexpr char k_bell = 7;
 // was asked to stop, and of a line that would take no more output: the
 // output below goes nowhere on a dead line and never waits on it again.
 [[noreturn]] void end_on_lost_carrier() {
-    put_text("\r\n\r\n\r\r\nQUORVEL: lost carrier, exiting\r\n\r\n\n");
-    datafile::log_visit_end(100);
-    door::visit_end();
-    platform::exit_process(100);
+    door::stop_visit("\r\n\r\n\r\r\nQUORVEL: lost carrier, exiting\r\n\r\n\n", 100);
 }
 
 [[noreturn]] void end_on_time_out() {
     put_text("\r\n\r\n\r\nQUORVEL: time-out, exiting\r\n\r\n\r\n");
-    datafile::abandon_unit(); // a dialogue cut short falls; the minutes stand
-    charge_visit_time();
-    datafile::log_visit_end(100);
-    door::visit_end();
-    platform::exit_process(100);
+    end_visit_charged(100);
 }
 
 bool caller_gone() {

@@ -7,10 +7,7 @@
 #include <string>
 
 #include "core/format.h"
-#include "core/lifecycle.h"
 #include "core/visit.h"
-#include "datafile/activity_log.h"
-#include "datafile/journal.h"
 #include "platform/platform.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
@@ -42,11 +39,7 @@ void show_time_line_while_busy() {
     box_bottom(9, 74);
     set_text_colour();
     platform::os().sleep_ms(k_used_up_pause_ms);
-    datafile::abandon_unit(); // a dialogue cut short falls; the minutes stand
-    charge_visit_time();
-    datafile::log_visit_end(0);
-    door::visit_end();
-    platform::exit_process(0);
+    end_visit_charged(0);
 }
 
 std::string status_text(int minutes) {

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/lifecycle.h"
 #include "core/visit.h"
+#include "datafile/journal.h"
 #include "datafile/store.h"
 #include "platform/platform.h"
 #include "terminal/text_helpers.h"
@@ -41,6 +43,12 @@ void charge_visit_time() {
     caller.minutes_today = static_cast<std::int16_t>(caller.minutes_today + (seconds + 30) / 60);
     caller.last_on = static_cast<StoredTime>(platform::os().wall_time());
     datafile::write_record(caller.record_number, caller);
+}
+
+void end_visit_charged(int exit_code) {
+    datafile::abandon_unit();
+    charge_visit_time();
+    door::stop_visit("", exit_code);
 }
 
 } // namespace quorvel::terminal

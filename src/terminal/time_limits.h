@@ -1,5 +1,6 @@
 // The visit's time: its limit from the daily allowance and the board's
-// seconds left, the minutes left of it, and charging the minutes used.
+// seconds left, the minutes left of it, charging the minutes used, and the
+// end of a visit whose time has run out.
 #pragma once
 
 namespace quorvel::terminal {
@@ -12,5 +13,9 @@ void compute_visit_limit();
 // Adds this visit's minutes, to the nearest minute, to minutes_today, sets
 // last_on to now and writes caller_record.
 void charge_visit_time();
+
+// Ends a visit that its time has cut short: what the dialogue under way had
+// written falls, the minutes used stand, and the process exits with the code.
+[[noreturn]] void end_visit_charged(int exit_code);
 
 } // namespace quorvel::terminal
