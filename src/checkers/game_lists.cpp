@@ -23,16 +23,12 @@
 
 namespace quorvel::checkers {
 
+using namespace terminal;
+
 namespace {
 
 const terminal::Menu k_games_menu = {"Y  Scan your games", "A  Scan all games", "S  Select one of your games",
                                      "E  Examine a game", "Q  Quit to main menu"};
-
-} // namespace
-
-using namespace terminal;
-
-namespace {
 
 constexpr int k_table_width = 78;
 constexpr int k_table_column = (80 - k_table_width) / 2;

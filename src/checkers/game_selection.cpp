@@ -20,15 +20,11 @@
 
 namespace quorvel::checkers {
 
-namespace {
-
-const terminal::Menu k_take_turn_menu = {"T  Take your turn(s) now", "Q  Quit to main menu"};
-
-} // namespace
-
 using namespace terminal;
 
 namespace {
+
+const terminal::Menu k_take_turn_menu = {"T  Take your turn(s) now", "Q  Quit to main menu"};
 
 bool finished() { return visit.current_game.result != k_result_running; }
 

@@ -28,10 +28,6 @@ const terminal::Menu k_help_menu = {"I  Introduction",
                                     "Q  Quit to main menu"};
 const terminal::Menu k_sysop_help_menu = terminal::before_quit(k_help_menu, "S  Sysop information");
 
-} // namespace
-
-namespace {
-
 constexpr int k_box_width = 76;
 constexpr int k_page_lines = 18;
 constexpr std::size_t k_line_limit = 255;

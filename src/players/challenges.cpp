@@ -34,10 +34,6 @@ const terminal::Menu k_challenges_menu = {"Y  View your challenges", "A  View al
 const terminal::Menu k_colour_menu = {"B  I'll play black (first move)", "R  I'll play red",
                                       "C  Toss a coin determine black", "Q  Quit to main menu"};
 
-} // namespace
-
-namespace {
-
 constexpr int k_table_width = 69;
 constexpr int k_table_column = (80 - k_table_width) / 2;
 constexpr int k_name_entry_length = 30;

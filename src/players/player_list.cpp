@@ -20,10 +20,6 @@ namespace {
 
 const terminal::Menu k_players_menu = {"Y  View your statistics", "A  View all players", "Q  Quit to main menu"};
 
-} // namespace
-
-namespace {
-
 constexpr int k_table_width = 66;
 constexpr int k_table_column = (80 - k_table_width) / 2;
 

@@ -18,6 +18,9 @@
 
 namespace quorvel::settings {
 
+using terminal::read_number;
+using terminal::show_message;
+
 namespace {
 
 const terminal::Menu k_options_menu = {"A  Adjust blink delay time",
@@ -29,13 +32,6 @@ const terminal::Menu k_options_menu = {"A  Adjust blink delay time",
                                        "Q  Quit to main menu"};
 // The options menu with "R  Read bulletin", while a bulletin exists.
 const terminal::Menu k_options_menu_with_bulletin = terminal::before_quit(k_options_menu, "R  Read bulletin");
-
-} // namespace
-
-using terminal::read_number;
-using terminal::show_message;
-
-namespace {
 
 void write_caller() { datafile::write_record(visit.caller_record.record_number, visit.caller_record); }
 

@@ -15,6 +15,10 @@
 
 namespace quorvel::settings {
 
+using terminal::read_number;
+using terminal::show_message;
+using terminal::k_field_numeric;
+
 namespace {
 
 const terminal::Menu k_sysop_menu = {"C  Comm set-up",
@@ -24,14 +28,6 @@ const terminal::Menu k_sysop_menu = {"C  Comm set-up",
                                      "I  Idle time setting",
                                      "T  Daily time setting",
                                      "Q  Quit to main menu"};
-
-} // namespace
-
-using terminal::read_number;
-using terminal::show_message;
-using terminal::k_field_numeric;
-
-namespace {
 
 void write_header() {
     datafile::write_record(0, visit.file_header);
