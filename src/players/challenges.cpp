@@ -72,7 +72,7 @@ std::string ask_name(std::initializer_list<std::string> question, List list) {
 
 std::string table_line(const std::string& left, const std::string& right) {
     return format("%c%c %30.30s vs. %-30.30s %c%c", BoxChars::vertical, MK_GREEN, left.c_str(), right.c_str(),
-                            MK_BLUE, BoxChars::vertical);
+                  MK_BLUE, BoxChars::vertical);
 }
 
 void start_page() { terminal::start_table_page(k_table_width, table_line("Challenger", "Challengee")); }

@@ -34,7 +34,7 @@ bool holds_any_slot(const PlayerRecord& player) {
 void start_page() {
     terminal::start_table_page(k_table_width,
                                format("%c  %cName                              Won  Lost  Tied    Last on  %c%c",
-                                                BoxChars::vertical, MK_GREEN, MK_BLUE, BoxChars::vertical));
+                                      BoxChars::vertical, MK_GREEN, MK_BLUE, BoxChars::vertical));
 }
 
 void show_row(int row, const PlayerRecord& player) {

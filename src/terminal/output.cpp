@@ -2,7 +2,6 @@
 // use), then to the local console.
 #include "terminal/output.h"
 
-
 #include "core/format.h"
 #include "core/visit.h"
 #include "platform/platform.h"
