@@ -1,6 +1,7 @@
-// visit_begin, visit_end and fatal_error. What DOS called the ctrl-break
-// state is the local terminal's mode and the SIGINT disposition, which the
-// platform saves at the start of the visit and puts back at its end.
+// visit_begin, visit_end and the orderly stops (stop_visit, fatal_error),
+// each logged as the visit's end. What DOS called the ctrl-break state is
+// the local terminal's mode and the SIGINT disposition, which the platform
+// saves at the start of the visit and puts back at its end.
 #include "core/lifecycle.h"
 
 #include <string>

@@ -1,4 +1,5 @@
-// The command line and the order of a visit's start and end.
+// The command line (a visit, the log-on notices, the sysop's tools, --help
+// and --version) and the order of a visit's start and end.
 #include "main/program.h"
 
 #include <algorithm>
