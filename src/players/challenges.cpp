@@ -94,7 +94,7 @@ void clear_challenge_slots(PlayerRecord& player, std::uint16_t slot) {
 // the challenge keeps, and only the caller's slots are cleared.
 char offer_retraction(const ChallengeRecord& challenge) {
     PlayerRecord& challengee = visit.lookup_record;
-    const bool found = find_player(challenge.challengee, "", challengee, "", 0) == 1;
+    const bool found = find_numbered_player(challenge.challengee, challengee);
     if (found)
         show_player_stats(challengee);
     else

@@ -167,6 +167,7 @@ TEST_F(ReportAnswers, TheAnswerAndItsDateThenTheSlotTakesTheGame) {
         {"accepted", 2, "Bob Smith", 'A', 40, {"Bob Smith", "accepted your challenge on", "10/09/25"}},
         {"rejected", 2, "Bob Smith", 'R', 0, {"Bob Smith", "rejected your challenge on", "10/09/25"}},
         {"challengee deleted", 9, "Ghost", 'R', 0, {"Ghost", "rejected your challenge on", "10/09/25"}},
+        {"challengee number 0", 0, "Ghost", 'R', 0, {"Ghost", "rejected your challenge on", "10/09/25"}},
     };
     for (const Case& c : cases) {
         const int n = answered(c.challengee, c.name, c.answer, c.game);
