@@ -23,33 +23,28 @@ using namespace testing;
 TEST(LinePty, TheConsoleMirrorsTheCallerUntilTheCallerHangsUp) {
     TempDir dir;
     prepare_notice_visit(dir);
-    Pty console;
-    Pty line;
-    make_raw(line.slave());
-    const std::string console_mode = terminal_mode(console.slave());
-    const std::string line_mode = terminal_mode(line.slave());
-    ProgramProcess program(dir.file("quorvel"), {dir.file("chain.txt")}, console,
-                           {{"QUORVEL_COM1", line.slave_name()}});
+    LineVisit visit(dir, Caller {});
 
-    line.read_until("Spacebar to continue");
+    ASSERT_TRUE(visit.wait_for("Spacebar to continue"));
+    Pty& console = visit.console();
     console.read_until("Spacebar to continue");
-    Screen caller;
-    caller.feed(line.received());
+    Screen caller = visit.screen();
     EXPECT_TRUE(caller.find_row("A file error has occurred!")) << caller.dump();
     Screen local(25, 80);
     local.feed(console.received());
     EXPECT_TRUE(local.find_row("A file error has occurred!")) << local.dump();
     EXPECT_NE(local.row(25).find("Com 1"), std::string::npos) << "the status line is the console's alone";
-    EXPECT_EQ(terminal_mode(line.slave()), line_mode) << "the line keeps the board's settings";
+    EXPECT_EQ(terminal_mode(visit.line_pty().slave()), visit.line_mode_at_start())
+        << "the line keeps the board's settings";
 
-    line.close_master();
-    EXPECT_EQ(program.wait(), 100);
+    visit.hang_up();
+    EXPECT_EQ(visit.end(), 100);
     expect_file_sound(dir);
     console.drain();
     Screen after(25, 80);
     after.feed(console.received());
     EXPECT_TRUE(after.find_row("QUORVEL: lost carrier, exiting")) << after.dump();
-    EXPECT_EQ(terminal_mode(console.slave()), console_mode) << "the local terminal is restored";
+    EXPECT_EQ(terminal_mode(console.slave()), visit.console_mode_at_start()) << "the local terminal is restored";
 }
 
 // A program directory whose visit starts at the main menu.
@@ -96,8 +91,6 @@ TEST(LinePty, AHangUpHalfwayThroughACursorKeyEndsTheVisitAsALostCaller) {
         TempDir dir;
         prepare_menu_visit(dir);
         LineVisit visit(dir, Caller {}, LineVisitOptions {.raw = false});
-        const std::string line_mode = terminal_mode(Pty().slave());
-        const std::string console_mode = terminal_mode(visit.console().slave());
         ASSERT_TRUE(visit.wait_for("Your Selection ?"));
         visit.send("\x1b[");
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -110,9 +103,10 @@ TEST(LinePty, AHangUpHalfwayThroughACursorKeyEndsTheVisitAsALostCaller) {
         Screen local(25, 80);
         local.feed(visit.console().received());
         EXPECT_TRUE(local.find_row("QUORVEL: lost carrier, exiting")) << local.dump();
-        EXPECT_EQ(terminal_mode(visit.console().slave()), console_mode) << "the local terminal is restored";
+        EXPECT_EQ(terminal_mode(visit.console().slave()), visit.console_mode_at_start())
+            << "the local terminal is restored";
         if (c.signal) {
-            EXPECT_EQ(terminal_mode(visit.line_pty().slave()), line_mode) << "the line is cooked again";
+            EXPECT_EQ(terminal_mode(visit.line_pty().slave()), visit.line_mode_at_start()) << "the line is cooked again";
         }
     }
 }

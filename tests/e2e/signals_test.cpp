@@ -9,7 +9,7 @@
 
 #include "datafile/data_file_fixture.h"
 #include "support/door_setup.h"
-#include "support/pty_process.h"
+#include "support/line_visit.h"
 
 namespace quorvel {
 namespace {
@@ -26,22 +26,16 @@ TEST(Signals, EverySignalThatWouldEndTheProcessEndsTheVisitInOrder) {
         TempDir dir;
         prepare_notice_visit(dir);
         dir.write("QUORVEL.DAT", bytes_of(default_header()));
-        Pty console;
-        Pty line;
-        make_raw(line.slave());
-        const std::string console_mode = terminal_mode(console.slave());
-        const std::string line_mode = terminal_mode(line.slave());
-        ProgramProcess program(dir.file("quorvel"), {dir.file("chain.txt")}, console,
-                               {{"QUORVEL_COM1", line.slave_name()}});
-        line.read_until("Spacebar to continue");
-        ASSERT_NE(terminal_mode(console.slave()), console_mode) << "the visit has the console in raw mode";
+        LineVisit visit(dir, Caller {});
+        ASSERT_TRUE(visit.wait_for("Spacebar to continue"));
+        ASSERT_NE(terminal_mode(visit.console().slave()), visit.console_mode_at_start())
+            << "the visit has the console in raw mode";
 
-        program.signal(number);
-        EXPECT_EQ(program.wait(), 100);
-        line.drain();
-        EXPECT_NE(line.received().find("QUORVEL: lost carrier, exiting"), std::string::npos);
-        EXPECT_EQ(terminal_mode(console.slave()), console_mode);
-        EXPECT_EQ(terminal_mode(line.slave()), line_mode);
+        visit.program().signal(number);
+        EXPECT_EQ(visit.end(), 100);
+        EXPECT_NE(visit.received().find("QUORVEL: lost carrier, exiting"), std::string::npos);
+        EXPECT_EQ(terminal_mode(visit.console().slave()), visit.console_mode_at_start());
+        EXPECT_EQ(terminal_mode(visit.line_pty().slave()), visit.line_mode_at_start());
         expect_file_sound(dir);
     }
 }

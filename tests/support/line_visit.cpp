@@ -54,6 +54,8 @@ LineVisit::LineVisit(const TempDir& dir, Caller caller, const LineVisitOptions& 
         environment["QUORVEL_LINE"] = kind + std::to_string(program_end);
     }
     send(options.typed_ahead);
+    console_mode_ = terminal_mode(console_.slave());
+    line_mode_ = terminal_mode(line_.slave());
     std::vector<std::string> arguments = {dir.file("chain.txt")};
     arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
     program_ = std::make_unique<ProgramProcess>(dir.file("quorvel"), arguments, console_, environment);

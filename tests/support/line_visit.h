@@ -56,6 +56,10 @@ public:
     Screen screen(bool utf8 = false) const;
     Pty& console() { return console_; }
     Pty& line_pty() { return line_; } // the pty of a pty line
+    // The settings of the console and of the pty line as the program found
+    // them, to compare with those it leaves.
+    const std::string& console_mode_at_start() const { return console_mode_; }
+    const std::string& line_mode_at_start() const { return line_mode_; }
     ProgramProcess& program() { return *program_; }
 
 private:
@@ -64,6 +68,8 @@ private:
     int end_ = -1; // the caller's end: the pty's master or a socket
     bool socket_ = false;
     bool telnet_ = false;
+    std::string console_mode_;
+    std::string line_mode_;
     std::string received_;
     std::size_t read_ = 0;
     std::unique_ptr<ProgramProcess> program_;
