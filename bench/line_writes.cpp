@@ -62,22 +62,14 @@ void report(const char* what, const Written& before, const Written& after) {
                 after.bytes - before.bytes, after.calls - before.calls);
 }
 
-// The sysop's visit on the line, with the data file of `dir` holding his
+// Rita Red's visit on the line, with the data file of `dir` holding her
 // record and Bert Black's, and their game loaded.
 void open_visit(const testing::TempDir& dir, testing::Pty& line) {
     setenv("QUORVEL_COM1", line.slave_name().c_str(), 1);
-    reset_visit();
-    visit.program_path = dir.file("quorvel");
-    DoorInfo& door = visit.door;
-    door.user_number = 7;
-    std::strcpy(door.user_name, "Rita Red");
-    door.screen_width = 80;
-    door.screen_height = 24;
-    door.security_level = 10;
-    door.ansi = 1;
-    door.remote = 1;
-    door.com_port = 1;
-    datafile::open_data_file();
+    testing::start_visit(dir);
+    visit.door.user_number = 7;
+    std::strcpy(visit.door.user_name, "Rita Red");
+    visit.door.security_level = 10;
     players::create_player();
     PlayerRecord black {};
     black.record_type = type_player;

@@ -64,8 +64,12 @@ std::string stored_data(const TempDir& dir) {
 }
 
 void start_fake_visit(FakePlatform& fake, const TempDir& dir) {
-    reset_visit();
     platform::install(&fake);
+    start_visit(dir);
+}
+
+void start_visit(const TempDir& dir) {
+    reset_visit();
     visit.program_path = dir.file("quorvel");
     DoorInfo& door = visit.door;
     door.user_number = 1;

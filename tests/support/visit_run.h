@@ -52,6 +52,10 @@ std::string stored_data(const TempDir& dir);
 // with the data file of `dir` opened (created when missing).
 void start_fake_visit(FakePlatform& fake, const TempDir& dir);
 
+// The same fresh Visit on whatever platform is installed (the real one
+// when none is).
+void start_visit(const TempDir& dir);
+
 // Installs the fake on a fresh Visit, runs the program with the arguments
 // (argument 0 first) and returns its exit code.
 int run_program(FakePlatform& fake, const std::vector<std::string>& arguments);
