@@ -23,9 +23,9 @@ namespace {
 using namespace testing;
 namespace fs = std::filesystem;
 
-constexpr int k_rita = 7; // red
-constexpr int k_bert = 9; // black
-constexpr int k_game = 3; // the game's record
+constexpr int k_rita = k_red_player;
+constexpr int k_bert = k_black_player;
+constexpr int k_game = k_game_record;
 
 // The short game, typed by its players: black sees the board turned, and
 // a capture that does not crown ends with Enter at "Jump to".
@@ -109,28 +109,16 @@ protected:
     // The game is played and the site made once for all the tests.
     static void SetUpTestSuite() {
         dir = new TempDir;
-        fs::create_symlink(QUORVEL_BINARY, dir->file("quorvel"));
-        FileBuilder file;
-        for (auto [number, name] : {std::pair {k_rita, "Rita Red"}, std::pair {k_bert, "Bert Black"}}) {
-            PlayerRecord player = make_player(number, name);
-            player.blink_delay = 0;
-            player.slots[0] = k_game;
-            file.add(player);
-        }
-        GameRecord game = make_game(1);
-        game.red_number = k_rita;
-        game.black_number = k_bert;
-        game.started_time = 1766000000;
-        checkers::set_start_position(game.board);
-        EXPECT_EQ(file.add(game), k_game);
+        FileBuilder file = game_visit_file();
         // A second game, between two other players, not yet begun.
+        GameRecord game = file.at<GameRecord>(k_game);
         file.add(make_player(21, "Cleo"));
         file.add(make_player(22, "Dan"));
         game.red_number = 21;
         game.black_number = 22;
         game.game_number = 2;
         file.add(game);
-        dir->write("QUORVEL.DAT", file.bytes());
+        prepare_game_visit(*dir, file);
         play_game(*dir);
         expect_file_sound(*dir);
         site_exit = run_sysop_command(*dir, "site '" + dir->file("www") + "'", site_said);

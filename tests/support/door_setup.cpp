@@ -24,8 +24,7 @@ void prepare_notice_visit(const TempDir& dir, Caller caller) {
     dir.write("quorvel.er1", "\r\nMon Nov 21 11:31:54 1988\r\nError in record 3\r\n");
 }
 
-void prepare_game_visit(const TempDir& dir) {
-    std::filesystem::create_symlink(QUORVEL_BINARY, dir.file("quorvel"));
+FileBuilder game_visit_file() {
     FileBuilder file;
     for (auto [number, name] : {std::pair {k_red_player, "Rita Red"}, std::pair {k_black_player, "Bert Black"}}) {
         PlayerRecord player = make_player(number, name);
@@ -39,6 +38,13 @@ void prepare_game_visit(const TempDir& dir) {
     game.started_time = 1766000000;
     checkers::set_start_position(game.board);
     file.add(game);
+    return file;
+}
+
+void prepare_game_visit(const TempDir& dir) { prepare_game_visit(dir, game_visit_file()); }
+
+void prepare_game_visit(const TempDir& dir, const FileBuilder& file) {
+    std::filesystem::create_symlink(QUORVEL_BINARY, dir.file("quorvel"));
     dir.write("QUORVEL.DAT", file.bytes());
 }
 

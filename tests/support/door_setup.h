@@ -6,17 +6,23 @@
 
 namespace quorvel::testing {
 
+struct FileBuilder;
+
 // The built program, chain.txt for a sysop on COM1, and a logged file
 // error, so that the visit stops at the notice's "Spacebar to continue".
 void prepare_notice_visit(const TempDir& dir, Caller caller = {});
 
-// The built program and a data file in which Bert Black (user 9) opens a
-// game against Rita Red (user 7): the game is at the start, black to move,
-// and its record is number 3.
+// A data file in which Bert Black (user 9) opens a game against Rita Red
+// (user 7): the game is at the start, black to move, and its record is
+// number 3.
 constexpr int k_red_player = 7;
 constexpr int k_black_player = 9;
 constexpr int k_game_record = 3;
+FileBuilder game_visit_file();
+
+// The built program and that data file, or one a test built from it.
 void prepare_game_visit(const TempDir& dir);
+void prepare_game_visit(const TempDir& dir, const FileBuilder& file);
 
 // Runs the built program as "quorvel <words> --dir <dir>" from a shell;
 // its exit code, with standard output and error in `output`.
