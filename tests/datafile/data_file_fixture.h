@@ -105,6 +105,21 @@ inline NoteRecord make_note(int game_record, int chain, const char* text, int ne
     return m;
 }
 
+// A challenge as issue_challenge stores it, with the answer given so far.
+inline ChallengeRecord make_challenge(int challenger, const char* challenger_name, int challengee,
+                                      const char* challengee_name, char answer, char colour = 'a') {
+    ChallengeRecord c {};
+    c.record_type = type_challenge;
+    c.challenger = static_cast<std::int16_t>(challenger);
+    c.challengee = static_cast<std::int16_t>(challengee);
+    c.answer = answer;
+    c.colour_choice = colour;
+    std::strcpy(c.challenger_name, challenger_name);
+    std::strcpy(c.challengee_name, challengee_name);
+    set_filler(c, type_challenge);
+    return c;
+}
+
 inline FreeRecord make_free() {
     FreeRecord f {};
     f.record_type = type_free;

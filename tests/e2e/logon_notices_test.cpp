@@ -22,20 +22,6 @@ namespace {
 
 using namespace testing;
 
-ChallengeRecord make_challenge(int challenger, const char* challenger_name, int challengee,
-                               const char* challengee_name, char answer) {
-    ChallengeRecord c {};
-    c.record_type = type_challenge;
-    c.challenger = static_cast<std::int16_t>(challenger);
-    c.challengee = static_cast<std::int16_t>(challengee);
-    c.answer = answer;
-    c.colour_choice = 'a';
-    std::strcpy(c.challenger_name, challenger_name);
-    std::strcpy(c.challengee_name, challengee_name);
-    set_filler(c, type_challenge);
-    return c;
-}
-
 class LogonNotices : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_symlink(QUORVEL_BINARY, dir.file("quorvel")); }

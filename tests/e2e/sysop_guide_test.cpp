@@ -510,15 +510,7 @@ TEST_F(SysopGuide, TheLogOnNoticesThroughTheDoorCommand) {
     PlayerRecord bobby = make_player(27, "Bobby");
     bobby.slots[0] = k_challenge_mark | 2;
     file.add(bobby);
-    ChallengeRecord challenge {};
-    challenge.record_type = type_challenge;
-    challenge.challenger = 4;
-    challenge.challengee = 27;
-    challenge.colour_choice = 'a';
-    std::strcpy(challenge.challenger_name, "Ed");
-    std::strcpy(challenge.challengee_name, "Bobby");
-    set_filler(challenge, type_challenge);
-    file.add(challenge);
+    file.add(make_challenge(4, "Ed", 27, "Bobby", 0));
     std::ofstream(data() + "/QUORVEL.DAT", std::ios::binary) << file.bytes();
     std::ofstream(node() + "/door32.sys")
         << read_file(std::string(QUORVEL_SOURCE_DIR) + "/tests/main/door_files/mystic/door32.sys");

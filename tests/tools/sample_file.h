@@ -43,15 +43,7 @@ struct SampleFile {
         game = file.add(g);
         note = file.add(make_note(game, 2, "Watch the king on D6"));
         file.at<GameRecord>(game).note_chains[2] = static_cast<std::int16_t>(note);
-        ChallengeRecord c {};
-        c.record_type = type_challenge;
-        c.challenger = 1;
-        c.challengee = 2;
-        c.colour_choice = 'c';
-        std::strcpy(c.challenger_name, "Rita Red");
-        std::strcpy(c.challengee_name, "Bert Black");
-        set_filler(c, type_challenge);
-        challenge = file.add(c);
+        challenge = file.add(make_challenge(1, "Rita Red", 2, "Bert Black", 0, 'c'));
         for (int player : {rita, bert}) {
             file.at<PlayerRecord>(player).slots[0] = static_cast<std::uint16_t>(game);
             file.at<PlayerRecord>(player).slots[1] = static_cast<std::uint16_t>(k_challenge_mark | challenge);
