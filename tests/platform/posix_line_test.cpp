@@ -92,6 +92,12 @@ protected:
         choice.descriptor = fd;
         return choice;
     }
+    LineChoice device(const std::string& path) {
+        LineChoice choice;
+        choice.kind = LineChoice::Kind::device;
+        choice.device = path;
+        return choice;
+    }
     void send(const std::string& bytes) { ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
     int ends[2] = {-1, -1}; // the line's end, the caller's end
 };
@@ -144,12 +150,8 @@ TEST_F(PosixLine, ADescriptorThatIsNotOpenOrADeviceThatIsNoTerminalGivesNoLine) 
     EXPECT_EQ(posix_line::open(descriptor(closed), collect), LineStatus::none);
     EXPECT_EQ(posix_line::open(descriptor(closed, LineChoice::Kind::telnet), collect), LineStatus::none);
 
-    for (const char* path : {"/dev/null", "/nonexistent/ttyS9"}) {
-        LineChoice choice;
-        choice.kind = LineChoice::Kind::device;
-        choice.device = path;
-        EXPECT_EQ(posix_line::open(choice, collect), LineStatus::none) << path;
-    }
+    for (const char* path : {"/dev/null", "/nonexistent/ttyS9"})
+        EXPECT_EQ(posix_line::open(device(path), collect), LineStatus::none) << path;
     EXPECT_EQ(posix_line::wake_fd(), -1);
 }
 
@@ -165,10 +167,7 @@ TEST_F(PosixLine, APtyIsRawWhileHeldAndGetsItsSettingsBack) {
         if (c.raw) testing::make_raw(caller.slave());
         const std::string before = testing::terminal_mode(caller.slave());
 
-        LineChoice choice;
-        choice.kind = LineChoice::Kind::device;
-        choice.device = caller.slave_name();
-        ASSERT_EQ(posix_line::open(choice, collect), LineStatus::open);
+        ASSERT_EQ(posix_line::open(device(caller.slave_name()), collect), LineStatus::open);
         EXPECT_TRUE(posix_line::carrier());
         caller.type("k");
         ASSERT_TRUE(wait_for(1)) << "a key comes without Enter";
@@ -183,26 +182,20 @@ TEST_F(PosixLine, APtyIsRawWhileHeldAndGetsItsSettingsBack) {
 
 TEST_F(PosixLine, APtyWhoseOtherEndClosesHasNoCarrier) {
     testing::Pty caller;
-    LineChoice choice;
-    choice.kind = LineChoice::Kind::device;
-    choice.device = caller.slave_name();
-    ASSERT_EQ(posix_line::open(choice, collect), LineStatus::open);
+    ASSERT_EQ(posix_line::open(device(caller.slave_name()), collect), LineStatus::open);
     caller.close_master();
     EXPECT_TRUE(carrier_drops());
 }
 
 TEST_F(PosixLine, KeysTypedBeforeTheLineIsTakenAreDropped) {
     testing::Pty pty;
-    LineChoice device;
-    device.kind = LineChoice::Kind::device;
-    device.device = pty.slave_name();
     struct Case {
         const char* line;
         LineChoice choice;
         int caller_end;
     };
     const Case cases[] = {
-        {"pty", device, pty.master()},
+        {"pty", device(pty.slave_name()), pty.master()},
         {"socket", descriptor(ends[0]), ends[1]},
         {"telnet", descriptor(ends[0], LineChoice::Kind::telnet), ends[1]},
     };
@@ -223,9 +216,6 @@ TEST_F(PosixLine, KeysTypedBeforeTheLineIsTakenAreDropped) {
 TEST_F(PosixLine, MoreThanTheLineTakesAtOnceArrivesWholeAndTheBoardsDescriptorStaysAsItWas) {
     testing::Pty pty;
     testing::Pty board_pty;
-    LineChoice device;
-    device.kind = LineChoice::Kind::device;
-    device.device = pty.slave_name();
     struct Case {
         const char* line;
         LineChoice choice;
@@ -233,7 +223,7 @@ TEST_F(PosixLine, MoreThanTheLineTakesAtOnceArrivesWholeAndTheBoardsDescriptorSt
         int board_descriptor; // -1 for a device the door opens itself
     };
     const Case cases[] = {
-        {"pty opened by the door", device, pty.master(), -1},
+        {"pty opened by the door", device(pty.slave_name()), pty.master(), -1},
         {"pty handed over", descriptor(board_pty.slave()), board_pty.master(), board_pty.slave()},
         {"socket handed over", descriptor(ends[0]), ends[1], ends[0]},
     };
