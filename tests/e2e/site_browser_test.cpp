@@ -124,6 +124,10 @@ protected:
         site_exit = run_sysop_command(*dir, "site '" + dir->file("www") + "'", site_said);
     }
     static void TearDownTestSuite() { delete dir; }
+    void SetUp() override {
+        if (chromium_on_path().empty())
+            GTEST_SKIP() << "chromium is not on PATH (Debian's package chromium; make deps installs it)";
+    }
 
     static std::string url(const std::string& page) { return "file://" + dir->file("www/" + page); }
 

@@ -25,21 +25,6 @@ namespace {
 
 constexpr int k_answer_ms = 20000;
 
-// chromium as PATH finds it, "" when it is not there.
-std::string chromium_on_path() {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    std::size_t at = 0;
-    while (at <= folders.size()) {
-        std::size_t end = folders.find(':', at);
-        if (end == std::string::npos) end = folders.size();
-        const std::string candidate = folders.substr(at, end - at) + "/chromium";
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        at = end + 1;
-    }
-    return "";
-}
-
 std::vector<std::uint8_t> base64_decoded(const std::string& text) {
     std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
     const int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
@@ -67,6 +52,20 @@ Picture png_decoded(const std::vector<std::uint8_t>& png) {
 }
 
 } // namespace
+
+std::string chromium_on_path() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    std::size_t at = 0;
+    while (at <= folders.size()) {
+        std::size_t end = folders.find(':', at);
+        if (end == std::string::npos) end = folders.size();
+        const std::string candidate = folders.substr(at, end - at) + "/chromium";
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        at = end + 1;
+    }
+    return "";
+}
 
 Rgb Picture::at(int x, int y) const {
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
@@ -99,6 +98,7 @@ Browser::Browser(bool scripts) {
                                           "--disable-component-update",
                                           "--disable-sync",
                                           "--hide-scrollbars",
+                                          "--disable-dev-shm-usage", // a container's /dev/shm is often too small
                                           "--remote-debugging-pipe",
                                           "--user-data-dir=" + profile_};
     if (geteuid() == 0) arguments.push_back("--no-sandbox"); // Chromium's sandbox refuses to run as root

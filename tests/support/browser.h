@@ -31,6 +31,9 @@ struct Box {
     double x = 0, y = 0, width = 0, height = 0;
 };
 
+// chromium as PATH finds it, "" when it is not there.
+std::string chromium_on_path();
+
 class Browser {
 public:
     // Starts Chromium from PATH with a fresh profile; the pages it opens
