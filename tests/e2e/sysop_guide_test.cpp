@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -151,13 +152,20 @@ void visit_and_quit(Pty& caller, ProgramProcess& program, int* exit_code, std::s
 // A caller's telnet client on a TCP connection to this machine.
 class TelnetCaller {
 public:
+    // Calls again while nothing listens on the port yet, up to 10 seconds.
     explicit TelnetCaller(int port) {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            if (connected_ || errno != ECONNREFUSED || std::chrono::steady_clock::now() >= deadline) return;
+            close();
+            usleep(20 * 1000);
+        }
     }
     ~TelnetCaller() { close(); }
     void close() {
@@ -181,6 +189,19 @@ public:
         }
         seen_ = data().find(text, seen_) + text.size();
         return true;
+    }
+    // Reads until the other end closes the connection, or the time is up.
+    bool wait_for_close(int timeout_ms = 15000) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd ready {fd_, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0) continue;
+            char chunk[4096];
+            ssize_t n = ::read(fd_, chunk, sizeof chunk);
+            if (n <= 0) return true;
+            received_.append(chunk, static_cast<std::size_t>(n));
+        }
+        return false;
     }
     // Bytes in one write, as a client sends its negotiation.
     void send(const std::string& bytes) {
@@ -423,7 +444,6 @@ TEST_F(SysopGuide, ABoardOfOneOnSocat) {
                                         {{"TCP-LISTEN:2323", "TCP-LISTEN:" + std::to_string(port)}});
     Pty console;
     ProgramProcess socat("/bin/sh", {"-c", "exec " + listen}, console);
-    usleep(300 * 1000);
 
     TelnetCaller first(port);
     ASSERT_TRUE(first.connected());
@@ -437,7 +457,7 @@ TEST_F(SysopGuide, ABoardOfOneOnSocat) {
     first.type("q");
     EXPECT_TRUE(first.wait_for("remain"));
     first.type("y");
-    usleep(500 * 1000);
+    EXPECT_TRUE(first.wait_for_close()) << "the door ends the call";
     socat.signal(SIGTERM);
     socat.wait();
     EXPECT_EQ(player_in(data() + "/QUORVEL.DAT", 1).user_number, 1);
