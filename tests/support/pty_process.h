@@ -29,8 +29,10 @@ public:
 
     void type(const std::string& keys);
     // Reads what arrives until `wanted` has appeared in everything read so
-    // far, or the time is up; returns everything read so far.
-    const std::string& read_until(const std::string& wanted, int timeout_ms = 5000);
+    // far, or the time is up; returns everything read so far. The time is
+    // long enough for a loaded machine: a test that waits for what never
+    // comes fails on what it then finds.
+    const std::string& read_until(const std::string& wanted, int timeout_ms = 15000);
     // Reads whatever arrives within the time.
     const std::string& drain(int timeout_ms = 200);
     const std::string& received() const { return received_; }
