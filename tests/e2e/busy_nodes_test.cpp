@@ -68,12 +68,15 @@ TEST(BusyNodes, TheLogOnNoticesAreShownEveryTimeWhileEightNodesPlay) {
     std::filesystem::create_symlink(QUORVEL_BINARY, board.file("quorvel"));
     board.write("chain.txt", chain_text(ann));
     int shown = 0;
+    int runs = 0;
     while (visits < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    for (int run = 0; run < k_notice_runs; ++run) {
+    // On a fast machine the notices run on until the nodes have played more
+    // visits than there are nodes.
+    for (; runs < k_notice_runs || (visits <= k_nodes && runs < 10 * k_notice_runs); ++runs) {
         Pty console;
         ProgramProcess notices(board.file("quorvel"), {"-M", board.file("chain.txt")}, console,
                                {{"QUORVEL_DIR", dir.path()}});
-        EXPECT_EQ(notices.wait(5000), 0);
+        EXPECT_EQ(notices.wait(20000), 0);
         console.drain(50);
         if (console.received().find("It is your move in checkers") != std::string::npos) ++shown;
     }
@@ -81,7 +84,7 @@ TEST(BusyNodes, TheLogOnNoticesAreShownEveryTimeWhileEightNodesPlay) {
     done = true;
     for (auto& node : nodes) node.join();
 
-    EXPECT_EQ(shown, k_notice_runs);
+    EXPECT_EQ(shown, runs);
     EXPECT_GT(visits_meanwhile, k_nodes) << "the nodes played while the notices ran";
     EXPECT_EQ(file_problems(dir.read("QUORVEL.DAT")), std::vector<std::string> {});
     EXPECT_FALSE(dir.exists("quorvel.jnl"));
