@@ -363,10 +363,14 @@ std::vector<std::pair<int, int>> game_numbers(const DataImage& image) {
 
 // The record store's stage on the temporary file: lists, releases, game
 // numbers, the header, through the visit's data file. Nobody else sees the
-// file yet, so no journal is needed; false when it cannot be written.
+// file yet, so no journal is needed; false when it cannot be written. The
+// stage is one unit, so that the upgrade's own unit ends no action: that
+// would go through a journal beside the data file, which names the data
+// file and which a visit would roll over it after a repair killed there.
 bool store_stage(int fd, const std::string& directory, const Mending& mending) {
     visit.program_path = directory + "quorvel";
     visit.data_file = fd;
+    datafile::ActionUnit stage;
     datafile::record_cache::forget(); // what the store read before was another file's
     datafile::read_record(0, visit.file_header);
     HeaderRecord& header = visit.file_header;
