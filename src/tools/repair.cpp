@@ -384,13 +384,6 @@ bool store_stage(int fd, const std::string& directory, const Mending& mending) {
     return written;
 }
 
-bool read_whole(int fd, DataImage& image) {
-    const std::int64_t length = platform::file_length(fd);
-    if (length < 0) return false;
-    image.bytes.assign(static_cast<std::size_t>(length), '\0');
-    return platform::read_at(fd, 0, image.bytes.data(), image.bytes.size()) == static_cast<long>(image.bytes.size());
-}
-
 // Rolls the hot journal back for real, as a start does, so that no visit
 // later rolls its old records back over the mended file; then reads the
 // file again.
