@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "checkers/board.h"
+#include "checkers/game_end.h"
 #include "core/format.h"
 #include "datafile/store.h"
 #include "tools/game_replay.h"
@@ -48,9 +49,6 @@ struct Checker {
     void check_notes(int n, const GameRecord& game);
     void check_board(int n, const GameRecord& game);
 };
-
-std::string game_name(int n, const GameRecord& game) { return format("game %d (record %d)", game.game_number, n); }
-
 
 void Checker::check_header() {
     const HeaderRecord h = image.header();
@@ -115,13 +113,10 @@ void Checker::check_list(int t) {
     std::vector<int> strays;
     for (int n = 1; n < image.count(); ++n)
         if (image.type_of(n) == t && list_of[static_cast<std::size_t>(n)] != t) strays.push_back(n);
-    if (!strays.empty()) {
-        std::string numbers;
-        for (std::size_t i = 0; i < strays.size() && i < 10; ++i) numbers += format("%s%d", i ? ", " : "", strays[i]);
-        if (strays.size() > 10) numbers += format(" and %zu more", strays.size() - 10);
+    if (!strays.empty())
         list_fault(strays[0], format("%zu %s record%s on no list: record%s %s", strays.size(), list,
-                                strays.size() == 1 ? " is" : "s are", strays.size() == 1 ? "" : "s", numbers.c_str()));
-    }
+                                     strays.size() == 1 ? " is" : "s are", strays.size() == 1 ? "" : "s",
+                                     record_numbers_text(strays).c_str()));
     if (!strays.empty() || !whole) lists_sound = false;
 }
 
@@ -254,9 +249,8 @@ void Checker::check_games() {
         if (g.to_move != 'B' && g.to_move != 'R')
             fault(n, format("%s: the side to move is neither black nor red (0x%02x)", name.c_str(),
                             static_cast<unsigned char>(g.to_move)));
-        if (g.result != 0 && g.result != 1 && g.result != 2 && g.result != 4 && g.result != 8 && g.result != 16)
-            fault(n, format("%s: its result %d means nothing", name.c_str(), g.result));
-        if (g.draw_state < 0 || g.draw_state > 4)
+        if (!result_is_known(g.result)) fault(n, format("%s: its result %d means nothing", name.c_str(), g.result));
+        if (!draw_offer_is_known(g.draw_state))
             fault(n, format("%s: its draw offer %d means nothing", name.c_str(), g.draw_state));
         check_board(n, g);
         check_moves(n, g);
@@ -285,6 +279,31 @@ std::string type_name(int type) {
     case type_free: return "a free record";
     default: return format("of no known type (%d)", type);
     }
+}
+
+std::string game_name(int n, const GameRecord& game) { return format("game %d (record %d)", game.game_number, n); }
+
+bool result_is_known(int result) {
+    switch (result) {
+    case checkers::k_result_running:
+    case checkers::k_result_black_won:
+    case checkers::k_result_red_won:
+    case checkers::k_result_red_resigned:
+    case checkers::k_result_black_resigned:
+    case checkers::k_result_drawn: return true;
+    default: return false;
+    }
+}
+
+bool draw_offer_is_known(int draw_state) {
+    return draw_state >= checkers::k_no_draw_offer && draw_state <= checkers::k_black_refused_draw;
+}
+
+std::string record_numbers_text(const std::vector<int>& records) {
+    std::string numbers;
+    for (std::size_t i = 0; i < records.size() && i < 10; ++i) numbers += format("%s%d", i ? ", " : "", records[i]);
+    if (records.size() > 10) numbers += format(" and %zu more", records.size() - 10);
+    return numbers;
 }
 
 std::vector<Fault> find_faults(const DataImage& image) {

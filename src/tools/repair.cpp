@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "checkers/board.h"
+#include "checkers/game_end.h"
 #include "checkers/notation.h"
 #include "core/format.h"
 #include "core/visit.h"
@@ -30,8 +31,7 @@ constexpr const char* k_backup_name = "QUORVEL.BAK";
 
 
 void restore_filler(AnyRecord& record) {
-    const Filler& f = k_fillers[record.record_type];
-    std::memset(reinterpret_cast<char*>(&record) + f.offset, f.letter, static_cast<std::size_t>(f.length));
+    set_filler(record, static_cast<RecordType>(record.record_type));
     if (record.record_type == type_note) reinterpret_cast<NoteRecord&>(record).mark = 'M';
 }
 
@@ -206,7 +206,7 @@ void Mender::mend_history(int n, GameRecord& game) {
         block.next_move_record = static_cast<std::int16_t>(b + 1 < needed ? blocks[b + 1] : 0);
         image.put(blocks[b], block);
     }
-    const std::string name = format("game %d (record %d)", game.game_number, n);
+    const std::string name = game_name(n, game);
     const int kept = static_cast<int>(moves.size());
     game.first_move_record = static_cast<std::int16_t>(needed > 0 ? blocks[0] : 0);
     game.move_count = static_cast<std::int16_t>(kept);
@@ -259,9 +259,8 @@ void Mender::mend_notes(int n, GameRecord& game) {
                 last.next_note = 0;
                 image.put(previous, last);
             }
-            change(format("game %d (record %d): its chain of %s led to record %d, which is no note of it; cut it "
-                          "there",
-                          game.game_number, n, note_chain_name(chain), m),
+            change(format("%s: its chain of %s led to record %d, which is no note of it; cut it there",
+                          game_name(n, game).c_str(), note_chain_name(chain), m),
                    "the lines of that note after the cut are gone");
             break;
         }
@@ -272,17 +271,16 @@ void Mender::mend_games() {
     for (int n = 1; n < image.count(); ++n) {
         if (image.type_of(n) != type_game) continue;
         GameRecord game = image.record<GameRecord>(n);
-        const std::string name = format("game %d (record %d)", game.game_number, n);
-        const int r = game.result;
-        if (r != 0 && r != 1 && r != 2 && r != 4 && r != 8 && r != 16) {
-            change(format("%s: its result %d meant nothing; set it to in progress", name.c_str(), r),
+        const std::string name = game_name(n, game);
+        if (!result_is_known(game.result)) {
+            change(format("%s: its result %d meant nothing; set it to in progress", name.c_str(), game.result),
                    "the game can be played on");
-            game.result = 0;
+            game.result = checkers::k_result_running;
         }
-        if (game.draw_state < 0 || game.draw_state > 4) {
+        if (!draw_offer_is_known(game.draw_state)) {
             change(format("%s: its draw offer %d meant nothing; cleared it", name.c_str(), game.draw_state),
                    "no draw offer is pending");
-            game.draw_state = 0;
+            game.draw_state = checkers::k_no_draw_offer;
         }
         mend_history(n, game);
         mend_notes(n, game);
@@ -306,11 +304,8 @@ void Mender::release_unreached() {
     }
     auto report = [&](const std::vector<int>& records, const char* what, const char* noticed) {
         if (records.empty()) return;
-        std::string numbers;
-        for (std::size_t i = 0; i < records.size() && i < 10; ++i) numbers += format("%s%d", i ? ", " : "", records[i]);
-        if (records.size() > 10) numbers += format(" and %zu more", records.size() - 10);
         change(format("released %zu %s that no game reaches: record%s %s", records.size(), what,
-                      records.size() == 1 ? "" : "s", numbers.c_str()),
+                      records.size() == 1 ? "" : "s", record_numbers_text(records).c_str()),
                noticed);
         mending.released.insert(mending.released.end(), records.begin(), records.end());
     };
