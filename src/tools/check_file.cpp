@@ -129,28 +129,11 @@ void Checker::check_players() {
         for (int s = 0; s < k_slot_count; ++s) {
             const std::uint16_t slot = p.slots[s];
             if (slot == 0) continue;
-            const bool challenge = (slot & k_challenge_mark) != 0;
-            const int target = slot & ~k_challenge_mark;
-            const char* what = challenge ? "challenge" : "game";
-            if (!image.holds(target)) {
-                fault(n, format("%s: slot %d names %s record %d, which is not in the file", who.c_str(), s + 1, what,
-                                target));
-            } else if (image.type_of(target) != (challenge ? type_challenge : type_game)) {
-                fault(n, format("%s: slot %d names %s record %d, which is %s", who.c_str(), s + 1, what, target,
-                                type_name(image.type_of(target)).c_str()));
-            } else if (challenge) {
-                const ChallengeRecord c = image.record<ChallengeRecord>(target);
-                if (c.challenger != p.user_number && c.challengee != p.user_number)
-                    fault(n, format("%s: slot %d names challenge record %d, between players %d and %d", who.c_str(),
-                                    s + 1, target, c.challenger, c.challengee));
-                else
-                    in_a_slot[static_cast<std::size_t>(target)] = true;
-            } else {
-                const GameRecord g = image.record<GameRecord>(target);
-                if (g.red_number != p.user_number && g.black_number != p.user_number)
-                    fault(n, format("%s: slot %d names %s, which players %d and %d play", who.c_str(), s + 1,
-                                    game_name(target, g).c_str(), g.red_number, g.black_number));
-            }
+            const std::string wrong = slot_fault(image, p, s);
+            if (!wrong.empty())
+                fault(n, who + ": " + wrong);
+            else if (slot & k_challenge_mark)
+                in_a_slot[static_cast<std::size_t>(slot & ~k_challenge_mark)] = true;
         }
     }
 }
@@ -297,6 +280,27 @@ bool result_is_known(int result) {
 
 bool draw_offer_is_known(int draw_state) {
     return draw_state >= checkers::k_no_draw_offer && draw_state <= checkers::k_black_refused_draw;
+}
+
+std::string slot_fault(const DataImage& image, const PlayerRecord& p, int s) {
+    const std::uint16_t slot = p.slots[s];
+    const bool challenge = (slot & k_challenge_mark) != 0;
+    const int target = slot & ~k_challenge_mark;
+    const char* what = challenge ? "challenge" : "game";
+    if (!image.holds(target)) return format("slot %d names %s record %d, which is not in the file", s + 1, what, target);
+    if (image.type_of(target) != (challenge ? type_challenge : type_game))
+        return format("slot %d names %s record %d, which is %s", s + 1, what, target,
+                      type_name(image.type_of(target)).c_str());
+    if (challenge) {
+        const ChallengeRecord c = image.record<ChallengeRecord>(target);
+        if (c.challenger == p.user_number || c.challengee == p.user_number) return "";
+        return format("slot %d names challenge record %d, between players %d and %d", s + 1, target, c.challenger,
+                      c.challengee);
+    }
+    const GameRecord g = image.record<GameRecord>(target);
+    if (g.red_number == p.user_number || g.black_number == p.user_number) return "";
+    return format("slot %d names %s, which players %d and %d play", s + 1, game_name(target, g).c_str(), g.red_number,
+                  g.black_number);
 }
 
 std::string record_numbers_text(const std::vector<int>& records) {

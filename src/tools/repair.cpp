@@ -108,15 +108,7 @@ void Mender::mend_slots() {
             if (slot == 0) continue;
             const bool challenge = (slot & k_challenge_mark) != 0;
             const int target = slot & ~k_challenge_mark;
-            bool sound = image.holds(target) && image.type_of(target) == (challenge ? type_challenge : type_game);
-            if (sound && challenge) {
-                const ChallengeRecord c = image.record<ChallengeRecord>(target);
-                sound = c.challenger == p.user_number || c.challengee == p.user_number;
-            } else if (sound) {
-                const GameRecord g = image.record<GameRecord>(target);
-                sound = g.red_number == p.user_number || g.black_number == p.user_number;
-            }
-            if (sound) {
+            if (slot_fault(image, p, s).empty()) {
                 if (challenge) in_slot[static_cast<std::size_t>(target)] = true;
                 continue;
             }
