@@ -7,10 +7,10 @@
 
 #include "checkers/board.h"
 #include "checkers/game_end.h"
+#include "checkers/notation.h"
 #include "core/format.h"
 #include "datafile/store.h"
 #include "tools/game_replay.h"
-#include "checkers/notation.h"
 
 namespace quorvel::tools {
 

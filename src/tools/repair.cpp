@@ -204,7 +204,7 @@ void Mender::mend_history(int n, GameRecord& game) {
     game.move_count = static_cast<std::int16_t>(kept);
     if (!board_right || !broken.empty() || !to_move_valid) {
         std::memcpy(game.board, board, checkers::k_squares);
-        if (game.result == 0 || !to_move_valid) game.to_move = kept % 2 == 0 ? 'B' : 'R';
+        if (game.result == checkers::k_result_running || !to_move_valid) game.to_move = kept % 2 == 0 ? 'B' : 'R';
     }
     const char* side = game.to_move == 'B' ? "black" : "red";
     if (!broken.empty()) {
