@@ -13,7 +13,9 @@ namespace quorvel::datafile {
 
 namespace {
 
-constexpr std::size_t k_name_field_size = 31; // a record's name field, its NUL included
+// A record's name field, its NUL included; the challenge's two are as long.
+constexpr std::size_t k_name_field_size = sizeof PlayerRecord::name;
+static_assert(sizeof ChallengeRecord::challengee_name == k_name_field_size);
 
 std::string now_text() { return local_time_text(platform::os().wall_time(), "%Y-%m-%d %H:%M:%S", "(no time)"); }
 

@@ -3,7 +3,6 @@
 #include "datafile/error_log.h"
 
 #include <cstdint>
-#include <ctime>
 #include <string>
 
 #include "core/format.h"
@@ -22,13 +21,8 @@ namespace {
 
 constexpr int k_dump_width = 16;
 
-std::string date_text() {
-    std::time_t now = static_cast<std::time_t>(platform::os().wall_time());
-    const char* date = std::ctime(&now);
-    std::string date_line = date ? date : "";
-    if (!date_line.empty() && date_line.back() == '\n') date_line.pop_back(); // its own line end
-    return date_line;
-}
+// As ctime() writes it, without its line end: "Mon Nov 21 11:31:54 1988".
+std::string date_text() { return local_time_text(platform::os().wall_time(), "%a %b %e %H:%M:%S %Y", ""); }
 
 std::string report(int n, const char* text, const std::uint8_t* bytes) {
     std::string out = "\r\n" + date_text() + "\r\n";

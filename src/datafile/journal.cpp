@@ -275,8 +275,6 @@ ActionUnit::~ActionUnit() noexcept(false) {
     if (state.units > 0 && --state.units == 0) end_action();
 }
 
-bool unit_is_open() { return state.units > 0; }
-
 bool abandon_unit() {
     if (state.units == 0) return false;
     drop_action();

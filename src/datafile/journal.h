@@ -58,7 +58,6 @@ public:
     ActionUnit(const ActionUnit&) = delete;
     ActionUnit& operator=(const ActionUnit&) = delete;
 };
-bool unit_is_open();
 // Drops the writes of the open units, if any, and closes them; true when
 // there were any.
 bool abandon_unit();

@@ -3,8 +3,8 @@
 // in one call and serve the next reads from it. The cache holds what the
 // file holds: whatever writes a record into the file (an action that ends,
 // journal.h) tells it, and it keeps its copy equal to what was written, so
-// no copy read before a write is used after it. What an action under way
-// has written is read from the journal before the cache is asked.
+// no copy read before a write is used after it. Where it stands in a read,
+// after the action's held records, is told in store.cpp.
 #pragma once
 
 namespace quorvel::datafile::record_cache {

@@ -1,9 +1,13 @@
-// The record store. Records move whole. What the action under way has
-// written is held by the journal (journal.h) and reaches the file when the
-// action ends; every other read comes through the record cache, which
-// fetches the file in blocks. Nothing else is cached but the header in the
-// visit. The lock on the open file keeps a second copy of the program out
-// for as long as the visit runs.
+// The record store. Records move whole. A read takes the first of: what
+// the action under way has written, held by the journal (journal.h) until
+// the action ends; the record cache's copy (record_cache.h); the file,
+// fetched by the cache in blocks. The cache only ever holds bytes the file
+// holds: an action's records reach it as they are written to the file, so
+// a dropped action leaves nothing in it, and whatever puts other bytes in
+// the file (a rollback, a new file, another file under the store) empties
+// it. Besides, the visit keeps its copy of the header. The lock on the open
+// file keeps a second copy of the program out for as long as the visit
+// runs.
 #include "datafile/store.h"
 
 #include <cstring>

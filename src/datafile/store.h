@@ -1,4 +1,4 @@
-// The record store: the only code that touches QUORVEL.DAT. It opens or
+// The record store: the door's way to QUORVEL.DAT. It opens or
 // creates the file, reads and writes 128-byte records by number, hands out
 // record numbers (released records first), keeps the type lists and the free
 // list, and checks every record before it is written. Every failure ends the
@@ -21,7 +21,6 @@ std::string program_file_path(const std::string& name);
 // QUORVEL_DIR names another directory for the data.
 std::string program_text_path(const std::string& name);
 
-// A normal visit holds the file alone from open to close (the visit lock):
 // A normal visit holds the file alone from open to close (the visit lock):
 // while another copy of the program has it, the open begins the visit to
 // tell the caller that it waits, waits up to 10 seconds, then says that the

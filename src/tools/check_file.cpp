@@ -6,10 +6,11 @@
 #include <cstring>
 
 #include "checkers/board.h"
+#include "checkers/game_end.h"
+#include "checkers/notation.h"
 #include "core/format.h"
 #include "datafile/store.h"
 #include "tools/game_replay.h"
-#include "checkers/notation.h"
 
 namespace quorvel::tools {
 
@@ -48,9 +49,6 @@ struct Checker {
     void check_notes(int n, const GameRecord& game);
     void check_board(int n, const GameRecord& game);
 };
-
-std::string game_name(int n, const GameRecord& game) { return format("game %d (record %d)", game.game_number, n); }
-
 
 void Checker::check_header() {
     const HeaderRecord h = image.header();
@@ -115,13 +113,10 @@ void Checker::check_list(int t) {
     std::vector<int> strays;
     for (int n = 1; n < image.count(); ++n)
         if (image.type_of(n) == t && list_of[static_cast<std::size_t>(n)] != t) strays.push_back(n);
-    if (!strays.empty()) {
-        std::string numbers;
-        for (std::size_t i = 0; i < strays.size() && i < 10; ++i) numbers += format("%s%d", i ? ", " : "", strays[i]);
-        if (strays.size() > 10) numbers += format(" and %zu more", strays.size() - 10);
+    if (!strays.empty())
         list_fault(strays[0], format("%zu %s record%s on no list: record%s %s", strays.size(), list,
-                                strays.size() == 1 ? " is" : "s are", strays.size() == 1 ? "" : "s", numbers.c_str()));
-    }
+                                     strays.size() == 1 ? " is" : "s are", strays.size() == 1 ? "" : "s",
+                                     record_numbers_text(strays).c_str()));
     if (!strays.empty() || !whole) lists_sound = false;
 }
 
@@ -134,28 +129,11 @@ void Checker::check_players() {
         for (int s = 0; s < k_slot_count; ++s) {
             const std::uint16_t slot = p.slots[s];
             if (slot == 0) continue;
-            const bool challenge = (slot & k_challenge_mark) != 0;
-            const int target = slot & ~k_challenge_mark;
-            const char* what = challenge ? "challenge" : "game";
-            if (!image.holds(target)) {
-                fault(n, format("%s: slot %d names %s record %d, which is not in the file", who.c_str(), s + 1, what,
-                                target));
-            } else if (image.type_of(target) != (challenge ? type_challenge : type_game)) {
-                fault(n, format("%s: slot %d names %s record %d, which is %s", who.c_str(), s + 1, what, target,
-                                type_name(image.type_of(target)).c_str()));
-            } else if (challenge) {
-                const ChallengeRecord c = image.record<ChallengeRecord>(target);
-                if (c.challenger != p.user_number && c.challengee != p.user_number)
-                    fault(n, format("%s: slot %d names challenge record %d, between players %d and %d", who.c_str(),
-                                    s + 1, target, c.challenger, c.challengee));
-                else
-                    in_a_slot[static_cast<std::size_t>(target)] = true;
-            } else {
-                const GameRecord g = image.record<GameRecord>(target);
-                if (g.red_number != p.user_number && g.black_number != p.user_number)
-                    fault(n, format("%s: slot %d names %s, which players %d and %d play", who.c_str(), s + 1,
-                                    game_name(target, g).c_str(), g.red_number, g.black_number));
-            }
+            const std::string wrong = slot_fault(image, p, s);
+            if (!wrong.empty())
+                fault(n, who + ": " + wrong);
+            else if (slot & k_challenge_mark)
+                in_a_slot[static_cast<std::size_t>(slot & ~k_challenge_mark)] = true;
         }
     }
 }
@@ -254,9 +232,8 @@ void Checker::check_games() {
         if (g.to_move != 'B' && g.to_move != 'R')
             fault(n, format("%s: the side to move is neither black nor red (0x%02x)", name.c_str(),
                             static_cast<unsigned char>(g.to_move)));
-        if (g.result != 0 && g.result != 1 && g.result != 2 && g.result != 4 && g.result != 8 && g.result != 16)
-            fault(n, format("%s: its result %d means nothing", name.c_str(), g.result));
-        if (g.draw_state < 0 || g.draw_state > 4)
+        if (!result_is_known(g.result)) fault(n, format("%s: its result %d means nothing", name.c_str(), g.result));
+        if (!draw_offer_is_known(g.draw_state))
             fault(n, format("%s: its draw offer %d means nothing", name.c_str(), g.draw_state));
         check_board(n, g);
         check_moves(n, g);
@@ -285,6 +262,52 @@ std::string type_name(int type) {
     case type_free: return "a free record";
     default: return format("of no known type (%d)", type);
     }
+}
+
+std::string game_name(int n, const GameRecord& game) { return format("game %d (record %d)", game.game_number, n); }
+
+bool result_is_known(int result) {
+    switch (result) {
+    case checkers::k_result_running:
+    case checkers::k_result_black_won:
+    case checkers::k_result_red_won:
+    case checkers::k_result_red_resigned:
+    case checkers::k_result_black_resigned:
+    case checkers::k_result_drawn: return true;
+    default: return false;
+    }
+}
+
+bool draw_offer_is_known(int draw_state) {
+    return draw_state >= checkers::k_no_draw_offer && draw_state <= checkers::k_black_refused_draw;
+}
+
+std::string slot_fault(const DataImage& image, const PlayerRecord& p, int s) {
+    const std::uint16_t slot = p.slots[s];
+    const bool challenge = (slot & k_challenge_mark) != 0;
+    const int target = slot & ~k_challenge_mark;
+    const char* what = challenge ? "challenge" : "game";
+    if (!image.holds(target)) return format("slot %d names %s record %d, which is not in the file", s + 1, what, target);
+    if (image.type_of(target) != (challenge ? type_challenge : type_game))
+        return format("slot %d names %s record %d, which is %s", s + 1, what, target,
+                      type_name(image.type_of(target)).c_str());
+    if (challenge) {
+        const ChallengeRecord c = image.record<ChallengeRecord>(target);
+        if (c.challenger == p.user_number || c.challengee == p.user_number) return "";
+        return format("slot %d names challenge record %d, between players %d and %d", s + 1, target, c.challenger,
+                      c.challengee);
+    }
+    const GameRecord g = image.record<GameRecord>(target);
+    if (g.red_number == p.user_number || g.black_number == p.user_number) return "";
+    return format("slot %d names %s, which players %d and %d play", s + 1, game_name(target, g).c_str(), g.red_number,
+                  g.black_number);
+}
+
+std::string record_numbers_text(const std::vector<int>& records) {
+    std::string numbers;
+    for (std::size_t i = 0; i < records.size() && i < 10; ++i) numbers += format("%s%d", i ? ", " : "", records[i]);
+    if (records.size() > 10) numbers += format(" and %zu more", records.size() - 10);
+    return numbers;
 }
 
 std::vector<Fault> find_faults(const DataImage& image) {

@@ -22,4 +22,18 @@ std::vector<Fault> find_faults(const DataImage& image);
 // "a player", "a game", ... for a record type; "no known type" otherwise.
 std::string type_name(int type);
 
+// "game <number> (record <n>)".
+std::string game_name(int n, const GameRecord& game);
+
+// A game's result and draw offer are among those the door writes.
+bool result_is_known(int result);
+bool draw_offer_is_known(int draw_state);
+
+// What is wrong with slot s (0 the first) of the player, which is not 0:
+// "" when it names a record of its kind in the file that is his.
+std::string slot_fault(const DataImage& image, const PlayerRecord& player, int s);
+
+// "3, 4, 9": the first ten numbers, then " and <k> more".
+std::string record_numbers_text(const std::vector<int>& records);
+
 } // namespace quorvel::tools

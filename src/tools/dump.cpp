@@ -2,10 +2,12 @@
 // record type is read in record order, so nothing depends on the lists.
 #include "tools/dump.h"
 
+#include "checkers/board.h"
+#include "checkers/game_end.h"
+#include "checkers/notation.h"
 #include "core/format.h"
 #include "datafile/activity_log.h"
 #include "tools/cp437_text.h"
-#include "checkers/notation.h"
 #include "tools/pdn.h"
 
 namespace quorvel::tools {
@@ -90,23 +92,23 @@ ordered_json challenge(int n, const ChallengeRecord& c) {
 
 const char* result_text(int result) {
     switch (result) {
-    case 0: return "in progress";
-    case 1: return "black won: red had no move";
-    case 2: return "red won: black had no move";
-    case 4: return "red resigned";
-    case 8: return "black resigned";
-    case 16: return "drawn by agreement";
+    case checkers::k_result_running: return "in progress";
+    case checkers::k_result_black_won: return "black won: red had no move";
+    case checkers::k_result_red_won: return "red won: black had no move";
+    case checkers::k_result_red_resigned: return "red resigned";
+    case checkers::k_result_black_resigned: return "black resigned";
+    case checkers::k_result_drawn: return "drawn by agreement";
     default: return "unknown";
     }
 }
 
 const char* draw_text(int state) {
     switch (state) {
-    case 0: return "none";
-    case 1: return "red offers a draw";
-    case 2: return "black offers a draw";
-    case 3: return "red declined black's offer";
-    case 4: return "black declined red's offer";
+    case checkers::k_no_draw_offer: return "none";
+    case checkers::k_red_offers_draw: return "red offers a draw";
+    case checkers::k_black_offers_draw: return "black offers a draw";
+    case checkers::k_red_refused_draw: return "red declined black's offer";
+    case checkers::k_black_refused_draw: return "black declined red's offer";
     default: return "unknown";
     }
 }
@@ -120,11 +122,11 @@ ordered_json board_rows(const GameRecord& g) {
         for (int column = 0; column < 8; ++column) {
             const int s = row * 8 + column;
             switch (g.board[s]) {
-            case 0x00: text += checkers::square_number(s) ? '.' : ' '; break;
-            case 0x41: text += 'b'; break;
-            case 0x42: text += 'B'; break;
-            case 0x81: text += 'r'; break;
-            case 0x82: text += 'R'; break;
+            case checkers::k_empty: text += checkers::square_number(s) ? '.' : ' '; break;
+            case checkers::k_black_man: text += 'b'; break;
+            case checkers::k_black_king: text += 'B'; break;
+            case checkers::k_red_man: text += 'r'; break;
+            case checkers::k_red_king: text += 'R'; break;
             default: text += '?'; break;
             }
         }

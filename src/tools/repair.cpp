@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "checkers/board.h"
+#include "checkers/game_end.h"
 #include "checkers/notation.h"
 #include "core/format.h"
 #include "core/visit.h"
@@ -30,8 +31,7 @@ constexpr const char* k_backup_name = "QUORVEL.BAK";
 
 
 void restore_filler(AnyRecord& record) {
-    const Filler& f = k_fillers[record.record_type];
-    std::memset(reinterpret_cast<char*>(&record) + f.offset, f.letter, static_cast<std::size_t>(f.length));
+    set_filler(record, static_cast<RecordType>(record.record_type));
     if (record.record_type == type_note) reinterpret_cast<NoteRecord&>(record).mark = 'M';
 }
 
@@ -108,15 +108,7 @@ void Mender::mend_slots() {
             if (slot == 0) continue;
             const bool challenge = (slot & k_challenge_mark) != 0;
             const int target = slot & ~k_challenge_mark;
-            bool sound = image.holds(target) && image.type_of(target) == (challenge ? type_challenge : type_game);
-            if (sound && challenge) {
-                const ChallengeRecord c = image.record<ChallengeRecord>(target);
-                sound = c.challenger == p.user_number || c.challengee == p.user_number;
-            } else if (sound) {
-                const GameRecord g = image.record<GameRecord>(target);
-                sound = g.red_number == p.user_number || g.black_number == p.user_number;
-            }
-            if (sound) {
+            if (slot_fault(image, p, s).empty()) {
                 if (challenge) in_slot[static_cast<std::size_t>(target)] = true;
                 continue;
             }
@@ -206,13 +198,13 @@ void Mender::mend_history(int n, GameRecord& game) {
         block.next_move_record = static_cast<std::int16_t>(b + 1 < needed ? blocks[b + 1] : 0);
         image.put(blocks[b], block);
     }
-    const std::string name = format("game %d (record %d)", game.game_number, n);
+    const std::string name = game_name(n, game);
     const int kept = static_cast<int>(moves.size());
     game.first_move_record = static_cast<std::int16_t>(needed > 0 ? blocks[0] : 0);
     game.move_count = static_cast<std::int16_t>(kept);
     if (!board_right || !broken.empty() || !to_move_valid) {
         std::memcpy(game.board, board, checkers::k_squares);
-        if (game.result == 0 || !to_move_valid) game.to_move = kept % 2 == 0 ? 'B' : 'R';
+        if (game.result == checkers::k_result_running || !to_move_valid) game.to_move = kept % 2 == 0 ? 'B' : 'R';
     }
     const char* side = game.to_move == 'B' ? "black" : "red";
     if (!broken.empty()) {
@@ -259,9 +251,8 @@ void Mender::mend_notes(int n, GameRecord& game) {
                 last.next_note = 0;
                 image.put(previous, last);
             }
-            change(format("game %d (record %d): its chain of %s led to record %d, which is no note of it; cut it "
-                          "there",
-                          game.game_number, n, note_chain_name(chain), m),
+            change(format("%s: its chain of %s led to record %d, which is no note of it; cut it there",
+                          game_name(n, game).c_str(), note_chain_name(chain), m),
                    "the lines of that note after the cut are gone");
             break;
         }
@@ -272,17 +263,16 @@ void Mender::mend_games() {
     for (int n = 1; n < image.count(); ++n) {
         if (image.type_of(n) != type_game) continue;
         GameRecord game = image.record<GameRecord>(n);
-        const std::string name = format("game %d (record %d)", game.game_number, n);
-        const int r = game.result;
-        if (r != 0 && r != 1 && r != 2 && r != 4 && r != 8 && r != 16) {
-            change(format("%s: its result %d meant nothing; set it to in progress", name.c_str(), r),
+        const std::string name = game_name(n, game);
+        if (!result_is_known(game.result)) {
+            change(format("%s: its result %d meant nothing; set it to in progress", name.c_str(), game.result),
                    "the game can be played on");
-            game.result = 0;
+            game.result = checkers::k_result_running;
         }
-        if (game.draw_state < 0 || game.draw_state > 4) {
+        if (!draw_offer_is_known(game.draw_state)) {
             change(format("%s: its draw offer %d meant nothing; cleared it", name.c_str(), game.draw_state),
                    "no draw offer is pending");
-            game.draw_state = 0;
+            game.draw_state = checkers::k_no_draw_offer;
         }
         mend_history(n, game);
         mend_notes(n, game);
@@ -306,11 +296,8 @@ void Mender::release_unreached() {
     }
     auto report = [&](const std::vector<int>& records, const char* what, const char* noticed) {
         if (records.empty()) return;
-        std::string numbers;
-        for (std::size_t i = 0; i < records.size() && i < 10; ++i) numbers += format("%s%d", i ? ", " : "", records[i]);
-        if (records.size() > 10) numbers += format(" and %zu more", records.size() - 10);
         change(format("released %zu %s that no game reaches: record%s %s", records.size(), what,
-                      records.size() == 1 ? "" : "s", numbers.c_str()),
+                      records.size() == 1 ? "" : "s", record_numbers_text(records).c_str()),
                noticed);
         mending.released.insert(mending.released.end(), records.begin(), records.end());
     };
@@ -363,10 +350,14 @@ std::vector<std::pair<int, int>> game_numbers(const DataImage& image) {
 
 // The record store's stage on the temporary file: lists, releases, game
 // numbers, the header, through the visit's data file. Nobody else sees the
-// file yet, so no journal is needed; false when it cannot be written.
+// file yet, so no journal is needed; false when it cannot be written. The
+// stage is one unit, so that the upgrade's own unit ends no action: that
+// would go through a journal beside the data file, which names the data
+// file and which a visit would roll over it after a repair killed there.
 bool store_stage(int fd, const std::string& directory, const Mending& mending) {
     visit.program_path = directory + "quorvel";
     visit.data_file = fd;
+    datafile::ActionUnit stage;
     datafile::record_cache::forget(); // what the store read before was another file's
     datafile::read_record(0, visit.file_header);
     HeaderRecord& header = visit.file_header;
@@ -378,13 +369,6 @@ bool store_stage(int fd, const std::string& directory, const Mending& mending) {
     const bool written = datafile::write_new_file(fd);
     visit.data_file = -1;
     return written;
-}
-
-bool read_whole(int fd, DataImage& image) {
-    const std::int64_t length = platform::file_length(fd);
-    if (length < 0) return false;
-    image.bytes.assign(static_cast<std::size_t>(length), '\0');
-    return platform::read_at(fd, 0, image.bytes.data(), image.bytes.size()) == static_cast<long>(image.bytes.size());
 }
 
 // Rolls the hot journal back for real, as a start does, so that no visit

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "checkers/board.h"
+#include "checkers/game_end.h"
 #include "checkers/notation.h"
 #include "core/format.h"
 #include "tools/html_text.h"
@@ -220,8 +221,8 @@ std::string state_text(const GameRecord& g, const Names& names, std::int64_t now
     std::string text = format("%s to move: %s, since %s (%lld day%s).", side_name(g.to_move),
                               names(red_next ? g.red_number : g.black_number).c_str(),
                               date_cell(last_move_time(g)).c_str(), static_cast<long long>(days), days == 1 ? "" : "s");
-    if (g.draw_state == 1) text += " Red has offered a draw.";
-    if (g.draw_state == 2) text += " Black has offered a draw.";
+    if (g.draw_state == k_red_offers_draw) text += " Red has offered a draw.";
+    if (g.draw_state == k_black_offers_draw) text += " Black has offered a draw.";
     return text;
 }
 

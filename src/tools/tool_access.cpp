@@ -6,6 +6,7 @@
 
 #include "core/format.h"
 #include "datafile/journal.h"
+#include "datafile/store.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -33,12 +34,26 @@ std::string tool_directory(const std::string& dir_option, const std::string& pro
     return dir_option.back() == '/' ? dir_option : dir_option + '/';
 }
 
+bool read_whole(int fd, DataImage& image) {
+    const std::int64_t length = platform::file_length(fd);
+    if (length < 0) return false;
+    image.bytes.assign(static_cast<std::size_t>(length), '\0');
+    std::size_t done = 0;
+    while (done < image.bytes.size()) {
+        const long got = platform::read_at(fd, static_cast<std::int64_t>(done), image.bytes.data() + done,
+                                           image.bytes.size() - done);
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 LockedFile::~LockedFile() {
     if (fd >= 0) platform::close_file(fd);
 }
 
 Opened open_locked(const std::string& directory, bool exclusive, LockedFile& file) {
-    file.path = platform::find_file(directory, k_data_file_name);
+    file.path = platform::find_file(directory, datafile::k_data_file_name);
     for (;;) {
         if (!platform::is_regular_file(file.path)) return Opened::missing;
         file.fd = exclusive ? platform::open_read_write(file.path) : platform::open_read_only(file.path);
@@ -48,16 +63,7 @@ Opened open_locked(const std::string& directory, bool exclusive, LockedFile& fil
         platform::close_file(file.fd);
         file.fd = -1;
     }
-    const std::int64_t length = platform::file_length(file.fd);
-    if (length < 0) return Opened::unreadable;
-    file.image.bytes.assign(static_cast<std::size_t>(length), '\0');
-    std::size_t done = 0;
-    while (done < file.image.bytes.size()) {
-        const long got = platform::read_at(file.fd, static_cast<std::int64_t>(done), file.image.bytes.data() + done,
-                                           file.image.bytes.size() - done);
-        if (got <= 0) return Opened::unreadable;
-        done += static_cast<std::size_t>(got);
-    }
+    if (!read_whole(file.fd, file.image)) return Opened::unreadable;
     const std::string journal_path = platform::find_file(directory, datafile::k_journal_name);
     if (!platform::is_regular_file(journal_path)) return Opened::opened;
     std::string journal;

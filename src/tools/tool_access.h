@@ -14,12 +14,14 @@ namespace quorvel::tools {
 // The program's directory, ending in '/' unless it is "" (the current one).
 std::string tool_directory(const std::string& dir_option, const std::string& program_path);
 
-// Names and exit codes shared by the commands.
-constexpr const char* k_data_file_name = "QUORVEL.DAT";
+// Exit codes shared by the commands.
 constexpr int k_exit_sound = 0;
 constexpr int k_exit_damaged = 1; // a fault found, or a file that is none
 constexpr int k_exit_usage = 2;   // a command line or a file that cannot be used
 constexpr int k_exit_busy = 3;    // a visit holds the data file
+
+// The whole of the open file into the image; false when it cannot be read.
+bool read_whole(int fd, DataImage& image);
 
 // The data file of `directory`, open and locked: shared for the commands
 // that only look, exclusive for repair, which keeps it until it is done.

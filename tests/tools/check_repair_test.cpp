@@ -217,6 +217,19 @@ TEST_F(SysopCommand, RepairOfASoundFileChangesNothing) {
     EXPECT_FALSE(dir.exists("QUORVEL.BAK"));
 }
 
+// The repaired file is written under a temporary name that no visit opens:
+// its upgrade takes no journal, which a visit would otherwise find beside
+// the data file and, after a repair killed mid-way, roll over it.
+TEST_F(SysopCommand, RepairOfAnOlderFileLeavesNoJournalBesideTheDataFile) {
+    SampleFile sample;
+    sample.file.header.file_version = 14;
+    dir.write("QUORVEL.DAT", sample.file.bytes());
+    EXPECT_EQ(run({"repair"}), 0) << output.out << output.err;
+    EXPECT_TRUE(contains(output.out, "upgraded the file from version 14")) << output.out;
+    EXPECT_FALSE(dir.exists("quorvel.jnl"));
+    EXPECT_EQ(run({"check"}), 0) << output.out;
+}
+
 TEST_F(SysopCommand, DumpShowsTheSameInTextAndJsonWithNamesEscapedAsEachNeeds) {
     SampleFile sample;
     std::strcpy(sample.file.at<PlayerRecord>(sample.rita).name, "Al \"The Axe\" \\o/\x1b[2J");
