@@ -43,7 +43,7 @@ void record_result(std::int16_t code) {
     const int other = caller_is_red() ? game.black_number : game.red_number;
     // A deleted opponent leaves the caller's record and the game to update.
     PlayerRecord opponent {};
-    const bool opponent_found = other != 0 && datafile::find_player_by_number(other, opponent);
+    const bool opponent_found = datafile::find_player_by_number(other, opponent);
 
     for (std::uint16_t& slot : caller.slots) {
         if (slot == static_cast<std::uint16_t>(game.record_number)) {

@@ -16,6 +16,7 @@ std::string name_of(const PlayerRecord& player) { return std::string(player.name
 } // namespace
 
 bool find_player_by_number(int user_number, PlayerRecord& found) {
+    if (user_number == 0) return false;
     PlayerRecord& record = visit.lookup_record;
     ListWalk walk;
     for (int n = visit.file_header.list_head[type_player]; n != 0; n = record.next_record) {

@@ -10,7 +10,8 @@
 namespace quorvel::datafile {
 
 // Walks the player list into the visit's lookup_record; true when the
-// player with the number was found (copied into `found`).
+// player with the number was found (copied into `found`). 0 names nobody
+// (a damaged record may hold it).
 bool find_player_by_number(int user_number, PlayerRecord& found);
 
 // The names of the players with the numbers, in their order: the caller's

@@ -8,11 +8,11 @@
 #include "core/format.h"
 #include "core/visit.h"
 #include "datafile/activity_log.h"
+#include "datafile/player_lookup.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
 #include "platform/platform.h"
 #include "players/challenges.h"
-#include "players/player_search.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
@@ -73,7 +73,7 @@ int start_game(ChallengeRecord& challenge) {
 void show_challenge(const ChallengeRecord& challenge) {
     // A challenger without a record any more shows no games.
     PlayerRecord challenger {};
-    find_numbered_player(challenge.challenger, challenger);
+    datafile::find_player_by_number(challenge.challenger, challenger);
     add_text_line("You have been challenged by", true);
     add_text_line(text_of(challenge.challenger_name), true);
     add_text_line("", false);
@@ -106,7 +106,7 @@ void report_answers() {
         // A challengee deleted since his answer is named as the challenge
         // named him.
         PlayerRecord challengee {};
-        const bool found = find_numbered_player(challenge.challengee, challengee);
+        const bool found = datafile::find_player_by_number(challenge.challengee, challengee);
         const terminal::Date answered = terminal::unpack_date(challenge.answer_time);
         terminal::show_message({found ? text_of(challengee.name) : text_of(challenge.challengee_name),
                                 format("%s your challenge on", challenge.answer == 'A' ? "accepted" : "rejected"),

@@ -9,6 +9,7 @@
 #include "core/visit.h"
 #include "datafile/activity_log.h"
 #include "datafile/error_log.h"
+#include "datafile/player_lookup.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
 #include "platform/platform.h"
@@ -94,7 +95,7 @@ void clear_challenge_slots(PlayerRecord& player, std::uint16_t slot) {
 // the challenge keeps, and only the caller's slots are cleared.
 char offer_retraction(const ChallengeRecord& challenge) {
     PlayerRecord& challengee = visit.lookup_record;
-    const bool found = find_numbered_player(challenge.challengee, challengee);
+    const bool found = datafile::find_player_by_number(challenge.challengee, challengee);
     if (found)
         show_player_stats(challengee);
     else

@@ -39,8 +39,4 @@ int find_player(int user_number, std::string_view name, PlayerRecord& found, std
     return result;
 }
 
-bool find_numbered_player(int user_number, PlayerRecord& found) {
-    return user_number != 0 && datafile::find_player_by_number(user_number, found);
-}
-
 } // namespace quorvel::players

@@ -16,9 +16,4 @@ namespace quorvel::players {
 // were declined, 0 when there was none.
 int find_player(int user_number, std::string_view name, PlayerRecord& found, std::string_view prompt, int mode);
 
-// The player with the user number, asking nothing: true when found (copied
-// into `found`). 0 names nobody here, where find_player would take it for a
-// search by name (a damaged record may hold it).
-bool find_numbered_player(int user_number, PlayerRecord& found);
-
 } // namespace quorvel::players

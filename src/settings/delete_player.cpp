@@ -11,6 +11,7 @@
 #include "core/visit.h"
 #include "datafile/activity_log.h"
 #include "datafile/journal.h"
+#include "datafile/player_lookup.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
 #include "players/challenges.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int k_name_entry_length = 30;
 
-using players::find_numbered_player;
 using terminal::show_message;
 
 // The sysop's own record may be the one written.
@@ -55,14 +55,14 @@ void withdraw_challenges(PlayerRecord& player) {
         players::read_challenge(n, challenge);
         PlayerRecord other;
         if (challenge.challengee == player.user_number) {
-            if (find_numbered_player(challenge.challenger, other) && clear_slot(other, slot)) write_other(other);
+            if (datafile::find_player_by_number(challenge.challenger, other) && clear_slot(other, slot)) write_other(other);
         } else if (challenge.answer == 'A') {
             // The challengee holds the game already.
             const auto game = static_cast<std::uint16_t>(challenge.game_record);
-            if (find_numbered_player(challenge.challengee, other) && clear_slot(other, game)) write_other(other);
+            if (datafile::find_player_by_number(challenge.challengee, other) && clear_slot(other, game)) write_other(other);
             datafile::close_game(game);
         } else if (challenge.answer == 0) {
-            if (find_numbered_player(challenge.challengee, other) && clear_slot(other, slot)) write_other(other);
+            if (datafile::find_player_by_number(challenge.challengee, other) && clear_slot(other, slot)) write_other(other);
         }
         // A rejected challenge the player issued is in no other slot.
         datafile::free_record(n);
@@ -99,7 +99,7 @@ void take_games(PlayerRecord& player) {
         if (game.result == checkers::k_result_running) {
             const int opponent = game.red_number == player.user_number ? game.black_number : game.red_number;
             PlayerRecord other;
-            if (find_numbered_player(opponent, other)) {
+            if (datafile::find_player_by_number(opponent, other)) {
                 if (clear_slot(other, slot))
                     write_other(other);
                 else
@@ -122,7 +122,7 @@ void close_games(const PlayerRecord& player) {
         const bool red = game.red_number == player.user_number;
         if (red || game.black_number == player.user_number) {
             PlayerRecord other;
-            if (game.closed == 0 && find_numbered_player(red ? game.black_number : game.red_number, other) &&
+            if (game.closed == 0 && datafile::find_player_by_number(red ? game.black_number : game.red_number, other) &&
                 clear_slot(other, static_cast<std::uint16_t>(n)))
                 write_other(other);
             // Also an ended game the player had not seen: nobody holds it now.
