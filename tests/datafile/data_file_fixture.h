@@ -114,8 +114,9 @@ inline ChallengeRecord make_challenge(int challenger, const char* challenger_nam
     c.challengee = static_cast<std::int16_t>(challengee);
     c.answer = answer;
     c.colour_choice = colour;
-    std::strcpy(c.challenger_name, challenger_name);
-    std::strcpy(c.challengee_name, challengee_name);
+    // Cut to the field, as a stored name is.
+    std::strncpy(c.challenger_name, challenger_name, sizeof c.challenger_name - 1);
+    std::strncpy(c.challengee_name, challengee_name, sizeof c.challengee_name - 1);
     set_filler(c, type_challenge);
     return c;
 }

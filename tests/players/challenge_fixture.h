@@ -10,6 +10,7 @@
 
 #include "core/records.h"
 #include "core/visit.h"
+#include "datafile/data_file_fixture.h"
 #include "datafile/store.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
@@ -37,15 +38,8 @@ protected:
     // record number.
     int add_challenge(int challenger, const char* challenger_name, int challengee, const char* challengee_name,
                       char colour = 'a', std::int16_t answer = 0) {
-        ChallengeRecord challenge {};
-        challenge.record_type = type_challenge;
-        challenge.challenger = static_cast<std::int16_t>(challenger);
-        challenge.challengee = static_cast<std::int16_t>(challengee);
-        challenge.colour_choice = colour;
-        challenge.answer = answer;
-        std::strncpy(challenge.challenger_name, challenger_name, 30);
-        std::strncpy(challenge.challengee_name, challengee_name, 30);
-        set_filler(challenge, type_challenge);
+        ChallengeRecord challenge =
+            make_challenge(challenger, challenger_name, challengee, challengee_name, static_cast<char>(answer), colour);
         return datafile::add_record(challenge);
     }
 
