@@ -217,6 +217,16 @@ bool replace_file(const std::string& from, const std::string& path) {
     return sync_directory(slash == std::string::npos ? "" : path.substr(0, slash + 1)) == 0;
 }
 
+bool write_file_whole(const std::string& temporary_path, const std::string& path, const std::string& content) {
+    if (remove_file(temporary_path) != 0) return false;
+    const int fd = create_new_file(temporary_path);
+    if (fd < 0) return false;
+    const bool written = write_all(fd, content) && sync_file(fd) == 0;
+    if (close(fd) == 0 && written && replace_file(temporary_path, path)) return true;
+    remove_file(temporary_path);
+    return false;
+}
+
 void copy_file_access(int from, int to) {
     struct stat info {};
     if (fstat(from, &info) != 0) return;

@@ -1,5 +1,5 @@
 // The command line of the sysop's commands and the commands that only look:
-// check, dump, export and log; repair and site have files of their own.
+// check, dump, export and log; repair, site and league have files of their own.
 #include "tools/commands.h"
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "tools/check_file.h"
 #include "tools/dump.h"
+#include "tools/league_command.h"
 #include "tools/log_tail.h"
 #include "tools/pdn.h"
 #include "tools/repair.h"
@@ -28,6 +29,8 @@ constexpr const char* k_usage =
     "       quorvel export [GAME] [--finished] [--site NAME] [--dir DIR]\n"
     "       quorvel log [--tail N] [--dir DIR]\n"
     "       quorvel site [--if-changed] [--site NAME] [--dir DIR] OUTDIR\n";
+
+std::string usage() { return std::string(k_usage) + k_league_usage; }
 
 struct Options {
     std::string command;
@@ -183,14 +186,15 @@ int log_lines(const std::string& directory, int tail, ToolOutput& output) {
 
 bool is_tool_command(const std::string& word) {
     return word == "check" || word == "repair" || word == "dump" || word == "export" || word == "log" ||
-           word == "site";
+           word == "site" || word == "league";
 }
 
 int run_tool(const std::vector<std::string>& words, const std::string& program_path, ToolOutput& output) {
+    if (words.at(0) == "league") return run_league(words, program_path, output);
     Options options;
     std::string error;
     if (!parse(words, options, error)) {
-        output.err += error + k_usage;
+        output.err += error + usage();
         return k_exit_usage;
     }
     const std::string directory = tool_directory(options.dir, program_path);
