@@ -38,6 +38,9 @@ std::string queue_action(LeagueState& state, const Action& action) {
     Link* link = state.hub ? link_to(state, action.destination.tag) : &state.links.front();
     if (!link || (state.hub && link->board != action.destination))
         return "no link leads to " + board_text(action.destination);
+    std::int64_t& queued = state.queued[action.origin.tag + " " + action.game];
+    if (action.place <= queued) return "";
+    queued = action.place;
     link->waiting.push_back({link->next_sequence++, action, 0, ""});
     ++link->packets_out;
     return "";

@@ -16,7 +16,11 @@ constexpr std::int64_t k_resend_seconds = 24 * 60 * 60;
 
 // Queues an action of this board's (or, on the hub, one passed on) on the
 // link towards its destination: the destination's own link on the hub, the
-// hub's on a member. "" when queued, else why it cannot go.
+// hub's on a member. An action whose place in its game is not past the
+// highest queued of that game from that origin was queued before and is let
+// be: so the game side may hand the league its actions again (after a
+// crash between its data file and the state, say) and each goes once. ""
+// when queued (now or before), else why it cannot go.
 std::string queue_action(LeagueState& state, const Action& action);
 
 // Turns what is due on every link into files to write (state.files), each

@@ -73,7 +73,7 @@ Json state_json(const LeagueState& state) {
     for (const Chore& chore : state.files) files.push_back({{"path", chore.path}, {"text", chore.text}});
     return Json {{"version", k_state_version}, {"league", state.league}, {"self", board_json(state.self)},
                  {"hub", state.hub},           {"next_file", state.next_file}, {"links", links},
-                 {"files", files},             {"notes", state.notes}};
+                 {"queued", state.queued},    {"files", files},             {"notes", state.notes}};
 }
 
 } // namespace
@@ -98,6 +98,7 @@ std::string load_state(const std::string& directory, LeagueState& state) {
         state.hub = json.at("hub").get<bool>();
         state.next_file = json.at("next_file").get<std::int64_t>();
         for (const Json& link : json.at("links")) state.links.push_back(link_of(link));
+        state.queued = json.at("queued").get<std::map<std::string, std::int64_t>>();
         for (const Json& chore : json.at("files"))
             state.files.push_back({chore.at("path").get<std::string>(), chore.at("text").get<std::string>()});
         state.notes = json.at("notes").get<std::vector<std::string>>();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ struct LeagueState {
     bool hub = false;           // a member has one link, to the hub
     std::int64_t next_file = 1; // the counter of packet file names
     std::vector<Link> links;
+    // The highest place queued of each game, by origin: "TAG game id".
+    std::map<std::string, std::int64_t> queued;
     std::vector<Chore> files;       // written after the state that holds them stands
     std::vector<std::string> notes; // lines for quorvel.er1, likewise
 };
