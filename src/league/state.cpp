@@ -1,4 +1,5 @@
-// The state file through nlohmann-json, and its crash-safe writing.
+// The state file through nlohmann-json, and its crash-safe writing. It
+// holds the links' keys: only its owner and group may read it.
 #include "league/state.h"
 
 #include <nlohmann/json.hpp>
@@ -110,7 +111,7 @@ std::string load_state(const std::string& directory, LeagueState& state) {
 
 bool save_state(const std::string& directory, const LeagueState& state) {
     return platform::write_file_whole(directory + k_temporary_name, state_path(directory),
-                                      state_json(state).dump(1) + "\n");
+                                      state_json(state).dump(1) + "\n", true);
 }
 
 Link* link_to(LeagueState& state, const std::string& tag) {

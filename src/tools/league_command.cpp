@@ -50,7 +50,7 @@ struct Refusal {
 
 Command parse(const std::vector<std::string>& words) {
     Command command;
-    if (words.size() < 2) throw Refusal {"quorvel league: name a command\n"};
+    if (words.size() < 2 || words[1].empty() || words[1][0] == '-') throw Refusal {"quorvel league: name a command\n"};
     command.name = words[1];
     for (std::size_t i = 2; i < words.size(); ++i) {
         const std::string& word = words[i];
