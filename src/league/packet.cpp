@@ -18,6 +18,15 @@ constexpr std::int64_t k_largest_count = std::int64_t {1} << 53; // exact in any
 
 Json board_json(const Board& board) { return Json {{"address", board.address}, {"tag", board.tag}}; }
 
+// The object with a field on each line, each value in JSON's short form:
+// as easy to read as JSON gets, and short.
+std::string lines_of(const Json& body) {
+    std::string text = "{\n";
+    for (const auto& item : body.items())
+        text += " " + Json(item.key()).dump() + ": " + item.value().dump() + (&item.value() == &body.back() ? "\n" : ",\n");
+    return text + "}\n";
+}
+
 // Thrown inside read_packet with the reason.
 struct Malformed {
     std::string reason;
@@ -98,7 +107,7 @@ std::string packet_text(const Packet& packet, const Key& key) {
         body["action"] = action.text;
         body["position"] = action.position;
     }
-    const std::string text = body.dump(1) + "\n";
+    const std::string text = lines_of(body);
     return text + k_mac_line + mac_of(key, text) + "\n";
 }
 

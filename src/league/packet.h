@@ -5,8 +5,8 @@
 //   {
 //    "version": 1,
 //    "league": "SPRING27",
-//    "sender": {"address": "21:1/100@league", "tag": "HUB"},
-//    "recipient": {"address": "21:1/200@league", "tag": "ALPHA"},
+//    "sender": {"address":"21:1/100@league","tag":"HUB"},
+//    "recipient": {"address":"21:1/200@league","tag":"ALPHA"},
 //    "sequence": 17,
 //    "ack": 12,
 //    "origin": {...}, "destination": {...},
