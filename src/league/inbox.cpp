@@ -98,7 +98,7 @@ Inbound read_inboxes(const std::string& directory, const LeagueState& state) {
 int packet_files_in(const std::string& folder) {
     int count = 0;
     for (const std::string& name : platform::directory_entries(folder))
-        count += is_packet_file_name(name.substr(0, 12));
+        count += is_packet_file_name(name);
     return count;
 }
 

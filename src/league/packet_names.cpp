@@ -22,8 +22,15 @@ std::string packet_file_name(std::int64_t counter) {
 }
 
 bool is_packet_file_name(const std::string& name) {
-    if (name.size() != k_digits + 4) return false;
-    for (int i = 0; i < k_digits + 4; ++i) {
+    const std::size_t length = k_digits + 4;
+    // A mailer that finds the name taken in its inbound adds ".1", ".2" ...
+    if (name.size() > length + 1 && name[length] == '.') {
+        for (std::size_t i = length + 1; i < name.size(); ++i)
+            if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+    } else if (name.size() != length) {
+        return false;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
         const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
         if (i < k_digits ? !std::isalnum(static_cast<unsigned char>(c)) : c != k_extension[i - k_digits]) return false;
     }

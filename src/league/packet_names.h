@@ -14,7 +14,9 @@
 namespace quorvel::league {
 
 std::string packet_file_name(std::int64_t counter);
-// The name is a packet's, whatever its letter case (a mailer may change it).
+// The name is a packet's, whatever its letter case (a mailer may change
+// it), also with ".1", ".2" ... after it, as binkd renames a file whose name
+// its inbound holds already.
 bool is_packet_file_name(const std::string& name);
 
 } // namespace quorvel::league

@@ -31,9 +31,10 @@ TEST(Names, PacketFilesAreNamedFromTheCounterInBase36) {
     EXPECT_EQ(packet_file_name(36), "00000010.QVL");
     EXPECT_EQ(packet_file_name(2821109907455), "ZZZZZZZZ.QVL");
     EXPECT_THROW(packet_file_name(2821109907456), std::length_error);
-    for (const char* name : {"00000001.QVL", "0000001a.qvl", "ZZZZZZZZ.Qvl"}) EXPECT_TRUE(is_packet_file_name(name));
-    for (const char* name : {".00000001.QVL", "00000001.PKT", "0000001.QVL", "00000001.QVL.1", "0000-001.QVL",
-                             "00000001.su0", "00000001.QV"})
+    for (const char* name : {"00000001.QVL", "0000001a.qvl", "ZZZZZZZZ.Qvl", "00000001.QVL.1", "00000001.QVL.12"})
+        EXPECT_TRUE(is_packet_file_name(name)) << name;
+    for (const char* name : {".00000001.QVL", "00000001.PKT", "0000001.QVL", "00000001.QVL.", "00000001.QVL.x",
+                             "00000001.QVLX", "0000-001.QVL", "00000001.su0", "00000001.QV"})
         EXPECT_FALSE(is_packet_file_name(name)) << name;
 }
 
