@@ -46,7 +46,7 @@ std::string queue_action(LeagueState& state, const Action& action) {
     return "";
 }
 
-bool prepare_outgoing(LeagueState& state, std::int64_t now) {
+int prepare_outgoing(LeagueState& state, std::int64_t now) {
     const std::size_t before = state.files.size();
     for (Link& link : state.links) {
         for (Waiting& waiting : link.waiting) {
@@ -57,7 +57,7 @@ bool prepare_outgoing(LeagueState& state, std::int64_t now) {
         }
         if (link.ack_owed) add_file(state, link, packet_file_name(state.next_file++), packet_on(state, link, 0, {}));
     }
-    return state.files.size() > before;
+    return static_cast<int>(state.files.size() - before);
 }
 
 std::string do_chores(const std::string& directory, LeagueState& state) {

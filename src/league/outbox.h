@@ -25,8 +25,8 @@ std::string queue_action(LeagueState& state, const Action& action);
 
 // Turns what is due on every link into files to write (state.files), each
 // named from the board's counter and carrying the link's latest
-// acknowledgement. True when there was anything.
-bool prepare_outgoing(LeagueState& state, std::int64_t now);
+// acknowledgement. Returns how many.
+int prepare_outgoing(LeagueState& state, std::int64_t now);
 
 // Writes state.files (each under its name with a dot before it, synced,
 // then renamed) and adds state.notes to quorvel.er1 in the program's

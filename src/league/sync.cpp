@@ -51,6 +51,10 @@ namespace quorvel::league {
 
 namespace {
 
+// The most packets a link holds for a predecessor: the state stays small
+// whatever a sender does.
+constexpr std::int64_t k_most_held = 1000;
+
 struct Round {
     const std::string& directory;
     LeagueState& state;
@@ -118,6 +122,7 @@ void take_in(Round& round, Link& link, std::vector<const Arrival*>& arrivals, st
             link.ack_owed = true;
             continue;
         }
+        if (packet.sequence > link.applied + k_most_held) continue; // it comes again, once there is room
         link.held.push_back({packet.sequence, arrival->name, arrival->text});
     }
     // The held packets that follow `applied`, in order.
@@ -147,9 +152,7 @@ bool save(Round& round) {
 // Step 1 and the end of step 6.
 void chores(Round& round) {
     if (round.state.files.empty() && round.state.notes.empty()) return;
-    round.report.written += static_cast<int>(round.state.files.size());
     round.report.problems += do_chores(round.directory, round.state);
-    round.report.written -= static_cast<int>(round.state.files.size());
     if (save(round)) round.report.changed = true;
 }
 
@@ -158,8 +161,7 @@ void chores(Round& round) {
 SyncReport sync(const std::string& directory, LeagueState& state, GameSide& game, std::int64_t now) {
     SyncReport report;
     Round round {directory, state, game, report, {}};
-    chores(round);
-    if (!report.problems.empty()) return report;
+    chores(round); // what fails stays for the next round, and the rest goes on
 
     const Inbound inbound = read_inboxes(directory, state);
     report.refused = inbound.refused;
@@ -169,8 +171,8 @@ SyncReport sync(const std::string& directory, LeagueState& state, GameSide& game
     for (auto& [link, arrivals] : by_link) take_in(round, state.links[link], arrivals, now);
     game.commit();
 
-    const bool outgoing = prepare_outgoing(state, now);
-    if (inbound.arrivals.empty() && !outgoing) return report;
+    report.written = prepare_outgoing(state, now);
+    if (inbound.arrivals.empty() && report.written == 0) return report;
     if (!save(round)) return report;
     report.changed = true;
     for (const std::string& path : round.consumed) platform::remove_file(path);

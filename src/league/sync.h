@@ -17,7 +17,7 @@ struct SyncReport {
     int held = 0;       // still waiting for a predecessor, on the links that got packets
     int refused = 0;    // moved to bad/: unauthentic, malformed, or refused by the game
     int newer = 0;      // moved to newer/
-    int written = 0;    // packet files put into outboxes
+    int written = 0;    // packets made for the outboxes
     std::string problems; // what failed, one line each; "" when nothing did
     bool changed = false; // the state was written
 };
