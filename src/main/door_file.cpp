@@ -135,6 +135,7 @@ void read_chain_txt(const Lines& line, DoorInfo& info) {
     set_name(info, line(2));
     info.screen_width = low_16(parse_whole(line(9)));
     info.screen_height = low_16(parse_whole(line(10)));
+    info.screen_size_missing = info.screen_width == 0 || info.screen_height == 0; // 0 is "not given"
     info.security_level = static_cast<std::uint8_t>(parse_whole(line(11)));
     info.ansi = low_16(parse_whole(line(14)));
     info.remote = low_16(parse_whole(line(15)));
