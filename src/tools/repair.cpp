@@ -207,17 +207,25 @@ void Mender::mend_history(int n, GameRecord& game) {
         if (game.result == checkers::k_result_running || !to_move_valid) game.to_move = kept % 2 == 0 ? 'B' : 'R';
     }
     const char* side = game.to_move == 'B' ? "black" : "red";
+    // A finished game has no turn to take: what changes is what its replay,
+    // its board and its PDN show.
+    const bool finished = game.result != checkers::k_result_running;
+    const std::string lost = kept == 0 ? format("moves 1 to %d are lost", count)
+                                       : format("moves %d to %d are lost", kept + 1, count);
+    const std::string after = kept == 0 ? std::string("the start position") : format("the position after move %d", kept);
     if (!broken.empty()) {
         change(format("%s: its move history broke (%s); kept its first %d of %d moves", name.c_str(), broken.c_str(),
                       kept, count),
                board_right ? format("(R)eplay shows %d moves", kept)
-                           : format("the game goes back to the position after move %d: moves %d to %d are lost, "
-                                    "and it is %s's turn",
-                                    kept, kept + 1, count, side));
+               : finished  ? format("the game keeps its result, but its replay and its PDN end at %s: %s",
+                                    after.c_str(), lost.c_str())
+                           : format("the game goes back to %s: %s, and it is %s's turn", after.c_str(), lost.c_str(),
+                                    side));
     } else if (!board_right) {
         change(format("%s: its board did not match its %d moves; set it to the position they lead to", name.c_str(),
                       kept),
-               format("the board shows the position the moves lead to, %s to move", side));
+               finished ? std::string("the game keeps its result; its final board shows the position its moves lead to")
+                        : format("the board shows the position the moves lead to, %s to move", side));
     } else if (kept > count) {
         change(format("%s: it counted %d moves, but its history holds the %d that lead to its board; counted them",
                       name.c_str(), count, kept),
@@ -227,7 +235,7 @@ void Mender::mend_history(int n, GameRecord& game) {
                "nothing");
     } else {
         change(format("%s: the side to move was no side; set it to %s", name.c_str(), side),
-               format("it is %s's turn", side));
+               finished ? std::string("nothing: the game has ended") : format("it is %s's turn", side));
     }
 }
 

@@ -126,6 +126,43 @@ TEST_F(SysopCommand, RepairTellsWhatEachMendMeansToThePlayers) {
     }
 }
 
+TEST_F(SysopCommand, RepairOfAHistoryThatBreaksTellsWhatARunningOrAFinishedGameLoses) {
+    struct Case {
+        const char* what;
+        bool chain_from_the_start; // else after the first move record
+        std::int16_t result;
+        char to_move;
+        const char* noticed;
+    };
+    const Case cases[] = {
+        {"running, 8 kept", false, checkers::k_result_running, 'B',
+         "a player notices: the game goes back to the position after move 8: moves 9 to 16 are lost, and it is "
+         "black's turn"},
+        {"running, none kept", true, checkers::k_result_running, 'R',
+         "a player notices: the game goes back to the start position: moves 1 to 16 are lost, and it is black's turn"},
+        {"finished, 8 kept", false, checkers::k_result_red_won, 'B',
+         "a player notices: the game keeps its result, but its replay and its PDN end at the position after move 8: "
+         "moves 9 to 16 are lost\n"},
+        {"finished, none kept", true, checkers::k_result_black_resigned, 'R',
+         "a player notices: the game keeps its result, but its replay and its PDN end at the start position: moves 1 "
+         "to 16 are lost\n"},
+    };
+    for (const Case& c : cases) {
+        SampleFile sample;
+        GameRecord& game = sample.file.at<GameRecord>(sample.game);
+        game.result = c.result;
+        game.closed = c.result != checkers::k_result_running;
+        game.ended_time = game.closed ? 1766100000 : 0;
+        game.to_move = c.to_move;
+        if (c.chain_from_the_start) game.first_move_record = static_cast<std::int16_t>(sample.rita);
+        else sample.file.at<MoveRecord>(sample.first_moves).next_move_record = static_cast<std::int16_t>(sample.rita);
+        dir.write("QUORVEL.DAT", sample.file.bytes());
+        std::remove(dir.file("QUORVEL.BAK").c_str());
+        EXPECT_EQ(run({"repair"}), 0) << c.what << ":\n" << output.out;
+        EXPECT_TRUE(contains(output.out, c.noticed)) << c.what << ":\n" << output.out;
+    }
+}
+
 TEST_F(SysopCommand, AGameWhoseRecordMovesUpTheListIsToldUnderItsNewNumber) {
     SampleFile sample;
     GameRecord second = make_game(2);
