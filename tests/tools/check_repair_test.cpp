@@ -302,6 +302,32 @@ TEST_F(SysopCommand, DumpShowsTheSameInTextAndJsonWithNamesEscapedAsEachNeeds) {
     EXPECT_FALSE(contains(output.out, "\x1b")) << "no control byte reaches the terminal";
 }
 
+TEST_F(SysopCommand, DumpGivesAnOpenChallengesIssueTimeAndAnAnsweredOnesAnswerTime) {
+    // Answering stamps the challenge again: its issue time is gone.
+    const StoredTime issued = 1766000000, answered = 1766090000;
+    struct Case {
+        char answer;
+        StoredTime stamp, answer_time;
+        bool shows_issued, shows_answered;
+    };
+    const Case cases[] = {{0, issued, 0, true, false}, {'A', answered, answered, false, true},
+                          {'R', answered, answered, false, true}};
+    for (const Case& c : cases) {
+        SampleFile sample;
+        ChallengeRecord& challenge = sample.file.at<ChallengeRecord>(sample.challenge);
+        challenge.answer = c.answer;
+        challenge.stamp_time = c.stamp;
+        challenge.answer_time = c.answer_time;
+        dir.write("QUORVEL.DAT", sample.file.bytes());
+        ASSERT_EQ(run({"dump", "--json"}), 0) << output.err;
+        const nlohmann::json shown = nlohmann::json::parse(output.out)["challenges"][0];
+        EXPECT_EQ(!shown["issued"].is_null(), c.shows_issued) << shown;
+        EXPECT_EQ(!shown["answered"].is_null(), c.shows_answered) << shown;
+        EXPECT_EQ(run({"dump"}), 0);
+        EXPECT_EQ(contains(output.out, "  issued: -\n"), !c.shows_issued) << output.out;
+    }
+}
+
 TEST_F(SysopCommand, AFileOf32767RecordsIsCheckedDumpedExportedAndRepaired) {
     SampleFile sample;
     while (sample.file.records.size() < static_cast<std::size_t>(k_highest_record - 1)) sample.file.add(make_free());
