@@ -267,8 +267,16 @@ TEST_F(SysopGuide, MakeInstallThenAVisitFromTheInstalledFilesThenUninstall) {
     ASSERT_EQ(shell(install, &output), 0) << output;
     for (const char* file : {"usr/lib/quorvel/quorvel", "usr/lib/quorvel/QUORINFO.HLP", "usr/lib/quorvel/QUORSYSP.HLP",
                              "usr/lib/quorvel/QUORVEL.MSG", "usr/lib/quorvel/RECOVER.TXT",
-                             "usr/share/man/man6/quorvel.6"})
+                             "usr/share/man/man6/quorvel.6", "usr/share/doc/quorvel/sysop.md"})
         EXPECT_TRUE(fs::is_regular_file(stage + "/" + file)) << file;
+    EXPECT_EQ(read_file(stage + "/usr/share/doc/quorvel/sysop.md"), guide());
+    // Stripped: no symbol table and no debugging sections.
+    const std::string program = read_file(stage + "/usr/lib/quorvel/quorvel");
+    EXPECT_EQ(program.find(".symtab"), std::string::npos);
+    EXPECT_EQ(program.find(".debug_info"), std::string::npos);
+    // The build it runs is the program's alone, not the tests'.
+    ASSERT_EQ(shell(replaced(install, {{" install ", " -n install "}}), &output), 0) << output;
+    EXPECT_NE(output.find("cmake --build " + build + " --target quorvel\n"), std::string::npos) << output;
 
     // The door command run against the installed program, with the data
     // directory of its own; the sample bulletin and the help come from
@@ -305,6 +313,11 @@ TEST_F(SysopGuide, MakeInstallThenAVisitFromTheInstalledFilesThenUninstall) {
     EXPECT_NE(page.find("quorvel - play-by-mail checkers door for bulletin boards"), std::string::npos) << page;
     EXPECT_NE(page.find("QUORVEL_SYSOP_LEVEL"), std::string::npos);
     EXPECT_EQ(page.find("warning"), std::string::npos) << page;
+    // The paths of this PREFIX, /usr.
+    EXPECT_NE(page.find("/usr/lib/quorvel/"), std::string::npos) << page;
+    EXPECT_NE(page.find("/usr/share/doc/quorvel/sysop.md"), std::string::npos) << page;
+    EXPECT_EQ(page.find("PREFIX"), std::string::npos) << page;
+    EXPECT_EQ(page.find("/usr/local"), std::string::npos) << page;
 
     std::string uninstall = replaced(install, {{" install ", " uninstall "}});
     ASSERT_EQ(shell(uninstall, &output), 0) << output;
