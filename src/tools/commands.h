@@ -12,6 +12,10 @@ namespace quorvel::tools {
 // The first argument names a command of the sysop's.
 bool is_tool_command(const std::string& word);
 
+// What a word that is neither a command nor a door file gets: the word and
+// the usage of every command.
+std::string unknown_command_text(const std::string& word);
+
 struct ToolOutput {
     std::string out; // standard output
     std::string err; // standard error

@@ -245,6 +245,23 @@ TEST_F(SysopCommand, ADirectoryWithoutADataFileOrAWrongCommandLineIsToldSo) {
     }
 }
 
+TEST_F(SysopCommand, AWrongNumberAfterTailOrAnUnknownCommandIsNamed) {
+    const struct {
+        std::vector<std::string> words;
+        const char* told;
+    } cases[] = {
+        {{"log", "--tail", "x"}, "quorvel log: --tail wants a number of lines, not \"x\"\nusage: quorvel check"},
+        {{"log", "--tail"}, "quorvel log: --tail wants a number of lines\nusage: quorvel check"},
+        {{"bogus"}, "unknown command or door file: bogus\nusage: quorvel check [--dir DIR]\n"
+                    "       quorvel repair [--dir DIR]\n"},
+    };
+    for (const auto& c : cases) {
+        output = {};
+        EXPECT_EQ(tools::run_tool(c.words, dir.file("quorvel"), output), 2) << c.words[0];
+        EXPECT_TRUE(starts_with(output.err, c.told)) << output.err;
+    }
+}
+
 TEST_F(SysopCommand, RepairOfASoundFileChangesNothing) {
     const std::string bytes = SampleFile().file.bytes();
     dir.write("QUORVEL.DAT", bytes);
