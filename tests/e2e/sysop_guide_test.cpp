@@ -463,6 +463,7 @@ TEST_F(SysopGuide, ABoardOfOneOnSocat) {
     ASSERT_TRUE(first.wait_for("Spacebar to continue")) << first.data();
     first.type(" ");
     ASSERT_TRUE(first.wait_for("Your Selection ?"));
+    EXPECT_EQ(first.data().find("Sysop functions"), std::string::npos) << "a guest is not the sysop";
     // The next call while the first caller plays.
     TelnetCaller second(port);
     ASSERT_TRUE(second.connected());
@@ -473,7 +474,27 @@ TEST_F(SysopGuide, ABoardOfOneOnSocat) {
     EXPECT_TRUE(first.wait_for_close()) << "the door ends the call";
     socat.signal(SIGTERM);
     socat.wait();
-    EXPECT_EQ(player_in(data() + "/QUORVEL.DAT", 1).user_number, 1);
+    PlayerRecord guest = player_in(data() + "/QUORVEL.DAT", 1);
+    EXPECT_EQ(guest.user_number, 100);
+    EXPECT_STREQ(guest.name, "Guest");
+
+    // A caller of his own: his door file, made as the guide makes it, on a
+    // port of his own.
+    std::string output;
+    ASSERT_EQ(shell(replaced(command("mkdir -p /var/games/quorvel/ann"), names), &output), 0) << output;
+    ::close(listen_locally(port));
+    const std::string own = replaced(replaced(command("socat TCP-LISTEN:2324"), names),
+                                     {{"TCP-LISTEN:2324", "TCP-LISTEN:" + std::to_string(port)}});
+    ProgramProcess ann_socat("/bin/sh", {"-c", "exec " + own}, console);
+    TelnetCaller ann(port);
+    ASSERT_TRUE(ann.connected());
+    EXPECT_TRUE(visit_and_quit(ann)) << ann.data();
+    EXPECT_TRUE(ann.wait_for_close());
+    ann_socat.signal(SIGTERM);
+    ann_socat.wait();
+    PlayerRecord own_player = player_in(data() + "/QUORVEL.DAT", 2);
+    EXPECT_EQ(own_player.user_number, 101);
+    EXPECT_STREQ(own_player.name, "Ann");
 }
 
 TEST_F(SysopGuide, OneDataDirectoryForNodesThatRunAsDifferentUsers) {
@@ -557,6 +578,24 @@ TEST_F(SysopGuide, TheLogOnNoticesThroughTheDoorCommand) {
     EXPECT_NE(console.received().find("Ed has challenged you to a game of Quorvel"), std::string::npos)
         << console.received();
     EXPECT_EQ(read_file(data() + "/QUORVEL.DAT"), file.bytes()) << "nothing is written";
+}
+
+TEST_F(SysopGuide, TheCronLinesWriteTheSiteFromTheInstalledLayout) {
+    lay_out_program();
+    fs::create_directory(data());
+    fs::create_directories(root.file("www"));
+    FileBuilder file;
+    file.add(make_player(27, "Bobby"));
+    std::ofstream(data() + "/QUORVEL.DAT", std::ios::binary) << file.bytes();
+    names["/var/www/html/checkers"] = root.file("www/checkers");
+    for (const char* line : {"* * * * *  /usr/local/lib/quorvel/quorvel site", "5 0 * * *  /usr/local/lib/quorvel/quorvel site"}) {
+        SCOPED_TRACE(line);
+        std::string entry = replaced(command(line), names);
+        for (int field = 0; field < 5; ++field) entry = entry.substr(entry.find_first_not_of(' ', entry.find(' ')));
+        std::string output;
+        EXPECT_EQ(shell("cd / && " + entry, &output), 0) << entry << "\n" << output;
+        EXPECT_TRUE(contains(read_file(root.file("www/checkers/index.html")), "Bobby"));
+    }
 }
 
 TEST_F(SysopGuide, TheBackupWaitsForTheVisitAndCopiesTheWholeFile) {
