@@ -1,6 +1,7 @@
 // The log-on notices: a pass over the caller's challenges, then one over his
-// games (those his accepted challenges became among them), in slot order. The serial line is never started and nothing is
-// written; a caller without a record gets no byte at all.
+// games (those his accepted challenges became among them), in slot order.
+// The serial line is never started and nothing is written; a caller without
+// a record, or with nothing waiting, gets no byte at all.
 #include "main/logon_notices.h"
 
 #include "core/format.h"
