@@ -168,13 +168,18 @@ TEST_F(Journal, TheLogOnNoticesNeverReadAFileWithAHotJournal) {
 }
 
 TEST_F(Journal, AJournalThatCannotBeWrittenRefusesTheActionAndLeavesTheFile) {
+    // What stands where the journal goes, put there once the visit has
+    // started (a start removes what it finds), as another node's user would.
     struct Case {
         const char* what;
-        void (*make)(const TempDir&); // what stands where the journal goes
+        void (*make)(const TempDir&);
     };
     const Case cases[] = {
-        {"no journal can be made", [](const TempDir& d) { std::filesystem::create_directory(d.file("quorvel.jnl")); }},
-        {"a full disk", [](const TempDir& d) { std::filesystem::create_symlink("/dev/full", d.file("quorvel.jnl")); }},
+        {"a folder", [](const TempDir& d) { std::filesystem::create_directory(d.file("quorvel.jnl")); }},
+        {"a link to another user's file",
+         [](const TempDir& d) { std::filesystem::create_symlink(d.file("private"), d.file("quorvel.jnl")); }},
+        {"a link to a full disk",
+         [](const TempDir& d) { std::filesystem::create_symlink("/dev/full", d.file("quorvel.jnl")); }},
     };
     for (const Case& c : cases) {
         TempDir here;
@@ -182,6 +187,7 @@ TEST_F(Journal, AJournalThatCannotBeWrittenRefusesTheActionAndLeavesTheFile) {
         visit.program_path = here.file("quorvel");
         const FileBuilder file = three_players();
         here.write("QUORVEL.DAT", file.bytes());
+        here.write("private", "0600 secrets");
         ASSERT_EQ(run([] { open_data_file(); }), -1) << c.what;
         c.make(here);
         fake.console_output.clear();
@@ -194,8 +200,14 @@ TEST_F(Journal, AJournalThatCannotBeWrittenRefusesTheActionAndLeavesTheFile) {
                   }),
                   1)
             << c.what;
-        EXPECT_PRED2(contains, fake.console_output, shown("Unable to update data file")) << c.what;
+        EXPECT_PRED2(contains, fake.console_output,
+                     shown("quorvel.jnl is a symbolic link or no regular file: refused"))
+            << c.what;
+        EXPECT_PRED2(contains, here.read("quorvel.er1"),
+                     here.file("quorvel.jnl") + " is a symbolic link or no regular file: not followed, nothing written")
+            << c.what;
         EXPECT_EQ(here.read("QUORVEL.DAT"), file.bytes()) << c.what;
+        EXPECT_EQ(here.read("private"), "0600 secrets") << c.what;
     }
 }
 
