@@ -183,7 +183,11 @@ int open_data_file(Access access) {
         visit.data_file = platform::open_read_write(path);
         if (visit.data_file < 0) {
             const std::string reason = platform::last_error_text();
-            if (platform::file_time(path) >= 0) cannot_open(path, reason);
+            const platform::Entry entry = platform::entry_kind(path);
+            if (entry == platform::Entry::other)
+                log_line(format("%s is a symbolic link or no regular file: not followed, nothing written",
+                                path.c_str()));
+            if (entry != platform::Entry::none) cannot_open(path, reason);
         }
         if (visit.data_file < 0 && !create_data_file(path, access)) {
             visit.data_file = platform::open_read_write(path);

@@ -42,6 +42,7 @@ void finished(const std::string& temporary_path) { std::erase(g_unfinished, temp
 // terminal. ELOOP for anything that is no regular file.
 int open_plain(const std::string& path, int flags, mode_t mode = 0) {
     int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0 && errno == ENXIO) errno = ELOOP; // a FIFO without a reader, or a device without its driver
     if (fd < 0) return -1;
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
