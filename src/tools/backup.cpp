@@ -22,6 +22,11 @@ int backup(const std::string& directory, const std::string& destination, std::st
     {
         LockedFile file;
         const Opened opened = open_between_actions(directory, file);
+        if (opened == Opened::busy) {
+            err += format("%s: busy: the action a visit is writing did not end within 2 seconds; try again\n",
+                          file.path.c_str());
+            return k_exit_busy;
+        }
         if (opened != Opened::opened) {
             err += opened_text(opened, file.path);
             return opened_exit_code(opened);
