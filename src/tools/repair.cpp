@@ -387,6 +387,7 @@ bool make_backup(const std::string& directory, int original, const std::string& 
                          platform::write_at(fd, 0, bytes.data(), bytes.size()) == static_cast<long>(bytes.size()) &&
                          platform::sync_file(fd) == 0;
     if (fd >= 0) platform::close_file(fd);
+    if (!written && fd >= 0) platform::remove_file(temporary);
     if (!written || platform::place_file(temporary, target) != platform::Placed::placed) {
         err += format("%s: the backup cannot be written; nothing was changed\n", target.c_str());
         return false;
@@ -505,7 +506,10 @@ int repair(const std::string& directory, std::string& out, std::string& err) {
     if (fd >= 0) platform::copy_file_access(file.fd, fd);
     if (fd < 0 || platform::write_at(fd, 0, mended.bytes.data(), mended.bytes.size()) !=
                       static_cast<long>(mended.bytes.size())) {
-        if (fd >= 0) platform::close_file(fd);
+        if (fd >= 0) {
+            platform::close_file(fd);
+            platform::remove_file(temporary);
+        }
         err += format("%s: the repaired file cannot be written; the data file was left as it was\n", temporary.c_str());
         return k_exit_usage;
     }

@@ -228,6 +228,18 @@ TEST(UpgradeAtStart, AnOlderFileIsUpgradedBeforeTheVisitGoesOn) {
     EXPECT_EQ(record_at<GameRecord>(file, 4).game_number, 1);
 }
 
+TEST(UpgradeAtStart, AVersionOneFileWithARecordLinkedToItselfIsPlayed) {
+    TempDir dir;
+    FileBuilder file = scrambled_file(1);
+    file.at<PlayerRecord>(5).next_record = 5;
+    dir.write("QUORVEL.DAT", file.bytes());
+    FakePlatform fake;
+    fake.type_locally("qn ");
+    EXPECT_EQ(run_visit(fake, dir), 0) << fake.console_output;
+    EXPECT_EQ(record_at<HeaderRecord>(stored_data(dir), 0).file_version, 15);
+    EXPECT_FALSE(dir.exists("quorvel.er1"));
+}
+
 TEST(UpgradeAtStart, ACurrentFileIsNotRewritten) {
     TempDir dir;
     FileBuilder file;
