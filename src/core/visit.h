@@ -112,6 +112,7 @@ struct Visit {
     std::string menu_path;
     int bulletin_answer = -1; // bulletin_status's first answer, -1 until asked
     bool visit_logged = false; // the activity log holds this visit's start
+    bool activity_log_refused = false; // quorvel.log is no regular file, and quorvel.er1 says so
     GameRecord current_game {};
     std::uint8_t view[64] = {};
 };

@@ -1,5 +1,6 @@
 // The command line of the sysop's commands and the commands that only look:
-// check, dump, export and log; repair and site have files of their own.
+// check, dump, export and log; repair, backup and site have files of their
+// own.
 #include "tools/commands.h"
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "datafile/journal.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "tools/backup.h"
 #include "tools/check_file.h"
 #include "tools/dump.h"
 #include "tools/log_tail.h"
@@ -29,7 +31,7 @@ struct Options {
     std::string site;
     int game = 0;   // export: one game by number, 0 for all
     int tail = 10;  // log: lines
-    std::string outdir;      // site: the folder to write
+    std::string outdir;      // site: the folder to write; backup: the copy to write
     bool if_changed = false; // site: only when the data file has changed
 };
 
@@ -56,7 +58,8 @@ bool parse(const std::vector<std::string>& words, Options& options, std::string&
             options.site = words[++i];
         } else if (word == "--if-changed" && options.command == "site") {
             options.if_changed = true;
-        } else if (options.command == "site" && options.outdir.empty() && !word.empty() && word[0] != '-') {
+        } else if ((options.command == "site" || options.command == "backup") && options.outdir.empty() &&
+                   !word.empty() && word[0] != '-') {
             options.outdir = word;
         } else if (word == "--tail" && options.command == "log") {
             if (!has_value || !is_number(words[i + 1])) {
@@ -75,6 +78,10 @@ bool parse(const std::vector<std::string>& words, Options& options, std::string&
     }
     if (options.command == "site" && options.outdir.empty()) {
         error = "quorvel site: name the folder to write the site to\n";
+        return false;
+    }
+    if (options.command == "backup" && options.outdir.empty()) {
+        error = "quorvel backup: name the file (or folder) to copy the data file to\n";
         return false;
     }
     return true;
@@ -104,10 +111,18 @@ int check(const std::string& directory, const Options&, ToolOutput& output) {
         output.err += opened_text(opened, file.path);
         return opened_exit_code(opened);
     }
+    const std::string journal = platform::find_file(directory, datafile::k_journal_name);
     if (file.journal_hot)
         output.out += format("%s: holds an interrupted action, which the next visit (or \"quorvel repair\") rolls "
                              "back; what follows is the file as it will be then\n",
-                             platform::find_file(directory, datafile::k_journal_name).c_str());
+                             journal.c_str());
+    if (file.journal == datafile::JournalFound::too_long)
+        output.out += format("%s: claims a data file longer than one can be, so no program wrote it: the next visit "
+                             "does not apply it and keeps it as %s\n",
+                             journal.c_str(), datafile::k_rejected_journal_name);
+    if (file.journal == datafile::JournalFound::not_plain)
+        output.out += format("%s: a symbolic link or no regular file: not followed, and the next visit removes it\n",
+                             journal.c_str());
     const std::vector<Fault> faults = find_faults(file.image);
     for (const Fault& fault : faults) output.out += fault.text + "\n";
     if (faults.empty()) {
@@ -169,6 +184,10 @@ int export_games(const std::string& directory, const Options& options, ToolOutpu
 int log_lines(const std::string& directory, const Options& options, ToolOutput& output) {
     const std::string path = platform::find_file(directory, datafile::k_activity_log_name);
     std::string lines;
+    if (platform::entry_kind(path) == platform::Entry::other) {
+        output.err += format("%s: a symbolic link or no regular file, which is not followed\n", path.c_str());
+        return k_exit_usage;
+    }
     if (!last_lines(path, options.tail, lines)) {
         output.err += format("%s: there is no activity log yet\n", path.c_str());
         return k_exit_usage;
@@ -179,6 +198,10 @@ int log_lines(const std::string& directory, const Options& options, ToolOutput& 
 
 int repair_file(const std::string& directory, const Options&, ToolOutput& output) {
     return repair(directory, output.out, output.err);
+}
+
+int backup_file(const std::string& directory, const Options& options, ToolOutput& output) {
+    return backup(directory, options.outdir, output.out, output.err);
 }
 
 int site(const std::string& directory, const Options& options, ToolOutput& output) {
@@ -196,6 +219,7 @@ struct Command {
 constexpr Command k_commands[] = {
     {"check", "[--dir DIR]", check},
     {"repair", "[--dir DIR]", repair_file},
+    {"backup", "[--dir DIR] DEST", backup_file},
     {"dump", "[--json] [--dir DIR]", dump},
     {"export", "[GAME] [--finished] [--site NAME] [--dir DIR]", export_games},
     {"log", "[--tail N] [--dir DIR]", log_lines},

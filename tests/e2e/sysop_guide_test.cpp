@@ -506,7 +506,7 @@ TEST_F(SysopGuide, OneDataDirectoryForNodesThatRunAsDifferentUsers) {
     ASSERT_EQ(shell(replaced(line, names), &output), 0) << output;
     struct stat info {};
     ASSERT_EQ(stat(data().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 02775u);
+    EXPECT_EQ(info.st_mode & 07777, 03775u) << "group-writable, the group inherited, sticky";
 
     lay_out_program();
     write_door_command(true);
@@ -598,7 +598,7 @@ TEST_F(SysopGuide, TheCronLinesWriteTheSiteFromTheInstalledLayout) {
     }
 }
 
-TEST_F(SysopGuide, TheBackupWaitsForTheVisitAndCopiesTheWholeFile) {
+TEST_F(SysopGuide, TheBackupRunsWhileTheCallerPlaysAndCopiesTheWholeFile) {
     lay_out_program();
     fs::create_directory(data());
     fs::create_directory(root.file("backups"));
@@ -613,19 +613,28 @@ TEST_F(SysopGuide, TheBackupWaitsForTheVisitAndCopiesTheWholeFile) {
     caller.type(" ");
     caller.read_until("Your Selection ?");
 
-    // Started while the caller plays, the backup waits for the visit.
-    const std::string backup = replaced(command("flock --shared"), names);
-    FILE* running = popen((backup + " 2>&1").c_str(), "r");
-    ASSERT_NE(running, nullptr);
-    usleep(500 * 1000);
-    EXPECT_FALSE(fs::exists(root.file("backups/quorvel.DAT"))) << "no copy while the visit writes";
+    // The guide's line and its cron line, run while the caller plays: each
+    // ends at once with the whole file, the visit's new player in it.
+    const std::string cron = replaced(command("15 4 * * *"), names);
+    std::istringstream fields(cron);
+    std::string field;
+    for (int i = 0; i < 5; ++i) fields >> field;
+    std::string cron_command;
+    std::getline(fields, cron_command);
+    for (const std::string& line : {replaced(command("/usr/local/lib/quorvel/quorvel backup"), names), cron_command}) {
+        SCOPED_TRACE(line);
+        fs::remove(root.file("backups/quorvel.DAT"));
+        std::string output;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(shell(line, &output), 0) << output;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "it did not wait for the visit";
+        EXPECT_EQ(read_file(root.file("backups/quorvel.DAT")), read_file(data() + "/QUORVEL.DAT"));
+        EXPECT_EQ(player_in(root.file("backups/quorvel.DAT"), 1).user_number, 12) << "the visit's player is in it";
+    }
     caller.type("q");
     caller.read_until("remain");
     caller.type("y");
     EXPECT_EQ(program.wait(), 0);
-    EXPECT_EQ(WEXITSTATUS(pclose(running)), 0);
-    EXPECT_EQ(read_file(root.file("backups/quorvel.DAT")), read_file(data() + "/QUORVEL.DAT"));
-    EXPECT_EQ(player_in(root.file("backups/quorvel.DAT"), 1).user_number, 12) << "the visit's player is in it";
 }
 
 } // namespace

@@ -209,6 +209,26 @@ TEST_F(DoorVisit, AFileWithoutAValidUserNumberIsRefusedBeforeAnythingIsOpened) {
     }
 }
 
+TEST_F(DoorVisit, AFileWithoutANameIsRefusedAsOneWithoutAUserNumber) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"chain.txt", chain_text(Caller {.name = ""})},
+        {"door32.sys", [] {
+             std::string text = door32(0, 0, "12", "", 10);
+             return text.replace(text.find("Real Name"), 9, "   ");
+         }()},
+        {"door.sys", door_sys("12", "", 10)},
+    };
+    for (const auto& [file, bytes] : cases) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(visit_from(file, bytes), 255);
+        EXPECT_EQ(fake.console_output.rfind("\r\n\r\nThe board gave no user name in " + dir.file(file) + "\r\n\r\n", 0), 0u)
+            << fake.console_output;
+        EXPECT_FALSE(dir.exists("QUORVEL.DAT")) << "no data file is made, no nameless player";
+        EXPECT_EQ(visit_from(file, bytes, "", "-M"), 0) << "the log-on notices";
+        EXPECT_EQ(fake.console_output, "") << "print nothing";
+    }
+}
+
 TEST_F(DoorVisit, ALineHandleThatIsNotOpenIsRefused) {
     int spare = dup(2);
     ASSERT_GE(spare, 0);

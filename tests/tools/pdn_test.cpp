@@ -144,7 +144,9 @@ TEST(Pdn, ACaptureStoppedWhileAJumpWasLeftIsMarkedAndTheRuleNamed) {
                                 "after any jump\"]\n\n"),
                   c.marked != nullptr)
             << c.what << "\n" << pdn;
-        if (c.marked) EXPECT_TRUE(contains(pdn, c.marked)) << c.what << "\n" << pdn;
+        if (c.marked) {
+            EXPECT_TRUE(contains(pdn, c.marked)) << c.what << "\n" << pdn;
+        }
     }
 }
 
