@@ -34,7 +34,7 @@ ActionLog open_action_log(const std::string& directory) {
     ActionLog log;
     log.path = platform::find_file(directory, k_action_log_name);
     std::string text;
-    if (!platform::read_file(log.path, text, std::size_t {1} << 30)) return log;
+    if (!platform::read_plain_file(log.path, text, std::size_t {1} << 30)) return log;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         const Json json = Json::parse(line, nullptr, false);

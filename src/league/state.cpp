@@ -81,12 +81,14 @@ Json state_json(const LeagueState& state) {
 
 std::string state_path(const std::string& directory) { return platform::find_file(directory, k_state_name); }
 
-bool has_state(const std::string& directory) { return platform::is_regular_file(state_path(directory)); }
+bool has_state(const std::string& directory) {
+    return platform::entry_kind(state_path(directory)) != platform::Entry::none;
+}
 
 std::string load_state(const std::string& directory, LeagueState& state) {
     const std::string path = state_path(directory);
     std::string text;
-    if (!platform::read_file(path, text, std::size_t {1} << 30))
+    if (!platform::read_plain_file(path, text, std::size_t {1} << 30))
         return path + ": the league's state cannot be read: " + platform::last_error_text();
     const Json json = Json::parse(text, nullptr, false);
     try {
