@@ -101,6 +101,24 @@ void deliver(Round& round, Link& link, const Packet& packet, const std::string& 
     ++link.packets_in;
 }
 
+// Delivers the held packets that follow `applied`, in order.
+void release_held(Round& round, Link& link) {
+    for (;;) {
+        auto next = std::find_if(link.held.begin(), link.held.end(),
+                                 [&](const Held& h) { return h.sequence == link.applied + 1; });
+        if (next == link.held.end()) return;
+        const Held due = *next;
+        link.held.erase(next);
+        const ReadPacket read = read_packet(due.text);
+        if (!authentic(read, link.key)) { // the state file was edited by hand
+            keep_refused(round, link, due.file, due.text, "held in the league's state, it is no longer authentic");
+            link.applied = due.sequence;
+            continue;
+        }
+        deliver(round, link, read.packet, due.file, due.text);
+    }
+}
+
 // Step 2 and 3 for one link's arrivals.
 void take_in(Round& round, Link& link, std::vector<const Arrival*>& arrivals, std::int64_t now) {
     std::sort(arrivals.begin(), arrivals.end(),
@@ -115,6 +133,11 @@ void take_in(Round& round, Link& link, std::vector<const Arrival*>& arrivals, st
             std::erase_if(link.waiting, [&](const Waiting& w) { return w.sequence <= ack; });
         }
         if (packet.sequence == 0) continue;
+        if (packet.sequence == link.applied + 1) {
+            deliver(round, link, packet, arrival->name, arrival->text);
+            release_held(round, link);
+            continue;
+        }
         const bool held = std::any_of(link.held.begin(), link.held.end(),
                                       [&](const Held& h) { return h.sequence == packet.sequence; });
         if (packet.sequence <= link.applied || held) {
@@ -124,21 +147,6 @@ void take_in(Round& round, Link& link, std::vector<const Arrival*>& arrivals, st
         }
         if (packet.sequence > link.applied + k_most_held) continue; // it comes again, once there is room
         link.held.push_back({packet.sequence, arrival->name, arrival->text});
-    }
-    // The held packets that follow `applied`, in order.
-    for (;;) {
-        auto next = std::find_if(link.held.begin(), link.held.end(),
-                                 [&](const Held& h) { return h.sequence == link.applied + 1; });
-        if (next == link.held.end()) break;
-        const Held due = *next;
-        link.held.erase(next);
-        const ReadPacket read = read_packet(due.text);
-        if (!authentic(read, link.key)) { // the state file was edited by hand
-            keep_refused(round, link, due.file, due.text, "held in the league's state, it is no longer authentic");
-            link.applied = due.sequence;
-            continue;
-        }
-        deliver(round, link, read.packet, due.file, due.text);
     }
     round.report.held += static_cast<int>(link.held.size());
 }

@@ -145,9 +145,8 @@ std::string add_board(const std::string& directory, const Command& command) {
     if (!state.hub) check("only the hub adds boards to the league");
     league::Link link;
     link.board = board_of(command);
-    for (const Board& other : {state.self})
-        if (other.tag == link.board.tag || other.address == link.board.address)
-            check("that is this board's own tag or address");
+    if (state.self.tag == link.board.tag || state.self.address == link.board.address)
+        check("that is this board's own tag or address");
     for (const league::Link& other : state.links)
         if (other.board.tag == link.board.tag || other.board.address == link.board.address)
             check(league::board_text(other.board) + " is in the league already");

@@ -5,6 +5,8 @@
 // hub/to-B01 and hub/from-B01, a member's hub folders B01/out and B01/in.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
