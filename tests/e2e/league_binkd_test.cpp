@@ -78,11 +78,19 @@ protected:
                                const std::map<std::string, std::string>& more) {
             std::map<std::string, std::string> names = more;
             names["/var/spool/ftn/league/"] = board;
-            names["/usr/local/lib/quorvel/quorvel"] = QUORVEL_BINARY;
+            names["/usr/local/lib/quorvel/quorvel"] = board + "quorvel";
             names["/var/games/quorvel"] = board;
             names["hub.example.org"] = "127.0.0.1:" + std::to_string(port);
             return replaced(fenced_block(marker), names);
         };
+        // The program, as the exec line runs it, noting each run's end: the
+        // hub's binkd runs it after the session, when the member's poll may
+        // have ended already.
+        for (const std::string& board : {league.hub, league.alpha, league.beta}) {
+            std::ofstream(board + "quorvel") << "#!/bin/sh\n" << QUORVEL_BINARY << " \"$@\"\necho >> " << board
+                                             << "synced\n";
+            fs::permissions(board + "quorvel", fs::perms::owner_all);
+        }
         hub_config = league.hub + "binkd.cfg";
         std::ofstream(hub_config) << base_config(league.hub, "21:1/100@league", port)
                                   << lines("# The hub's binkd.cfg", league.hub, {});
@@ -116,11 +124,32 @@ protected:
         hub_pid = -1;
     }
 
-    // A member's session with the hub, as its cron starts it.
-    void poll(const std::string& board) {
+    // A member's session with the hub, as its cron starts it, and the end of
+    // the syncs that its exec lines start on either side.
+    void poll(const std::string& board, const std::string& tag) {
+        const bool to_hub = packets_in(board + "out") > 0;
+        const bool from_hub = packets_in(league.hub_to(tag)) > 0;
+        const int hub_syncs = syncs(league.hub);
+        const int board_syncs = syncs(board);
         const std::string line = std::string("timeout 60 ") + k_binkd + " -p -P 21:1/100@league " + board +
                                  "binkd.cfg >> " + board + "binkd/console.txt 2>&1";
         ASSERT_EQ(std::system(line.c_str()), 0) << board;
+        for (int tries = 0; tries < 400; ++tries) {
+            if (syncs(league.hub) >= hub_syncs + to_hub && syncs(board) >= board_syncs + from_hub) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        FAIL() << "the exec lines' syncs did not end after the poll of " << board;
+    }
+
+    static int packets_in(const std::string& folder) {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) count += entry.is_regular_file();
+        return count;
+    }
+
+    static int syncs(const std::string& board) {
+        const std::string runs = read_file(board + "synced");
+        return static_cast<int>(std::count(runs.begin(), runs.end(), '\n'));
     }
 
     nlohmann::json status(const std::string& board) {
@@ -150,17 +179,17 @@ TEST_F(LeagueBinkd, ActionsReachTheOtherMemberOnceInOrderWhateverTheWayDoes) {
     fs::rename(first, league.root.file("held-back"));
     const std::string second = first_packet(league.alpha + "out");
     fs::copy_file(second, league.alpha + "out/0000ZZZZ.QVL");
-    poll(league.alpha);
+    poll(league.alpha, "ALPHA");
     EXPECT_EQ(status(league.hub)["links"][0]["held"], 1);
     EXPECT_EQ(status(league.hub)["links"][0]["in"], 0);
 
     stop_hub(SIGKILL);
     start_hub();
     fs::rename(league.root.file("held-back"), first);
-    poll(league.alpha);
+    poll(league.alpha, "ALPHA");
     EXPECT_EQ(status(league.hub)["links"][0]["in"], 2);
     EXPECT_EQ(status(league.hub)["links"][1]["waiting"], 2);
-    poll(league.beta);
+    poll(league.beta, "BETA");
     EXPECT_EQ(LeagueOfThree::kept(league.beta),
               "{\"origin\":\"ALPHA\",\"game\":\"ALPHA-BETA\",\"place\":1,\"action\":\"first\",\"position\":\"1\"}\n"
               "{\"origin\":\"ALPHA\",\"game\":\"ALPHA-BETA\",\"place\":2,\"action\":\"second\",\"position\":\"2\"}\n");
@@ -172,13 +201,13 @@ TEST_F(LeagueBinkd, ActionsReachTheOtherMemberOnceInOrderWhateverTheWayDoes) {
     std::string text = read_file(third);
     text.replace(text.find("third"), 5, "fifth");
     std::ofstream(third, std::ios::binary) << text;
-    poll(league.alpha);
+    poll(league.alpha, "ALPHA");
     EXPECT_EQ(read_file(league.hub_from("ALPHA") + "/bad/" + fs::path(third).filename().string()), text);
     EXPECT_NE(read_file(league.hub + "quorvel.er1").find("its MAC is wrong"), std::string::npos);
 
     // The acknowledgements go round: only the third waits, for its resending.
-    poll(league.beta);
-    poll(league.alpha);
+    poll(league.beta, "BETA");
+    poll(league.alpha, "ALPHA");
     EXPECT_EQ(status(league.hub)["links"][1]["waiting"], 0);
     EXPECT_EQ(status(league.beta)["links"][0]["in"], 2);
     EXPECT_EQ(status(league.alpha)["links"][0]["waiting"], 1);
