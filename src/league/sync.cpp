@@ -36,6 +36,17 @@
 // twice reaches the other side at most twice, and its second copy is a
 // duplicate there. The hub's passing on is a change of the state alone, so
 // it stands or falls with step 5.
+//
+// The other way, a caller's own action stands in the data file first and is
+// queued in the state after. queue_action lets an action be whose place in
+// its game it has queued already (state.queued, by origin and game), so the
+// game side hands the league, before each round, every action of its league
+// games past what the state has queued, read from the data file: an action
+// whose queuing a kill cut off is queued by the next round, and none twice.
+//
+// The state is a file of its own rather than records of the data file, so
+// that the data file, its checks, its repair and its upgrade stay as they
+// are, and a board without a league has no trace of one.
 #include "league/sync.h"
 
 #include <algorithm>
