@@ -8,12 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "checkers/rules.h"
 #include "checkers/take_turn.h"
+#include "checkers/view.h"
 #include "core/records.h"
 #include "core/visit.h"
 #include "datafile/journal.h"
 #include "datafile/store.h"
+#include "game/rules.h"
 #include "platform/files.h"
 #include "support/fake_platform.h"
 #include "support/visit_run.h"

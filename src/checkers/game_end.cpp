@@ -5,16 +5,18 @@
 
 #include <string>
 
-#include "checkers/board.h"
 #include "checkers/board_display.h"
 #include "checkers/game_lists.h"
 #include "checkers/replay.h"
-#include "checkers/rules.h"
+#include "checkers/view.h"
 #include "core/visit.h"
 #include "datafile/activity_log.h"
 #include "datafile/player_lookup.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/rules.h"
 #include "notes/game_notes.h"
 #include "platform/platform.h"
 #include "terminal/line_entry.h"
@@ -35,7 +37,7 @@ void write_game() { datafile::write_record(visit.current_game.record_number, vis
 
 } // namespace
 
-bool caller_is_red() { return visit.current_game.red_number == visit.door.user_number; }
+bool caller_is_red() { return game::side_of(visit.current_game, visit.door.user_number) == game::Side::red; }
 
 void record_result(std::int16_t code) {
     GameRecord& game = visit.current_game;
@@ -52,17 +54,17 @@ void record_result(std::int16_t code) {
         }
     }
     switch (code) {
-    case k_result_black_won:
-    case k_result_red_won:
+    case game::k_result_black_won:
+    case game::k_result_red_won:
         ++caller.games_won;
         ++opponent.games_lost;
         break;
-    case k_result_red_resigned:
-    case k_result_black_resigned:
+    case game::k_result_red_resigned:
+    case game::k_result_black_resigned:
         ++caller.games_lost;
         ++opponent.games_won;
         break;
-    case k_result_drawn:
+    case game::k_result_drawn:
         ++caller.games_drawn;
         ++opponent.games_drawn;
         break;
@@ -83,11 +85,11 @@ void show_result() {
     const GameRecord& game = visit.current_game;
     std::string line;
     switch (game.result) {
-    case k_result_black_won: line = player_name(game.black_number) + " WON!"; break;
-    case k_result_red_won: line = player_name(game.red_number) + " WON!"; break;
-    case k_result_red_resigned: line = player_name(game.red_number) + " RESIGNED!"; break;
-    case k_result_black_resigned: line = player_name(game.black_number) + " RESIGNED!"; break;
-    case k_result_drawn: line = "DRAW!"; break;
+    case game::k_result_black_won: line = player_name(game.black_number) + " WON!"; break;
+    case game::k_result_red_won: line = player_name(game.red_number) + " WON!"; break;
+    case game::k_result_red_resigned: line = player_name(game.red_number) + " RESIGNED!"; break;
+    case game::k_result_black_resigned: line = player_name(game.black_number) + " RESIGNED!"; break;
+    case game::k_result_drawn: line = "DRAW!"; break;
     }
     if (!line.empty()) put_centred(23, line);
     flush_input();
@@ -103,7 +105,7 @@ void resign() {
         game.ended_time = now();
         game.stamp_time = game.ended_time;
         datafile::log_game_event(game, "resignation");
-        record_result(caller_is_red() ? k_result_red_resigned : k_result_black_resigned);
+        record_result(caller_is_red() ? game::k_result_red_resigned : game::k_result_black_resigned);
     }
     clear_prompt_rows();
 }
@@ -117,11 +119,11 @@ void offer_draw() {
         GameRecord& game = visit.current_game;
         if (key == 'Y') {
             put_centred(23, "Your draw request will be given to your opponent");
-            game.draw_state = caller_is_red() ? k_red_offers_draw : k_black_offers_draw;
+            game.draw_state = caller_is_red() ? game::k_red_offers_draw : game::k_black_offers_draw;
         } else {
             // Also withdraws an earlier offer and drops an untold refusal.
             put_centred(23, "A draw request will NOT be given to your opponent");
-            game.draw_state = k_no_draw_offer;
+            game.draw_state = game::k_no_draw_offer;
         }
         write_game();
         if (key == 'Y') datafile::log_game_event(game, "draw offered");
@@ -132,28 +134,28 @@ void offer_draw() {
 
 bool answer_draw_offer() {
     GameRecord& game = visit.current_game;
-    if (game.draw_state == k_no_draw_offer) return false;
+    if (game.draw_state == game::k_no_draw_offer) return false;
     set_text_colour();
     const bool red = caller_is_red();
     bool agreed = false;
-    if (game.draw_state == (red ? k_black_offers_draw : k_red_offers_draw)) {
+    if (game.draw_state == (red ? game::k_black_offers_draw : game::k_red_offers_draw)) {
         put_centred(23, "Your opponent would like to declare a draw");
         put_centred(24, "Will you agree to the draw? (Y/N) ");
         flush_input();
         if (get_choice("YN") == 'Y') {
-            game.draw_state = k_no_draw_offer;
+            game.draw_state = game::k_no_draw_offer;
             datafile::log_game_event(game, "draw accepted");
-            record_result(k_result_drawn);
+            record_result(game::k_result_drawn);
             agreed = true;
         } else {
-            game.draw_state = red ? k_red_refused_draw : k_black_refused_draw;
+            game.draw_state = red ? game::k_red_refused_draw : game::k_black_refused_draw;
             write_game();
             datafile::log_game_event(game, "draw declined");
         }
-    } else if (game.draw_state == (red ? k_black_refused_draw : k_red_refused_draw)) {
+    } else if (game.draw_state == (red ? game::k_black_refused_draw : game::k_red_refused_draw)) {
         put_centred(23, "Your opponent would not agree to a draw!");
         wait_space_at(24);
-        game.draw_state = k_no_draw_offer;
+        game.draw_state = game::k_no_draw_offer;
         write_game();
     }
     clear_prompt_rows();
@@ -167,7 +169,7 @@ void report_finished_games() {
         if (!holds_game(slot)) continue;
         GameRecord& game = visit.current_game;
         datafile::read_game(slot, game);
-        if (game.result == k_result_running) continue;
+        if (game.result == game::k_result_running) continue;
         slot = 0;
         datafile::write_record(caller.record_number, caller);
         // Both players have now seen the end: from here on it may expire.

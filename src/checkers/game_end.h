@@ -7,13 +7,6 @@
 
 namespace quorvel::checkers {
 
-// The current game's draw_state.
-constexpr std::int16_t k_no_draw_offer = 0;
-constexpr std::int16_t k_red_offers_draw = 1;
-constexpr std::int16_t k_black_offers_draw = 2;
-constexpr std::int16_t k_red_refused_draw = 3;   // black not yet told
-constexpr std::int16_t k_black_refused_draw = 4; // red not yet told
-
 // The caller plays red in the current game.
 bool caller_is_red();
 

@@ -7,13 +7,15 @@
 #include <cstring>
 #include <string>
 
-#include "checkers/board.h"
 #include "checkers/board_display.h"
 #include "checkers/game_end.h"
-#include "checkers/rules.h"
+#include "checkers/view.h"
 #include "core/format.h"
 #include "core/visit.h"
 #include "datafile/store.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/rules.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
@@ -127,7 +129,7 @@ void replay(int count) {
         --remaining;
         if (shown) {
             set_text_colour();
-            if (remaining == 0 && game.result != k_result_running) show_result();
+            if (remaining == 0 && game.result != game::k_result_running) show_result();
         }
     }
     if (quit || !intact) {

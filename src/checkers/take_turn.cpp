@@ -5,16 +5,18 @@
 
 #include <cstring>
 
-#include "checkers/board.h"
 #include "checkers/board_display.h"
 #include "checkers/game_end.h"
-#include "checkers/notation.h"
 #include "checkers/replay.h"
-#include "checkers/rules.h"
+#include "checkers/view.h"
 #include "core/format.h"
 #include "core/visit.h"
 #include "datafile/activity_log.h"
 #include "datafile/store.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/notation.h"
+#include "game/rules.h"
 #include "platform/platform.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
@@ -173,8 +175,8 @@ void take_turn() {
     }
     store_move(entry);
     clear_prompt_rows();
-    const std::int16_t result = end_of_game_result();
-    if (result != k_result_running) {
+    const std::int16_t result = result_after_move(game.board, own);
+    if (result != game::k_result_running) {
         record_result(result);
         show_result();
     }

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "checkers/rules.h"
 #include "core/format.h"
 #include "core/visit.h"
 #include "datafile/activity_log.h"
 #include "datafile/player_lookup.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
+#include "game/rules.h"
 #include "platform/platform.h"
 #include "players/challenges.h"
 #include "terminal/line_entry.h"

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "checkers/board.h"
 #include "checkers/game_lists.h"
 #include "core/visit.h"
 #include "datafile/activity_log.h"
@@ -14,6 +13,8 @@
 #include "datafile/player_lookup.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
+#include "game/board.h"
+#include "game/game_record.h"
 #include "players/challenges.h"
 #include "players/player_list.h"
 #include "players/player_search.h"
@@ -96,7 +97,7 @@ void take_games(PlayerRecord& player) {
         if (!checkers::holds_game(slot)) continue;
         GameRecord game;
         datafile::read_game(slot, game);
-        if (game.result == checkers::k_result_running) {
+        if (game.result == game::k_result_running) {
             const int opponent = game.red_number == player.user_number ? game.black_number : game.red_number;
             PlayerRecord other;
             if (datafile::find_player_by_number(opponent, other)) {

@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "checkers/board.h"
-#include "checkers/game_end.h"
-#include "checkers/notation.h"
 #include "core/format.h"
 #include "datafile/store.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/notation.h"
 #include "tools/game_replay.h"
 
 namespace quorvel::tools {
@@ -268,18 +268,18 @@ std::string game_name(int n, const GameRecord& game) { return format("game %d (r
 
 bool result_is_known(int result) {
     switch (result) {
-    case checkers::k_result_running:
-    case checkers::k_result_black_won:
-    case checkers::k_result_red_won:
-    case checkers::k_result_red_resigned:
-    case checkers::k_result_black_resigned:
-    case checkers::k_result_drawn: return true;
+    case game::k_result_running:
+    case game::k_result_black_won:
+    case game::k_result_red_won:
+    case game::k_result_red_resigned:
+    case game::k_result_black_resigned:
+    case game::k_result_drawn: return true;
     default: return false;
     }
 }
 
 bool draw_offer_is_known(int draw_state) {
-    return draw_state >= checkers::k_no_draw_offer && draw_state <= checkers::k_black_refused_draw;
+    return draw_state >= game::k_no_draw_offer && draw_state <= game::k_black_refused_draw;
 }
 
 std::string slot_fault(const DataImage& image, const PlayerRecord& p, int s) {

@@ -3,7 +3,7 @@
 #include "tools/data_image.h"
 
 #include "core/format.h"
-#include "checkers/notation.h"
+#include "game/notation.h"
 
 namespace quorvel::tools {
 

@@ -2,11 +2,11 @@
 // record type is read in record order, so nothing depends on the lists.
 #include "tools/dump.h"
 
-#include "checkers/board.h"
-#include "checkers/game_end.h"
-#include "checkers/notation.h"
 #include "core/format.h"
 #include "datafile/activity_log.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/notation.h"
 #include "tools/cp437_text.h"
 #include "tools/pdn.h"
 
@@ -92,23 +92,23 @@ ordered_json challenge(int n, const ChallengeRecord& c) {
 
 const char* result_text(int result) {
     switch (result) {
-    case checkers::k_result_running: return "in progress";
-    case checkers::k_result_black_won: return "black won: red had no move";
-    case checkers::k_result_red_won: return "red won: black had no move";
-    case checkers::k_result_red_resigned: return "red resigned";
-    case checkers::k_result_black_resigned: return "black resigned";
-    case checkers::k_result_drawn: return "drawn by agreement";
+    case game::k_result_running: return "in progress";
+    case game::k_result_black_won: return "black won: red had no move";
+    case game::k_result_red_won: return "red won: black had no move";
+    case game::k_result_red_resigned: return "red resigned";
+    case game::k_result_black_resigned: return "black resigned";
+    case game::k_result_drawn: return "drawn by agreement";
     default: return "unknown";
     }
 }
 
 const char* draw_text(int state) {
     switch (state) {
-    case checkers::k_no_draw_offer: return "none";
-    case checkers::k_red_offers_draw: return "red offers a draw";
-    case checkers::k_black_offers_draw: return "black offers a draw";
-    case checkers::k_red_refused_draw: return "red declined black's offer";
-    case checkers::k_black_refused_draw: return "black declined red's offer";
+    case game::k_no_draw_offer: return "none";
+    case game::k_red_offers_draw: return "red offers a draw";
+    case game::k_black_offers_draw: return "black offers a draw";
+    case game::k_red_refused_draw: return "red declined black's offer";
+    case game::k_black_refused_draw: return "black declined red's offer";
     default: return "unknown";
     }
 }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "checkers/rules.h"
 #include "core/format.h"
+#include "game/rules.h"
 #include "tools/game_replay.h"
 
 namespace quorvel::tools {

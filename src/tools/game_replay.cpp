@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "checkers/rules.h"
+#include "game/rules.h"
 
 namespace quorvel::tools {
 

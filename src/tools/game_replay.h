@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "checkers/board.h"
+#include "game/board.h"
 
 namespace quorvel::tools {
 

@@ -4,9 +4,10 @@
 
 #include <vector>
 
-#include "checkers/board.h"
-#include "checkers/notation.h"
 #include "core/format.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/notation.h"
 #include "tools/cp437_text.h"
 
 namespace quorvel::tools {
@@ -32,11 +33,11 @@ std::string name_or_unknown(const DataImage& image, int user_number) {
 // How the game ended, as the comment before the result.
 const char* ending_comment(int result) {
     switch (result) {
-    case checkers::k_result_black_won: return "{Red has no move left}";
-    case checkers::k_result_red_won: return "{Black has no move left}";
-    case checkers::k_result_red_resigned: return "{Red resigned}";
-    case checkers::k_result_black_resigned: return "{Black resigned}";
-    case checkers::k_result_drawn: return "{Drawn by agreement}";
+    case game::k_result_black_won: return "{Red has no move left}";
+    case game::k_result_red_won: return "{Black has no move left}";
+    case game::k_result_red_resigned: return "{Red resigned}";
+    case game::k_result_black_resigned: return "{Black resigned}";
+    case game::k_result_drawn: return "{Drawn by agreement}";
     default: return nullptr;
     }
 }
@@ -62,11 +63,11 @@ std::string wrapped(const std::vector<std::string>& tokens) {
 
 std::string pdn_result(int result) {
     switch (result) {
-    case checkers::k_result_red_won:
-    case checkers::k_result_black_resigned: return "1-0";
-    case checkers::k_result_black_won:
-    case checkers::k_result_red_resigned: return "0-1";
-    case checkers::k_result_drawn: return "1/2-1/2";
+    case game::k_result_red_won:
+    case game::k_result_black_resigned: return "1-0";
+    case game::k_result_black_won:
+    case game::k_result_red_resigned: return "0-1";
+    case game::k_result_drawn: return "1/2-1/2";
     default: return "*";
     }
 }

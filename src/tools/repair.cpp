@@ -9,15 +9,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "checkers/board.h"
-#include "checkers/game_end.h"
-#include "checkers/notation.h"
 #include "core/format.h"
 #include "core/visit.h"
 #include "datafile/journal.h"
 #include "datafile/record_cache.h"
 #include "datafile/store.h"
 #include "datafile/upgrade.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/notation.h"
 #include "platform/files.h"
 #include "tools/check_file.h"
 #include "tools/game_replay.h"
@@ -204,7 +204,7 @@ void Mender::mend_history(int n, GameRecord& game) {
     game.move_count = static_cast<std::int16_t>(kept);
     if (!board_right || !broken.empty() || !to_move_valid) {
         std::memcpy(game.board, board, checkers::k_squares);
-        if (game.result == checkers::k_result_running || !to_move_valid) game.to_move = kept % 2 == 0 ? 'B' : 'R';
+        if (game.result == game::k_result_running || !to_move_valid) game.to_move = kept % 2 == 0 ? 'B' : 'R';
     }
     const char* side = game.to_move == 'B' ? "black" : "red";
     if (!broken.empty()) {
@@ -267,12 +267,12 @@ void Mender::mend_games() {
         if (!result_is_known(game.result)) {
             change(format("%s: its result %d meant nothing; set it to in progress", name.c_str(), game.result),
                    "the game can be played on");
-            game.result = checkers::k_result_running;
+            game.result = game::k_result_running;
         }
         if (!draw_offer_is_known(game.draw_state)) {
             change(format("%s: its draw offer %d meant nothing; cleared it", name.c_str(), game.draw_state),
                    "no draw offer is pending");
-            game.draw_state = checkers::k_no_draw_offer;
+            game.draw_state = game::k_no_draw_offer;
         }
         mend_history(n, game);
         mend_notes(n, game);

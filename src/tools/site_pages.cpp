@@ -6,16 +6,17 @@
 #include <algorithm>
 #include <map>
 
-#include "checkers/board.h"
-#include "checkers/game_end.h"
-#include "checkers/notation.h"
 #include "core/format.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/notation.h"
 #include "tools/html_text.h"
 #include "tools/site_board.h"
 
 namespace quorvel::tools {
 
 using namespace checkers;
+using namespace game;
 
 namespace {
 

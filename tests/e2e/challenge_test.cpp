@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "checkers/rules.h"
 #include "datafile/data_file_fixture.h"
+#include "game/rules.h"
 #include "support/door_setup.h"
 #include "support/pty_process.h"
 #include "support/visit_run.h"

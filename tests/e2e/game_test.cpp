@@ -9,8 +9,9 @@
 
 #include "checkers/board_display.h"
 #include "checkers/move_list.h"
-#include "checkers/rules.h"
 #include "datafile/data_file_fixture.h"
+#include "game/game_record.h"
+#include "game/rules.h"
 #include "support/door_setup.h"
 #include "support/line_visit.h"
 #include "support/pty_process.h"
@@ -113,7 +114,7 @@ TEST_F(GameToTheEnd, RedTakesBlacksLastPieceAndBlackIsShownTheEndAtHisNextLogOn)
     }
     expect_file_sound(dir);
     const GameRecord ended = game();
-    EXPECT_EQ(ended.result, checkers::k_result_red_won);
+    EXPECT_EQ(ended.result, game::k_result_red_won);
     EXPECT_EQ(ended.move_count, 20);
     EXPECT_EQ(ended.closed, 0);
     EXPECT_EQ(player(k_rita).games_won, 3);

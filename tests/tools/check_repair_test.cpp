@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "checkers/notation.h"
 #include "core/visit.h"
+#include "game/notation.h"
 #include "support/fake_platform.h"
 #include "support/file_check.h"
 #include "tools/commands.h"
