@@ -103,7 +103,7 @@ void select_game(bool loaded) {
 void take_turns_now() {
     bool offered = false;
     for (std::uint16_t slot : visit.caller_record.slots) {
-        if (!holds_game(slot)) continue;
+        if (!game::holds_game(slot)) continue;
         datafile::read_game(slot, visit.current_game);
         if (!waits_for_caller()) continue;
         if (!offered && terminal::menu_select(k_take_turn_menu, terminal::k_redraw_items) == 'Q') return;

@@ -1,6 +1,6 @@
 // What the fields of a game and a challenge hold: the result codes, the
-// draw offer, the side to move, the answer and the colour choice of a
-// challenge, and which side a player is in a game.
+// draw offer, the note chains, the side to move, the answer and the colour
+// choice of a challenge, and which side a player is in a game.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,13 @@ constexpr std::int16_t k_red_offers_draw = 1;
 constexpr std::int16_t k_black_offers_draw = 2;
 constexpr std::int16_t k_red_refused_draw = 3;   // black not yet told
 constexpr std::int16_t k_black_refused_draw = 4; // red not yet told
+
+// A game's note_chains: messages to the opponent, and each player's
+// reminders for himself.
+constexpr int k_messages_from_red = 0;
+constexpr int k_messages_from_black = 1;
+constexpr int k_reminders_of_red = 2;
+constexpr int k_reminders_of_black = 3;
 
 // A game's to_move.
 constexpr char k_black_to_move = 'B';

@@ -6,6 +6,7 @@
 #include "core/format.h"
 #include "core/visit.h"
 #include "datafile/store.h"
+#include "game/game_record.h"
 #include "main/door_file.h"
 #include "players/player_search.h"
 #include "terminal/markup.h"
@@ -46,7 +47,7 @@ void move_pass(bool& told) {
         GameRecord game;
         datafile::read_record(slot, game);
         if (game.record_type != type_game) continue;
-        if ((game.to_move == 'R' && game.red_number == me) || (game.to_move == 'B' && game.black_number == me)) {
+        if (game::to_move(game, me)) {
             notice(told, "It is your move in checkers\r\n");
             return;
         }

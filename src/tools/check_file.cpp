@@ -9,8 +9,8 @@
 #include "datafile/store.h"
 #include "game/board.h"
 #include "game/game_record.h"
+#include "game/move_chain.h"
 #include "game/notation.h"
-#include "tools/game_replay.h"
 
 namespace quorvel::tools {
 
@@ -145,20 +145,19 @@ void Checker::check_challenges() {
 }
 
 void Checker::check_moves(int n, const GameRecord& game) {
-    int visited = 0;
-    std::size_t entries = 0;
-    for (int m = game.first_move_record; image.holds(m) && image.type_of(m) == type_move && ++visited <= image.count();) {
-        int& own = owner[static_cast<std::size_t>(m)];
-        if (own == n) break; // a loop, which the history reports as a break
-        if (own != 0) {
+    // The whole chain, past the count too: every move record it reaches is
+    // the game's, and one that another game's chain reached is a fault.
+    const game::MoveRecordSource image_records = move_records(image);
+    const game::MoveChain whole =
+        game::read_move_chain(game.first_move_record, static_cast<std::size_t>(-1), [&](int m, MoveRecord& block) {
+            if (!image_records(m, block)) return false;
+            const int own = owner[static_cast<std::size_t>(m)];
+            if (own == 0 || own == n) return true;
             fault(m, format("move record %d is in the histories of records %d and %d", m, own, n));
-            break;
-        }
-        own = n;
-        const MoveRecord block = image.record<MoveRecord>(m);
-        if (block.entry_count > 0 && block.entry_count <= k_moves_per_record) entries += static_cast<std::size_t>(block.entry_count);
-        m = block.next_move_record;
-    }
+            return false;
+        });
+    for (int m : whole.records) owner[static_cast<std::size_t>(m)] = n;
+    const std::size_t entries = whole.moves.size();
     const GameHistory history = game_history(image, game);
     if (!history.broken.empty()) {
         fault(n, format("%s: its history of %d moves breaks: %s", game_name(n, game).c_str(), game.move_count,
@@ -169,7 +168,7 @@ void Checker::check_moves(int n, const GameRecord& game) {
         fault(n, format("%s: its move history holds %zu moves, but the game counts %d", game_name(n, game).c_str(),
                         entries, game.move_count));
     checkers::Board board;
-    const std::size_t legal = play_from_start(history.moves, board);
+    const std::size_t legal = game::play_from_start(history.moves, board);
     if (legal < history.moves.size())
         fault(n, format("%s: move %zu, %s, is not a legal move", game_name(n, game).c_str(), legal + 1,
                         checkers::move_notation(history.moves[legal]).c_str()));

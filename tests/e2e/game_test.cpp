@@ -11,11 +11,11 @@
 #include "checkers/move_list.h"
 #include "datafile/data_file_fixture.h"
 #include "game/game_record.h"
+#include "game/move_chain.h"
 #include "game/rules.h"
 #include "support/door_setup.h"
 #include "support/line_visit.h"
 #include "support/pty_process.h"
-#include "tools/game_replay.h"
 #include "tools/pdn_reader.h"
 
 namespace quorvel {
@@ -163,7 +163,7 @@ TEST_F(GameToTheEnd, RedTakesBlacksLastPieceAndBlackIsShownTheEndAtHisNextLogOn)
     EXPECT_TRUE(read.unread.empty()) << pdn;
     ASSERT_EQ(read.moves.size(), 20u) << pdn;
     checkers::Board replayed;
-    EXPECT_EQ(tools::play_from_start(read.moves, replayed), 20u) << pdn;
+    EXPECT_EQ(game::play_from_start(read.moves, replayed), 20u) << pdn;
     EXPECT_EQ(std::memcmp(replayed, game().board, sizeof replayed), 0) << pdn;
 
     // What the activity log says of the five visits.
