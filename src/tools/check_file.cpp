@@ -297,7 +297,7 @@ std::string slot_fault(const DataImage& image, const PlayerRecord& p, int s) {
                       c.challengee);
     }
     const GameRecord g = image.record<GameRecord>(target);
-    if (g.red_number == p.user_number || g.black_number == p.user_number) return "";
+    if (game::side_of(g, p.user_number) != game::Side::none) return "";
     return format("slot %d names %s, which players %d and %d play", s + 1, game_name(target, g).c_str(), g.red_number,
                   g.black_number);
 }
