@@ -58,7 +58,7 @@ void show_row(int row, const GameRecord& game, const std::string& next, const st
 void show_page(const std::vector<GameRecord>& games) {
     std::vector<int> players;
     for (const GameRecord& game : games) {
-        const bool red_next = game.to_move == 'R';
+        const bool red_next = game.to_move == game::k_red_to_move;
         players.push_back(red_next ? game.red_number : game.black_number);
         players.push_back(red_next ? game.black_number : game.red_number);
     }

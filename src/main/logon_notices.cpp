@@ -36,7 +36,7 @@ void challenge_pass(bool& told) {
             notice(told, format("%.30s has challenged you to a game of Quorvel\r\n", challenge.challenger_name));
         else if (challenge.challenger == me && challenge.answer != 0)
             notice(told, format("%.30s %s your challenge in Quorvel\r\n", challenge.challengee_name,
-                                challenge.answer == 'A' ? "accepted" : "rejected"));
+                                challenge.answer == game::k_accepted ? "accepted" : "rejected"));
     }
 }
 

@@ -228,7 +228,7 @@ void Checker::check_games() {
         if (image.type_of(n) != type_game) continue;
         const GameRecord g = image.record<GameRecord>(n);
         const std::string name = game_name(n, g);
-        if (g.to_move != 'B' && g.to_move != 'R')
+        if (g.to_move != game::k_black_to_move && g.to_move != game::k_red_to_move)
             fault(n, format("%s: the side to move is neither black nor red (0x%02x)", name.c_str(),
                             static_cast<unsigned char>(g.to_move)));
         if (!result_is_known(g.result)) fault(n, format("%s: its result %d means nothing", name.c_str(), g.result));

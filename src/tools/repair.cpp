@@ -169,7 +169,7 @@ void Mender::mend_history(int n, GameRecord& game) {
         moves.resize(legal);
     }
     const bool board_right = std::memcmp(board, game.board, checkers::k_squares) == 0;
-    const bool to_move_valid = game.to_move == 'B' || game.to_move == 'R';
+    const bool to_move_valid = game.to_move == game::k_black_to_move || game.to_move == game::k_red_to_move;
     if (broken.empty() && exact && board_right && to_move_valid) return;
 
     // The chain again, eight moves a block, in the blocks it had; blocks
@@ -194,9 +194,9 @@ void Mender::mend_history(int n, GameRecord& game) {
     game.move_count = static_cast<std::int16_t>(kept);
     if (!board_right || !broken.empty() || !to_move_valid) {
         std::memcpy(game.board, board, checkers::k_squares);
-        if (game.result == game::k_result_running || !to_move_valid) game.to_move = kept % 2 == 0 ? 'B' : 'R';
+        if (game.result == game::k_result_running || !to_move_valid) game.to_move = kept % 2 == 0 ? game::k_black_to_move : game::k_red_to_move;
     }
-    const char* side = game.to_move == 'B' ? "black" : "red";
+    const char* side = game.to_move == game::k_black_to_move ? "black" : "red";
     if (!broken.empty()) {
         change(format("%s: its move history broke (%s); kept its first %d of %d moves", name.c_str(), broken.c_str(),
                       kept, count),
