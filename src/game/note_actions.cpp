@@ -44,6 +44,24 @@ int add_note(GameRecord& game, int chain, const std::string& line) {
     return r;
 }
 
+void remove_note(GameRecord& game, int n, int previous) {
+    datafile::ActionUnit action;
+    NoteRecord note;
+    datafile::read_record(n, note);
+    for (auto& head : game.note_chains) {
+        if (head != n) continue;
+        head = note.next_note;
+        datafile::write_record(game.record_number, game);
+    }
+    if (previous != 0) {
+        NoteRecord before;
+        datafile::read_record(previous, before);
+        before.next_note = note.next_note;
+        datafile::write_record(previous, before);
+    }
+    datafile::free_record(n);
+}
+
 bool read_note(int n, NoteRecord& note) {
     datafile::read_record(n, note);
     return note.record_type == type_note;

@@ -1,7 +1,7 @@
-// Adding a note to one of a game's four chains: a player's reminder for
+// Adding a note to one of a game's four chains (a player's reminder for
 // himself or a message to the opponent, one line of at most 70 characters a
-// record, at the end of its chain. The file changes inside one journal
-// action; nothing is shown.
+// record, at the end of its chain) and taking one out. Each changes the
+// file inside one journal action; nothing is shown.
 #pragma once
 
 #include <string>
@@ -16,6 +16,10 @@ int own_chain(const GameRecord& game, int user_number, bool message);
 
 // Stores the line as the last note of the game's chain; returns its record.
 int add_note(GameRecord& game, int chain, const std::string& line);
+
+// Takes note n out of its chain, `previous` being the note before it (0
+// when it is the first), and releases it.
+void remove_note(GameRecord& game, int note, int previous);
 
 // Reads note n; false when it is not a note (the chain is broken there).
 bool read_note(int n, NoteRecord& note);

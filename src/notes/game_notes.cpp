@@ -147,18 +147,7 @@ void browse_notes(int kind) {
         if (key == ' ') {
             previous = current;
         } else {
-            for (auto& head : game().note_chains) {
-                if (head != current) continue;
-                head = static_cast<std::int16_t>(next);
-                write_game();
-            }
-            if (previous != 0) {
-                NoteRecord before;
-                datafile::read_record(previous, before);
-                before.next_note = static_cast<std::int16_t>(next);
-                datafile::write_record(previous, before);
-            }
-            datafile::free_record(current);
+            game::remove_note(game(), current, previous);
         }
         current = next;
     }

@@ -393,7 +393,7 @@ TEST_F(GameActions, AGameThatIsOverTakesNoResignationNoOfferAndIsClosedOnlyOnceO
     EXPECT_EQ(data_file(), before);
 }
 
-TEST_F(GameActions, NotesGoToTheEndOfTheirChain) {
+TEST_F(GameActions, NotesGoToTheEndOfTheirChainAndLeaveItAnywhere) {
     const int n = add_game();
     open(file);
     GameRecord game = read<GameRecord>(n);
@@ -409,6 +409,14 @@ TEST_F(GameActions, NotesGoToTheEndOfTheirChain) {
     EXPECT_EQ(last.game_record, n);
     EXPECT_EQ(last.chain_index, chain);
     EXPECT_EQ(last.next_note, 0);
+
+    const int third = add_note(game, chain, "Hello?");
+    remove_note(game, second, first);
+    EXPECT_EQ(stored<NoteRecord>(first).next_note, third);
+    EXPECT_EQ(stored<AnyRecord>(second).record_type, type_free);
+    remove_note(game, first, 0);
+    EXPECT_EQ(stored<GameRecord>(n).note_chains[chain], third);
+    EXPECT_EQ(stored<AnyRecord>(first).record_type, type_free);
 }
 
 TEST_F(GameActions, ARemovedPlayerLeavesNoSlotOfHisWithTheOthers) {
