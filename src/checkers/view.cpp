@@ -13,7 +13,9 @@ bool viewer_is_black() { return game::side_of(visit.current_game, visit.door.use
 
 int viewer_square(int square) { return viewer_is_black() ? k_squares - 1 - square : square; }
 
-void load_view(Board& target, const Board& stored) { orient_for(target, stored, viewer_is_black() ? COLOUR_BLACK : COLOUR_RED); }
+void load_view(Board& target, const Board& stored) {
+    orient_for(target, stored, viewer_is_black() ? COLOUR_BLACK : COLOUR_RED);
+}
 
 void save_view() { load_view(visit.current_game.board, visit.view); }
 

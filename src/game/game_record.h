@@ -65,7 +65,9 @@ inline Side side_of(const GameRecord& game, int user_number) {
     if (game.black_number == user_number) return Side::black;
     return Side::none;
 }
-inline Side other_side(Side side) { return side == Side::red ? Side::black : side == Side::black ? Side::red : Side::none; }
+inline Side other_side(Side side) {
+    return side == Side::red ? Side::black : side == Side::black ? Side::red : Side::none;
+}
 // The user number of the side's player.
 inline int player_of(const GameRecord& game, Side side) {
     return side == Side::red ? game.red_number : side == Side::black ? game.black_number : 0;

@@ -78,7 +78,8 @@ MoveOutcome make_move(GameRecord& game, PlayerRecord& mover, const MoveEntry& mo
     stored.capture_flag = 0;
     for (int from = move.start_square, step = 0; step < checkers::k_max_steps && move.landing_squares[step] != 0;
          from = move.landing_squares[step++])
-        if (std::abs(checkers::row_of(from) - checkers::row_of(move.landing_squares[step])) == 2) stored.capture_flag = 1;
+        if (std::abs(checkers::row_of(from) - checkers::row_of(move.landing_squares[step])) == 2)
+            stored.capture_flag = 1;
 
     datafile::ActionUnit action;
     std::copy(board, board + checkers::k_squares, game.board);

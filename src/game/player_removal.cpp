@@ -43,14 +43,17 @@ void withdraw_challenges(PlayerRecord& player) {
         read_challenge(n, challenge);
         PlayerRecord other;
         if (challenge.challengee == player.user_number) {
-            if (datafile::find_player_by_number(challenge.challenger, other) && clear_slot(other, slot)) datafile::write_record(other.record_number, other);
+            if (datafile::find_player_by_number(challenge.challenger, other) && clear_slot(other, slot))
+                datafile::write_record(other.record_number, other);
         } else if (challenge.answer == k_accepted) {
             // The challengee holds the game already.
             const auto game = static_cast<std::uint16_t>(challenge.game_record);
-            if (datafile::find_player_by_number(challenge.challengee, other) && clear_slot(other, game)) datafile::write_record(other.record_number, other);
+            if (datafile::find_player_by_number(challenge.challengee, other) && clear_slot(other, game))
+                datafile::write_record(other.record_number, other);
             datafile::close_game(game);
         } else if (challenge.answer == 0) {
-            if (datafile::find_player_by_number(challenge.challengee, other) && clear_slot(other, slot)) datafile::write_record(other.record_number, other);
+            if (datafile::find_player_by_number(challenge.challengee, other) && clear_slot(other, slot))
+                datafile::write_record(other.record_number, other);
         }
         // A rejected challenge the player issued is in no other slot.
         datafile::free_record(n);

@@ -71,8 +71,9 @@ void report_answers() {
         PlayerRecord challengee {};
         const bool found = datafile::find_player_by_number(challenge.challengee, challengee);
         const terminal::Date answered = terminal::unpack_date(challenge.answer_time);
+        const char* answer = challenge.answer == game::k_accepted ? "accepted" : "rejected";
         terminal::show_message({found ? text_of(challengee.name) : text_of(challenge.challengee_name),
-                                format("%s your challenge on", challenge.answer == game::k_accepted ? "accepted" : "rejected"),
+                                format("%s your challenge on", answer),
                                 format("%02d/%02d/%02d", answered.month, answered.day, answered.year)});
         game::take_answer(caller, n);
         terminal::wait_space();

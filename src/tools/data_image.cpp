@@ -25,7 +25,8 @@ GameHistory game_history(const DataImage& image, const GameRecord& game) {
         break;
     case game::ChainBreak::not_a_move:
     case game::ChainBreak::loop:
-        history.broken = format("the chain of move records leads to record %d, which is no move record", chain.at_record);
+        history.broken =
+            format("the chain of move records leads to record %d, which is no move record", chain.at_record);
         break;
     case game::ChainBreak::bad_count:
         history.broken = format("move record %d holds %d moves", chain.at_record, chain.entry_count);

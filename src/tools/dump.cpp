@@ -79,7 +79,10 @@ const char* colour_text(char choice) {
 }
 
 ordered_json challenge(int n, const ChallengeRecord& c) {
-    const char* answer = c.answer == game::k_accepted ? "accepted" : c.answer == game::k_refused ? "rejected" : c.answer == 0 ? "open" : "unknown";
+    const char* answer = c.answer == game::k_accepted ? "accepted"
+                         : c.answer == game::k_refused ? "rejected"
+                         : c.answer == 0               ? "open"
+                                                       : "unknown";
     return {{"record", n},
             {"challenger", {{"user_number", c.challenger}, {"name", text_value(c.challenger_name, sizeof c.challenger_name)}}},
             {"challengee", {{"user_number", c.challengee}, {"name", text_value(c.challengee_name, sizeof c.challengee_name)}}},
@@ -143,7 +146,9 @@ ordered_json game(const DataImage& image, int n, const GameRecord& g) {
                         {"number", g.game_number},
                         {"red", player_ref(image, g.red_number)},
                         {"black", player_ref(image, g.black_number)},
-                        {"to_move", g.to_move == game::k_black_to_move ? "black" : g.to_move == game::k_red_to_move ? "red" : "unknown"},
+                        {"to_move", g.to_move == game::k_black_to_move ? "black"
+                                    : g.to_move == game::k_red_to_move ? "red"
+                                                                       : "unknown"},
                         {"result", result_text(g.result)},
                         {"pdn_result", pdn_result(g.result)},
                         {"closed", g.closed != 0},

@@ -150,7 +150,9 @@ void Mender::mend_history(int n, GameRecord& game) {
         case game::ChainBreak::bad_count:
             broken = format("move record %d holds %d moves", chain.at_record, chain.entry_count);
             break;
-        case game::ChainBreak::off_board: broken = format("move %zu names a square off the board", moves.size() + 1); break;
+        case game::ChainBreak::off_board:
+            broken = format("move %zu names a square off the board", moves.size() + 1);
+            break;
         }
     }
 
@@ -194,7 +196,8 @@ void Mender::mend_history(int n, GameRecord& game) {
     game.move_count = static_cast<std::int16_t>(kept);
     if (!board_right || !broken.empty() || !to_move_valid) {
         std::memcpy(game.board, board, checkers::k_squares);
-        if (game.result == game::k_result_running || !to_move_valid) game.to_move = kept % 2 == 0 ? game::k_black_to_move : game::k_red_to_move;
+        if (game.result == game::k_result_running || !to_move_valid)
+            game.to_move = kept % 2 == 0 ? game::k_black_to_move : game::k_red_to_move;
     }
     const char* side = game.to_move == game::k_black_to_move ? "black" : "red";
     if (!broken.empty()) {
