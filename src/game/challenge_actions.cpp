@@ -31,6 +31,11 @@ std::uint16_t* slot_holding(PlayerRecord& player, std::uint16_t value) {
     return nullptr;
 }
 
+// The challenger left the colours to a coin.
+bool tossed(const ChallengeRecord& challenge) {
+    return challenge.colour_choice != k_challenger_black && challenge.colour_choice != k_challenger_red;
+}
+
 // The game of an accepted challenge, black to move from the start position;
 // the coin, when the challenger chose one, is tossed here.
 int start_game(ChallengeRecord& challenge) {
@@ -41,7 +46,7 @@ int start_game(ChallengeRecord& challenge) {
     checkers::set_start_position(game.board);
     set_filler(game, type_game);
     bool challenger_black = challenge.colour_choice == k_challenger_black;
-    if (challenge.colour_choice != k_challenger_black && challenge.colour_choice != k_challenger_red) {
+    if (tossed(challenge)) {
         const bool challengee_won = platform::os().wall_time() % 2 != 0;
         challenge.toss_result = challengee_won ? k_toss_won_by_challengee : k_toss_won_by_challenger;
         challenger_black = !challengee_won;
@@ -108,7 +113,7 @@ Answered answer_challenge(PlayerRecord& challengee, int n, bool accept) {
     if (accept) {
         challenge.answer = k_accepted;
         answered.game = start_game(challenge);
-        answered.toss_result = challenge.toss_result;
+        if (tossed(challenge)) answered.toss_result = challenge.toss_result;
         *slot = static_cast<std::uint16_t>(answered.game);
         challenge.game_record = static_cast<std::int16_t>(answered.game);
     } else {
