@@ -13,7 +13,9 @@
 #include "core/lifecycle.h"
 #include "core/visit.h"
 #include "datafile/activity_log.h"
+#include "datafile/error_log.h"
 #include "datafile/upgrade.h"
+#include "league/round.h"
 #include "main/door_file.h"
 #include "main/file_error_notice.h"
 #include "main/logon_notices.h"
@@ -117,6 +119,20 @@ void find_caller() {
     players::create_player();
 }
 
+// The league's round: what other boards' players did is in the file before
+// the log-on's reports, and what the caller did goes out as he leaves. A
+// round that fails leaves the visit to go on; quorvel.er1 says why.
+void league_round_of_visit() {
+    try {
+        const league::RoundResult round =
+            league::league_round(platform::program_directory(visit.program_path), platform::os().wall_time());
+        if (!round.fault.empty()) datafile::log_line(round.fault);
+        if (!round.report.problems.empty()) datafile::log_line(round.report.problems);
+    } catch (const std::runtime_error& fault) {
+        datafile::log_line(fault.what());
+    }
+}
+
 } // namespace
 
 void run_program(int argc, const char* const* argv) {
@@ -139,6 +155,7 @@ void run_program(int argc, const char* const* argv) {
     datafile::log_visit_start();
     const HeaderRecord& header = visit.file_header;
     if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file();
+    league_round_of_visit();
     find_caller();
     terminal::compute_visit_limit();
     visit_begin();
@@ -161,6 +178,8 @@ void run_program(int argc, const char* const* argv) {
     main_menu();
     terminal::charge_visit_time();
     players::offer_to_stay_listed();
+    league_round_of_visit();
+    if (visit.caller_record.record_number > 0) datafile::reload_caller_record();
     datafile::log_visit_end(0);
     visit_end();
     platform::exit_process(0);

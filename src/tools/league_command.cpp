@@ -1,17 +1,23 @@
 // The league's commands: create and add-board on the hub, join on a member,
-// sync, status and leave everywhere. Until the game's actions are plugged
-// in, sync hands what arrives to the action log (league/action_log.h); the
-// command "league test-action", left out of the usage, queues an action of
-// the log's kind, for the tests that run boards end to end.
+// sync, status, abandon and leave everywhere. sync runs the round on the
+// data file (league/round.h). The command "league test-action", left out of
+// the usage, queues an action of the transport's stand-in game side
+// (league/action_log.h), whose texts are no JSON: the tests that run the
+// transport alone end to end use it, and sync hands such actions to it.
 #include "tools/league_command.h"
 
 #include <map>
 
 #include "core/format.h"
+#include "core/visit.h"
+#include "datafile/journal.h"
+#include "datafile/record_cache.h"
+#include "datafile/store.h"
 #include "league/action_log.h"
 #include "league/boards.h"
 #include "league/join_code.h"
 #include "league/outbox.h"
+#include "league/round.h"
 #include "league/state.h"
 #include "league/status.h"
 #include "league/sync.h"
@@ -182,13 +188,25 @@ std::string join(const std::string& directory, const Command& command) {
                   state.league.c_str(), league::board_text(link.board).c_str());
 }
 
-std::string sync(const std::string& directory, ToolOutput& output, int& code) {
-    LeagueState state = loaded(directory);
-    league::ActionLog log = league::open_action_log(directory);
-    league::GameSide game = league::logging_game_side(log);
-    const league::SyncReport report = league::sync(directory, state, game, platform::os().wall_time());
-    output.err += report.problems;
-    if (!report.problems.empty()) code = k_exit_damaged;
+// The store on the locked data file for the length of a round, a hot
+// journal rolled back first as a visit's start does.
+struct StoreOnFile {
+    StoreOnFile(const std::string& directory, const LockedFile& file) {
+        visit.program_path = directory + "quorvel";
+        visit.data_file = file.fd;
+        datafile::record_cache::forget();
+        datafile::lock_for_writing();
+        datafile::recover_journal();
+        datafile::unlock_after_writing();
+        datafile::read_record(0, visit.file_header);
+    }
+    ~StoreOnFile() {
+        datafile::record_cache::forget();
+        visit.data_file = -1;
+    }
+};
+
+std::string report_line(const league::SyncReport& report) {
     if (!report.changed && report.refused == 0 && report.newer == 0) return "";
     std::string line = format("league sync: %d applied, %d passed on, %d duplicate%s dropped, %d held, %d written",
                               report.applied, report.passed_on, report.duplicates, report.duplicates == 1 ? "" : "s",
@@ -196,6 +214,19 @@ std::string sync(const std::string& directory, ToolOutput& output, int& code) {
     if (report.refused > 0) line += format(", %d refused (see quorvel.er1)", report.refused);
     if (report.newer > 0) line += format(", %d kept for a newer Quorvel", report.newer);
     return line + "\n";
+}
+
+std::string sync(const std::string& directory, const LockedFile& file, ToolOutput& output, int& code) {
+    (void)loaded(directory);
+    const StoreOnFile store(directory, file);
+    league::ActionLog log = league::open_action_log(directory);
+    league::GameSide stand_in = league::logging_game_side(log);
+    const league::RoundResult round = league::league_round(directory, platform::os().wall_time(), {}, &stand_in);
+    if (!round.fault.empty()) throw Refusal {round.fault + "\n", k_exit_damaged};
+    const league::SyncReport& report = round.report;
+    output.err += report.problems;
+    if (!report.problems.empty()) code = k_exit_damaged;
+    return report_line(report);
 }
 
 std::string leave(const std::string& directory, const Command& command) {
@@ -248,7 +279,7 @@ int run(const std::string& directory, const Command& command, ToolOutput& output
     if (command.name == "test-action") output.out += test_action(directory, command);
     if (command.name == "sync") {
         expect(command, 0, {});
-        output.out += sync(directory, output, code);
+        output.out += sync(directory, file, output, code);
     }
     if (command.name == "status") {
         expect(command, 0, {});

@@ -1,0 +1,32 @@
+// What the game side reads and changes of the data file beyond the game's
+// own actions: the records of players of other boards, a game's position
+// as the packets carry it, and the taking back of a game's last action
+// when the home board's order overrules it (an end, a move).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+
+namespace quorvel::league {
+
+// The player record of user number n; false when there is none.
+bool player_record(int user_number, PlayerRecord& player);
+// A record for a player of another board, user number `user_number`
+// (-2 and below), named "Name@TAG" (cut to the record's 30 characters).
+void add_remote_player(int user_number, const std::string& id);
+
+// The game's position: the side to move and the 32 dark squares from
+// square 1, each '.', 'b', 'B', 'r' or 'R': "B:bbbbbbbbbbbb........rrrrrrrrrrrr".
+std::string position_text(const GameRecord& game);
+// The position after each of the game's stored moves, from the start.
+std::vector<std::string> positions_after_moves(const GameRecord& game);
+
+// Takes back the end of a game: the result, both players' figures, the
+// ender's slot. `ender` is the player whose slot end_game freed.
+void undo_end(GameRecord& game, int ender);
+// Takes back the game's last move (and the end it made).
+void undo_last_move(GameRecord& game);
+
+} // namespace quorvel::league
