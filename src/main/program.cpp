@@ -16,6 +16,7 @@
 #include "datafile/error_log.h"
 #include "datafile/upgrade.h"
 #include "league/round.h"
+#include "league/tidings.h"
 #include "main/door_file.h"
 #include "main/file_error_notice.h"
 #include "main/logon_notices.h"
@@ -133,6 +134,31 @@ void league_round_of_visit() {
     }
 }
 
+// What the league has to tell the caller, in the menu box, a page of
+// tidings at a time.
+void show_league_tidings() {
+    const std::string name(visit.caller_record.name, strnlen(visit.caller_record.name, sizeof visit.caller_record.name));
+    for (const std::string& tiding :
+         league::tidings_for(platform::program_directory(visit.program_path), name, true)) {
+        terminal::clear_text_lines();
+        std::string line;
+        for (std::size_t at = 0; at < tiding.size();) {
+            std::size_t end = tiding.find(' ', at);
+            if (end == std::string::npos) end = tiding.size();
+            const std::string word = tiding.substr(at, end - at);
+            if (!line.empty() && line.size() + 1 + word.size() > k_message_width - 2) {
+                terminal::add_text_line(line, false);
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+            at = end + 1;
+        }
+        if (!line.empty()) terminal::add_text_line(line, false);
+        terminal::show_text_lines(true);
+        terminal::wait_space();
+    }
+}
+
 } // namespace
 
 void run_program(int argc, const char* const* argv) {
@@ -172,6 +198,7 @@ void run_program(int argc, const char* const* argv) {
         notes::show_file(notes::k_at_start, notes::k_bulletin_file);
     door::show_file_error_notice();
     checkers::report_finished_games();
+    show_league_tidings();
     players::answer_challenges();
     checkers::take_turns_now();
 

@@ -13,6 +13,7 @@
 #include "tools/backup.h"
 #include "tools/check_file.h"
 #include "tools/dump.h"
+#include "tools/league_view.h"
 #include "tools/league_command.h"
 #include "tools/log_tail.h"
 #include "tools/pdn.h"
@@ -144,7 +145,8 @@ int dump(const std::string& directory, const Options& options, ToolOutput& outpu
     LockedFile file;
     int code = k_exit_sound;
     if (!open_to_look(directory, file, output, code)) return code;
-    const auto document = dump_document(file.image);
+    auto document = dump_document(file.image);
+    add_league(read_league_view(directory, file.image), document);
     output.out += options.json ? json_text(document) : plain_text(document);
     return k_exit_sound;
 }
@@ -167,11 +169,17 @@ int export_games(const std::string& directory, const Options& options, ToolOutpu
     int code = k_exit_sound;
     if (!open_to_look(directory, file, output, code)) return code;
     bool found = false;
+    const LeagueView league = read_league_view(directory, file.image);
     for (int n : games_to_export(file.image)) {
         const GameRecord game = file.image.record<GameRecord>(n);
         if (options.game != 0 && game.game_number != options.game) continue;
         if (options.finished && game.result == 0) continue;
-        output.out += pdn_game(file.image, n, options.site);
+        const auto in_league = league.games.find(n);
+        output.out += pdn_game(file.image, n, options.site,
+                               in_league == league.games.end()
+                                   ? ""
+                                   : "Quorvel league " + league.league + " game " + in_league->second.id + ", " +
+                                         league.board + " against " + in_league->second.other_board);
         found = true;
     }
     if (options.game != 0 && !found) {

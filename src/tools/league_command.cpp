@@ -6,6 +6,7 @@
 // transport alone end to end use it, and sync hands such actions to it.
 #include "tools/league_command.h"
 
+#include <functional>
 #include <map>
 
 #include "core/format.h"
@@ -34,6 +35,7 @@ const char* const k_league_usage =
     "       quorvel league join CODE --address ADDR --tag TAG --outbox DIR --inbox DIR [--dir DIR]\n"
     "       quorvel league sync [--dir DIR]\n"
     "       quorvel league status [--json] [--dir DIR]\n"
+    "       quorvel league abandon GAME [--dir DIR]\n"
     "       quorvel league leave [--dir DIR]\n";
 
 namespace {
@@ -229,20 +231,67 @@ std::string sync(const std::string& directory, const LockedFile& file, ToolOutpu
     return report_line(report);
 }
 
-std::string leave(const std::string& directory, const Command& command) {
+// A round of the league that also ends games, its packets written; "" or
+// what failed.
+std::string ending_round(const std::string& directory, const LockedFile& file,
+                         const std::function<std::string(league::DataSide&)>& end) {
+    const StoreOnFile store(directory, file);
+    const league::RoundResult round = league::league_round(directory, platform::os().wall_time(), end);
+    return round.fault.empty() ? round.report.problems : round.fault + "\n";
+}
+
+std::string leave(const std::string& directory, const LockedFile& file, const Command& command, ToolOutput& output) {
     expect(command, 0, {});
     const LeagueState state = loaded(directory);
     if (state.hub && !state.links.empty())
         check("the hub keeps its league while boards are linked to it");
+    int ended = 0;
+    output.err += ending_round(directory, file, [&](league::DataSide& side) {
+        for (league::LeagueGame& game : side.ledger.games) {
+            if (game.stage == league::GameStage::ended) continue;
+            league::end_league_game(side, game, "left", "the board " + side.state.self.tag + " left the league");
+            ++ended;
+        }
+        return std::string();
+    });
     if (platform::remove_file(league::state_path(directory)) != 0)
         throw Refusal {league::state_path(directory) + " cannot be removed: " + platform::last_error_text() + "\n",
                        k_exit_damaged};
     std::string text = format("this board left the league %s\n", state.league.c_str());
+    if (ended > 0)
+        text += format("%d league game%s ended drawn; the packets that say so are in the outbox\n", ended,
+                       ended == 1 ? "" : "s");
     for (const league::Link& link : state.links)
         if (!link.waiting.empty())
             text += format("%zu packet%s to %s had no answer yet and will not be sent again\n", link.waiting.size(),
                            link.waiting.size() == 1 ? "" : "s", league::board_text(link.board).c_str());
     return text;
+}
+
+std::string abandon(const std::string& directory, const LockedFile& file, const Command& command, ToolOutput& output) {
+    expect(command, 1, {});
+    (void)loaded(directory);
+    const std::string id = command.words[0];
+    const std::int64_t now = platform::os().wall_time();
+    std::string refusal;
+    const std::string problems = ending_round(directory, file, [&](league::DataSide& side) {
+        league::LeagueGame* game = league::league_game(side.ledger, id);
+        if (!game) refusal = "no league game of this board is called " + id;
+        else if (game->stage == league::GameStage::ended) refusal = "the league game " + id + " has ended already";
+        else if (now - game->heard < league::k_abandon_seconds)
+            refusal = format("%s was last heard from %lld days ago; a game may be abandoned after %lld days of silence",
+                             game->remote_board.c_str(), static_cast<long long>((now - game->heard) / 86400),
+                             static_cast<long long>(league::k_abandon_seconds / 86400));
+        if (!refusal.empty()) return refusal;
+        league::end_league_game(side, *game, "abandoned",
+                                format("abandoned by the sysop of %s after %lld days without word from %s",
+                                       side.state.self.tag.c_str(), static_cast<long long>((now - game->heard) / 86400),
+                                       game->remote_board.c_str()));
+        return std::string();
+    });
+    if (!refusal.empty()) check(refusal);
+    output.err += problems;
+    return format("the league game %s ended drawn; both players are told\n", id.c_str());
 }
 
 // league test-action TAG ADDRESS GAME PLACE TEXT: an action for the log's
@@ -266,6 +315,7 @@ int run(const std::string& directory, const Command& command, ToolOutput& output
     const bool looks = command.name == "status";
     const bool creates = command.name == "create" || command.name == "join";
     if (!looks && !creates && command.name != "add-board" && command.name != "sync" && command.name != "leave" &&
+        command.name != "abandon" &&
         command.name != "test-action")
         throw Refusal {format("quorvel league: what is \"%s\"?\n", command.name.c_str())};
     LockedFile file;
@@ -275,7 +325,8 @@ int run(const std::string& directory, const Command& command, ToolOutput& output
     if (command.name == "create") output.out += create(directory, command);
     if (command.name == "add-board") output.out += add_board(directory, command);
     if (command.name == "join") output.out += join(directory, command);
-    if (command.name == "leave") output.out += leave(directory, command);
+    if (command.name == "leave") output.out += leave(directory, file, command, output);
+    if (command.name == "abandon") output.out += abandon(directory, file, command, output);
     if (command.name == "test-action") output.out += test_action(directory, command);
     if (command.name == "sync") {
         expect(command, 0, {});

@@ -93,10 +93,10 @@ std::string pdn_tag_text(const std::string& cp437) {
     return utf8_of(escaped);
 }
 
-std::string pdn_game(const DataImage& image, int n, const std::string& site) {
+std::string pdn_game(const DataImage& image, int n, const std::string& site, const std::string& event) {
     const GameRecord game = image.record<GameRecord>(n);
     const std::string result = pdn_result(game.result);
-    std::string text = tag("Event", format("Quorvel game %d", game.game_number));
+    std::string text = tag("Event", event.empty() ? format("Quorvel game %d", game.game_number) : pdn_tag_text(event));
     text += tag("Site", site.empty() ? "?" : pdn_tag_text(site));
     text += tag("Date", pdn_date(game.started_time));
     text += tag("Round", "-");

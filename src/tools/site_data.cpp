@@ -4,6 +4,9 @@
 // ends it with a fault that names the record.
 #include "tools/site_data.h"
 
+#include "league/ledger.h"
+#include "league/state.h"
+
 #include "core/format.h"
 #include "datafile/store.h"
 
@@ -74,6 +77,17 @@ SiteData read_site_data(DataImage image) {
                                      "after it are not shown.",
                                      next));
     return data;
+}
+
+void read_league_standings(const std::string& directory, SiteData& data) {
+    league::LeagueState state;
+    league::Ledger ledger;
+    if (!league::has_state(directory) || !league::load_state(directory, state).empty() ||
+        !league::load_ledger(directory, ledger).empty())
+        return;
+    data.league = state.league;
+    for (const league::RosterEntry& entry : ledger.roster)
+        data.league_players.push_back({entry.id, entry.won, entry.lost, entry.drawn, entry.rating});
 }
 
 } // namespace quorvel::tools

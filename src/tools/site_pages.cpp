@@ -291,6 +291,31 @@ std::string game_page(const SiteGame& game, const Names& names, std::int64_t now
 std::string game_page_name(const SiteGame& game) { return format("game-%d.html", game.number); }
 std::string game_pdn_name(const SiteGame& game) { return format("game-%d.pdn", game.number); }
 
+// The league's players of every board, by their rating.
+std::string league_standings(const SiteData& data) {
+    if (data.league.empty()) return "";
+    std::vector<LeagueStanding> rows = data.league_players;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const LeagueStanding& a, const LeagueStanding& b) { return a.rating > b.rating; });
+    std::string html = "<section id=\"league\">\n<h2>The league " + html_escape(data.league) +
+                       "</h2>\n<p>The players of every board of the league, each named with his board's tag, and "
+                       "their league games. The rating is Elo's, reckoned over league games only: everyone starts at "
+                       "1500, and each game moves it by 32 times the difference between the score (1, ½ or 0) and "
+                       "the score the two ratings expected; each player's own board reckons it.</p>\n";
+    html += "<table>\n<thead><tr><th scope=\"col\">Player</th><th scope=\"col\">Board</th>"
+            "<th scope=\"col\" class=\"number\">Won</th><th scope=\"col\" class=\"number\">Lost</th>"
+            "<th scope=\"col\" class=\"number\">Drawn</th><th scope=\"col\" class=\"number\">Rating</th>"
+            "</tr></thead>\n<tbody>\n";
+    for (const LeagueStanding& row : rows) {
+        const std::size_t at = row.id.rfind('@');
+        html += "<tr><td>" + html_escape(row.id.substr(0, at)) + "</td><td>" + html_escape(row.id.substr(at + 1)) +
+                "</td>" + format("<td class=\"number\">%d</td><td class=\"number\">%d</td><td class=\"number\">%d</td>"
+                                 "<td class=\"number\">%.0f</td></tr>\n",
+                                 row.won, row.lost, row.drawn, row.rating);
+    }
+    return html + "</tbody>\n</table>\n</section>\n";
+}
+
 std::string index_page(const SiteData& data, std::int64_t now) {
     const Names names(data);
     std::string html = page_start("Checkers: standings and games");
@@ -298,7 +323,7 @@ std::string index_page(const SiteData& data, std::int64_t now) {
             "<a href=\"#standings\">Standings</a> · <a href=\"#running\">Games being played</a> · "
             "<a href=\"#finished\">Finished games</a></p>\n</header>\n<main>\n";
     html += faults_notice(data.faults);
-    html += standings(data) + running_games(data, names, now) + finished_games(data, names);
+    html += standings(data) + league_standings(data) + running_games(data, names, now) + finished_games(data, names);
     return html + "</main>\n" + page_end(now, false);
 }
 

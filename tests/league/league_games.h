@@ -116,7 +116,7 @@ inline std::vector<MoveEntry> legal_moves(const checkers::Board& board, std::uin
 
 struct Habits {
     double refuse = 0.1, resign = 0.01, offer_draw = 0.02, accept_draw = 0.5, message = 0.05;
-    int resign_after = 50; // moves; past them a player to move resigns
+    int resign_after = 40; // moves; past them a player to move resigns
     int games_each = 2;    // challenges a player has out or games under way at most
 };
 

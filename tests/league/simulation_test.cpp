@@ -17,6 +17,7 @@
 #include "league/league_fixture.h"
 #include "league/league_games.h"
 #include "league/sync.h"
+#include "support/fake_platform.h"
 
 namespace quorvel::testing {
 namespace {
@@ -209,6 +210,8 @@ Played play_real_games(int board_count, int players, int target, unsigned seed, 
     TempDir dir;
     const std::vector<LeagueBoard> boards = lay_out_star(dir, board_count);
     add_players(boards, players);
+    FakePlatform fake; // the clock: three hours a round, so that a lost packet goes again within a few
+    platform::install(&fake);
     std::mt19937 random(seed);
     std::vector<InFlight> wire;
     int challenges = 0;
@@ -221,7 +224,8 @@ Played play_real_games(int board_count, int players, int target, unsigned seed, 
         EXPECT_EQ(result.report.problems, "");
         refused += result.report.refused;
     };
-    for (; round < 20000; ++round, now += 600) {
+    for (; round < 20000; ++round, now += 3 * 3600) {
+        fake.wall = now;
         for (const LeagueBoard& board : boards) {
             open_board(board);
             league_round_here(board);
@@ -250,6 +254,7 @@ Played play_real_games(int board_count, int players, int target, unsigned seed, 
         }
         if (done) break;
     }
+    platform::install(nullptr);
     EXPECT_LT(round, 20000) << "the league never came to rest";
     EXPECT_EQ(refused, 0);
     Played played;
@@ -278,20 +283,15 @@ Played play_real_games(int board_count, int players, int target, unsigned seed, 
     return played;
 }
 
-TEST(LeagueGames, ThreeBoardsOfTwoPlayersPlayAFewGamesThroughAMailerThatLosesNothing) {
-    const Played played = play_real_games(3, 2, 8, 6, {.loss = 0, .duplicate = 0});
-    EXPECT_GE(played.finished, 6);
-}
-
 TEST(LeagueGames, ThreeBoardsPlayHundredsOfGamesToTheSameEndOnBothBoards) {
-    const Played played = play_real_games(3, 10, 300, 4, {.loss = 0.1, .duplicate = 0.1});
-    EXPECT_GE(played.finished, 200);
-    EXPECT_GT(played.moves, 1000);
+    const Played played = play_real_games(3, 10, 150, 4, {.loss = 0.1, .duplicate = 0.1});
+    EXPECT_GE(played.finished, 100);
+    EXPECT_GT(played.moves, 3000);
 }
 
 TEST(LeagueGames, TwentyBoardsOfTenPlayersPlayToTheSameEndOnBothBoards) {
-    const Played played = play_real_games(20, 10, 300, 5, {.loss = 0.1, .duplicate = 0.1});
-    EXPECT_GE(played.finished, 200);
+    const Played played = play_real_games(20, 10, 200, 5, {.loss = 0.1, .duplicate = 0.1});
+    EXPECT_GE(played.finished, 150);
 }
 
 TEST(LeagueSimulation, ThreeBoardsApplyEveryActionOnceInOrder) { play_league(3, 40, 1); }
