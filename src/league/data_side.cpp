@@ -203,9 +203,22 @@ void settle(DataSide& side, LeagueGame& game, const GameRecord& record) {
     if (!mine || !theirs) return;
     const double score = game.result == "won" ? 1 : game.result == "drawn" ? 0.5 : 0;
     const double expected = 1 / (1 + std::pow(10.0, (theirs->rating - mine->rating) / 400));
-    mine->rating += 32 * (score - expected);
+    game.rating_change = 32 * (score - expected);
+    mine->rating += game.rating_change;
     (game.result == "won" ? mine->won : game.result == "drawn" ? mine->drawn : mine->lost) += 1;
     (game.result == "won" ? theirs->lost : game.result == "drawn" ? theirs->drawn : theirs->won) += 1;
+    mine->changed = ++side.ledger.roster_clock;
+}
+
+// Takes back what settle counted.
+void unsettle(DataSide& side, LeagueGame& game) {
+    RosterEntry* mine = roster_entry(side.ledger, game.local_player);
+    RosterEntry* theirs = roster_entry(side.ledger, game.remote_player);
+    if (!mine || !theirs || game.result.empty()) return;
+    mine->rating -= game.rating_change;
+    game.rating_change = 0;
+    (game.result == "won" ? mine->won : game.result == "drawn" ? mine->drawn : mine->lost) -= 1;
+    (game.result == "won" ? theirs->lost : game.result == "drawn" ? theirs->drawn : theirs->won) -= 1;
     mine->changed = ++side.ledger.roster_clock;
 }
 
@@ -402,7 +415,7 @@ void take_back(DataSide& side, LeagueGame& game, std::int64_t place, const std::
         const std::string what = text.value("what", "");
         if (has_record) {
             if (kind == "move") undo_last_move(record);
-            if (kind == "resign" || (kind == "draw" && what == "accept")) undo_end(record, local);
+            if (kind == "resign" || (kind == "draw" && what == "accept")) undo_end(record);
             if (kind == "draw") {
                 record.draw_state = what == "offer" ? game::k_no_draw_offer : what == "withdraw" ? own_offer : their_offer;
                 datafile::write_record(record.record_number, record);
@@ -413,6 +426,7 @@ void take_back(DataSide& side, LeagueGame& game, std::int64_t place, const std::
             if (find_local(name_of_id(game.local_player), challenger))
                 game.challenge = game::issue_challenge(challenger, challengee, game::k_coin_toss).challenge;
         }
+        if (game.stage == GameStage::ended) unsettle(side, game);
         game.stage = game.challenge != 0 && game.game == 0 ? GameStage::challenged : GameStage::running;
         game.result.clear();
         const std::string yours = kind_words(logged.text);

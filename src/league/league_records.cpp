@@ -68,14 +68,13 @@ std::vector<std::string> positions_after_moves(const GameRecord& game) {
     return positions;
 }
 
-void undo_end(GameRecord& game, int ender) {
+void undo_end(GameRecord& game) {
     datafile::ActionUnit action;
     for (const game::Side side : {game::Side::red, game::Side::black}) {
         PlayerRecord player {};
         if (!player_record(game::player_of(game, side), player)) continue;
         game::count_result(player, side, game.result, -1);
-        if (player.user_number == ender &&
-            std::find(std::begin(player.slots), std::end(player.slots), game.record_number) == std::end(player.slots) &&
+        if (std::find(std::begin(player.slots), std::end(player.slots), game.record_number) == std::end(player.slots) &&
             datafile::find_free_slot(player) >= 0)
             player.slots[datafile::find_free_slot(player)] = static_cast<std::uint16_t>(game.record_number);
         datafile::write_record(player.record_number, player);
@@ -92,7 +91,7 @@ void undo_last_move(GameRecord& game) {
     datafile::ActionUnit action;
     const game::Side mover = chain.moves.size() % 2 == 1 ? game::Side::black : game::Side::red;
     if (game.result == game::k_result_black_won || game.result == game::k_result_red_won)
-        undo_end(game, game::player_of(game, mover));
+        undo_end(game);
     MoveRecord last {};
     datafile::read_record(chain.records.back(), last);
     --last.entry_count;

@@ -23,9 +23,9 @@ std::string position_text(const GameRecord& game);
 // The position after each of the game's stored moves, from the start.
 std::vector<std::string> positions_after_moves(const GameRecord& game);
 
-// Takes back the end of a game: the result, both players' figures, the
-// ender's slot. `ender` is the player whose slot end_game freed.
-void undo_end(GameRecord& game, int ender);
+// Takes back the end of a game: the result, both players' figures, and the
+// game in both players' slots again.
+void undo_end(GameRecord& game);
 // Takes back the game's last move (and the end it made).
 void undo_last_move(GameRecord& game);
 

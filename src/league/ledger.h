@@ -56,6 +56,7 @@ struct LeagueGame {
     std::vector<Logged> actions;
     int messages_out = 0;       // this board's player's messages sent
     int messages_in = 0;        // and his opponent's received
+    double rating_change = 0;   // what its end did to the local player's rating
 };
 
 struct Ledger {
