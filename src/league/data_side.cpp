@@ -343,8 +343,9 @@ void take_up_game(DataSide& side, LeagueGame& game) {
     if (mine == game::Side::none) return;
     std::int64_t moves = 0;
     for (const Logged& logged : game.actions) moves += kind_of(parsed(logged.text)) == "move";
-    const game::MoveChain chain = game::read_game_moves(record);
-    const std::vector<std::string> positions = positions_after_moves(record);
+    const bool moved = record.move_count > moves; // the chain is read only then
+    const game::MoveChain chain = moved ? game::read_game_moves(record) : game::MoveChain {};
+    const std::vector<std::string> positions = moved ? positions_after_moves(record) : std::vector<std::string> {};
     for (std::size_t i = static_cast<std::size_t>(moves); i < chain.moves.size() && i < positions.size(); ++i) {
         const Json text {{"kind", "move"}, {"move", checkers::move_notation(chain.moves[i])}};
         const game::Side mover = i % 2 == 0 ? game::Side::black : game::Side::red;
