@@ -295,7 +295,7 @@ void take_up_challenge_stage(DataSide& side, LeagueGame& game) {
         game.stage = GameStage::running;
         log_local(side, game,
                   {{"kind", "answer"}, {"accept", true}, {"toss", challenge.toss_result ? std::string(1, challenge.toss_result) : ""}},
-                  position_text(record));
+                  start_position_text());
     }
     game::take_answer(remote, game.challenge); // the challenger here never visits
     game.challenge = 0;
@@ -645,9 +645,10 @@ Applied apply_action(DataSide& side, const Action& action) {
                                               game->local_player.c_str(), game->remote_player.c_str(), why.c_str(),
                                               board_text(action.origin).c_str()));
     }
-    if (applied == Applied::refused_illegal) stop_game(side, *game, "the action " + action.text + " cannot be made here");
-    if (applied == Applied::refused_position)
-        stop_game(side, *game, "after the action " + action.text + " the game stands otherwise here");
+    const std::string what = format("the %s at place %lld", kind_words(action.text).c_str(),
+                                    static_cast<long long>(action.place));
+    if (applied == Applied::refused_illegal) stop_game(side, *game, what + " cannot be made here");
+    if (applied == Applied::refused_position) stop_game(side, *game, "after " + what + " the game stands otherwise here");
     return applied;
 }
 

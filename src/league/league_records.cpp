@@ -56,6 +56,12 @@ std::string board_text(const checkers::Board& board, char to_move) {
 
 std::string position_text(const GameRecord& game) { return board_text(game.board, game.to_move); }
 
+std::string start_position_text() {
+    checkers::Board board;
+    checkers::set_start_position(board);
+    return board_text(board, game::k_black_to_move);
+}
+
 std::vector<std::string> positions_after_moves(const GameRecord& game) {
     const game::MoveChain chain = game::read_game_moves(game);
     std::vector<std::string> positions;

@@ -20,6 +20,8 @@ void add_remote_player(int user_number, const std::string& id);
 // The game's position: the side to move and the 32 dark squares from
 // square 1, each '.', 'b', 'B', 'r' or 'R': "B:bbbbbbbbbbbb........rrrrrrrrrrrr".
 std::string position_text(const GameRecord& game);
+// The position a game starts from, black to move.
+std::string start_position_text();
 // The position after each of the game's stored moves, from the start.
 std::vector<std::string> positions_after_moves(const GameRecord& game);
 
