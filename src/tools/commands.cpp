@@ -13,6 +13,7 @@
 #include "tools/backup.h"
 #include "tools/check_file.h"
 #include "tools/dump.h"
+#include "tools/house_command.h"
 #include "tools/league_command.h"
 #include "tools/log_tail.h"
 #include "tools/pdn.h"
@@ -228,6 +229,7 @@ constexpr Command k_commands[] = {
     {"export", "[GAME] [--finished] [--site NAME] [--dir DIR]", export_games},
     {"log", "[--tail N] [--dir DIR]", log_lines},
     {"site", "[--if-changed] [--site NAME] [--dir DIR] OUTDIR", site},
+    {"house", "[add|set|remove] [--name NAME] [--level N] [--dir DIR]", nullptr, run_house},
     {"league", "create|add-board|join|sync|status|leave ... [--dir DIR]", nullptr, run_league},
 };
 

@@ -7,6 +7,7 @@
 #include "game/board.h"
 #include "game/game_record.h"
 #include "game/notation.h"
+#include "house/house_player.h"
 #include "tools/cp437_text.h"
 #include "tools/pdn.h"
 
@@ -52,7 +53,7 @@ ordered_json player(int n, const PlayerRecord& p) {
         else
             slots.push_back({{"slot", s + 1}, {"game_record", slot}});
     }
-    return {{"record", n},
+    ordered_json record = {{"record", n},
             {"user_number", p.user_number},
             {"name", text_value(p.name, sizeof p.name)},
             {"last_on", time_value(p.last_on)},
@@ -67,6 +68,9 @@ ordered_json player(int n, const PlayerRecord& p) {
             {"piece_chars", text_value(p.piece_chars, sizeof p.piece_chars)},
             {"team_identifiers", text_value(p.team_identifiers, sizeof p.team_identifiers)},
             {"slots", slots}};
+    // The house player's level is kept in its blink_delay.
+    if (house::is_house(p)) record["house_level"] = house::level_of(p);
+    return record;
 }
 
 const char* colour_text(char choice) {
