@@ -15,7 +15,7 @@
 
 #include "checkers/board_display.h"
 #include "checkers/rules.h"
-#include "core/lifecycle.h"
+#include "main/lifecycle.h"
 #include "core/visit.h"
 #include "datafile/journal.h"
 #include "datafile/store.h"
@@ -27,6 +27,7 @@
 #include "terminal/menu.h"
 #include "terminal/output.h"
 #include "terminal/serial.h"
+#include "terminal/visit_store.h"
 
 using namespace quorvel;
 
@@ -76,9 +77,9 @@ void open_visit(const testing::TempDir& dir, testing::Pty& line) {
     black.user_number = 9;
     std::strcpy(black.name, "Bert Black");
     set_filler(black, type_player);
-    datafile::add_record(black);
-    datafile::end_action(); // the records reach the file before anything is counted
-    visit.file_header.idle_minutes = 60;
+    visit_store().add(black);
+    visit_store().commit(); // the records reach the file before anything is counted
+    visit_store().header().idle_minutes = 60;
     visit.visit_minutes = 1000;
     visit.visit_start_ms = platform::os().monotonic_ms();
     platform::os().console_silence();
@@ -123,6 +124,6 @@ int main() {
     report("the board of a game, in colour", before, after);
 
     terminal::serial_stop();
-    datafile::close_data_file();
+    visit_store().close();
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "terminal/screen.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::checkers {
 
@@ -31,7 +32,7 @@ namespace {
 
 StoredTime now() { return static_cast<StoredTime>(platform::os().wall_time()); }
 
-void write_game() { datafile::write_record(visit.current_game.record_number, visit.current_game); }
+void write_game() { visit_store().write(visit.current_game.record_number, visit.current_game); }
 
 } // namespace
 
@@ -43,7 +44,7 @@ void record_result(std::int16_t code) {
     const int other = caller_is_red() ? game.black_number : game.red_number;
     // A deleted opponent leaves the caller's record and the game to update.
     PlayerRecord opponent {};
-    const bool opponent_found = datafile::find_player_by_number(other, opponent);
+    const bool opponent_found = datafile::find_player_by_number(visit_store(), other, opponent);
 
     for (std::uint16_t& slot : caller.slots) {
         if (slot == static_cast<std::uint16_t>(game.record_number)) {
@@ -67,13 +68,13 @@ void record_result(std::int16_t code) {
         ++opponent.games_drawn;
         break;
     }
-    datafile::write_record(caller.record_number, caller);
-    if (opponent_found) datafile::write_record(opponent.record_number, opponent);
+    visit_store().write(caller.record_number, caller);
+    if (opponent_found) visit_store().write(opponent.record_number, opponent);
 
     game.result = code;
     game.ended_time = now();
     write_game();
-    datafile::log_game_end(game);
+    datafile::log_game_end(visit_store(), game);
     update_status_line();
 }
 
@@ -102,7 +103,7 @@ void resign() {
         GameRecord& game = visit.current_game;
         game.ended_time = now();
         game.stamp_time = game.ended_time;
-        datafile::log_game_event(game, "resignation");
+        datafile::log_game_event(visit_store(), game, "resignation");
         record_result(caller_is_red() ? k_result_red_resigned : k_result_black_resigned);
     }
     clear_prompt_rows();
@@ -124,7 +125,7 @@ void offer_draw() {
             game.draw_state = k_no_draw_offer;
         }
         write_game();
-        if (key == 'Y') datafile::log_game_event(game, "draw offered");
+        if (key == 'Y') datafile::log_game_event(visit_store(), game, "draw offered");
         wait_space_at(24);
     }
     clear_prompt_rows();
@@ -142,13 +143,13 @@ bool answer_draw_offer() {
         flush_input();
         if (get_choice("YN") == 'Y') {
             game.draw_state = k_no_draw_offer;
-            datafile::log_game_event(game, "draw accepted");
+            datafile::log_game_event(visit_store(), game, "draw accepted");
             record_result(k_result_drawn);
             agreed = true;
         } else {
             game.draw_state = red ? k_red_refused_draw : k_black_refused_draw;
             write_game();
-            datafile::log_game_event(game, "draw declined");
+            datafile::log_game_event(visit_store(), game, "draw declined");
         }
     } else if (game.draw_state == (red ? k_black_refused_draw : k_red_refused_draw)) {
         put_centred(23, "Your opponent would not agree to a draw!");
@@ -166,10 +167,10 @@ void report_finished_games() {
     for (std::uint16_t& slot : caller.slots) {
         if (!holds_game(slot)) continue;
         GameRecord& game = visit.current_game;
-        datafile::read_game(slot, game);
+        datafile::read_game(visit_store(), slot, game);
         if (game.result == k_result_running) continue;
         slot = 0;
-        datafile::write_record(caller.record_number, caller);
+        visit_store().write(caller.record_number, caller);
         // Both players have now seen the end: from here on it may expire.
         game.closed = 1;
         write_game();

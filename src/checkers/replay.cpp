@@ -17,6 +17,7 @@
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::checkers {
 
@@ -56,7 +57,7 @@ int ask_count(int total) {
 
 bool read_move_record(int n, MoveRecord& record) {
     if (n <= 0) return false;
-    datafile::read_record(n, record);
+    visit_store().read(n, record);
     return record.record_type == type_move;
 }
 

@@ -21,6 +21,7 @@
 #include "terminal/output.h"
 #include "terminal/screen.h"
 #include "terminal/serial.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::checkers {
 
@@ -50,7 +51,7 @@ void ask_square(int row, const char* prompt) {
 int add_move_record() {
     MoveRecord fresh {};
     fresh.record_type = type_move;
-    return datafile::add_record(fresh);
+    return visit_store().add(fresh);
 }
 
 } // namespace
@@ -192,9 +193,9 @@ void store_move(const MoveEntry& entry) {
     if (!read_move_record(n, last)) {
         n = add_move_record();
         game.first_move_record = static_cast<std::int16_t>(n);
-        datafile::read_record(n, last);
+        visit_store().read(n, last);
     } else {
-        datafile::ListWalk walk;
+        datafile::ListWalk walk(visit_store());
         MoveRecord next {};
         while (read_move_record(last.next_move_record, next)) {
             walk.step(next.record_number, &next);
@@ -206,19 +207,19 @@ void store_move(const MoveEntry& entry) {
         const int fresh = add_move_record();
         // Adding a record can have changed the previous tail of the list of
         // all move records, which may be this one.
-        datafile::read_record(n, last);
+        visit_store().read(n, last);
         last.next_move_record = static_cast<std::int16_t>(fresh);
-        datafile::write_record(n, last);
+        visit_store().write(n, last);
         n = fresh;
-        datafile::read_record(n, last);
+        visit_store().read(n, last);
     }
     last.move_entries[last.entry_count] = entry;
     ++last.entry_count;
-    datafile::write_record(n, last);
+    visit_store().write(n, last);
 
     game.stamp_time = static_cast<StoredTime>(platform::os().wall_time());
-    datafile::write_record(game.record_number, game);
-    datafile::log_game_event(game, format("move %d: %s", game.move_count, move_notation(entry).c_str()));
+    visit_store().write(game.record_number, game);
+    datafile::log_game_event(visit_store(), game, format("move %d: %s", game.move_count, move_notation(entry).c_str()));
 }
 
 } // namespace quorvel::checkers

@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "core/format.h"
-#include "core/visit.h"
-#include "datafile/store.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -34,23 +32,27 @@ std::string log_quoted(const std::string& text) {
     return out + '"';
 }
 
-void log_activity(const std::string& event) {
-    const DoorInfo& door = visit.door;
-    std::string line = format("%s node %d user %d ", now_text().c_str(), door.node, door.user_number);
-    line += log_quoted(door.user_name) + ' ' + event + '\n';
-    platform::append_file(program_file_path(k_activity_log_name), line);
+std::string activity_line(const DoorInfo* door, const std::string& event) {
+    const DoorInfo none;
+    const DoorInfo& who = door ? *door : none;
+    std::string line = format("%s node %d user %d ", now_text().c_str(), who.node, who.user_number);
+    return line + log_quoted(who.user_name) + ' ' + event + '\n';
 }
 
-void log_player_event(const std::string& what, int user_number, const char* name) {
+void Store::log(const std::string& event) {
+    platform::append_file(file_path(k_activity_log_name), activity_line(worker.door, event));
+}
+
+void log_player_event(Store& store, const std::string& what, int user_number, const char* name) {
     std::string text(name, strnlen(name, k_name_field_size));
-    log_activity(format("%s user %d ", what.c_str(), user_number) + log_quoted(text));
+    store.log(format("%s user %d ", what.c_str(), user_number) + log_quoted(text));
 }
 
-void log_game_event(const GameRecord& game, const std::string& what) {
-    log_activity(format("game %d (record %d): %s", game.game_number, game.record_number, what.c_str()));
+void log_game_event(Store& store, const GameRecord& game, const std::string& what) {
+    store.log(format("game %d (record %d): %s", game.game_number, game.record_number, what.c_str()));
 }
 
-void log_game_end(const GameRecord& game) {
+void log_game_end(Store& store, const GameRecord& game) {
     const char* result = "no result";
     switch (game.result) {
     case 1: result = "black won, red has no move left"; break;
@@ -59,23 +61,13 @@ void log_game_end(const GameRecord& game) {
     case 8: result = "black resigned, red won"; break;
     case 16: result = "drawn by agreement"; break;
     }
-    log_game_event(game, format("game end: %s after %d moves", result, game.move_count));
+    log_game_event(store, game, format("game end: %s after %d moves", result, game.move_count));
 }
 
-void log_settings_changed(const HeaderRecord& h) {
-    log_activity(format("settings changed: %d minutes a day, %d idle, %d games, kept %d days, port 0x%x irq %d",
-                        h.daily_minutes, h.idle_minutes, h.max_games, h.keep_days, h.comm_base, h.comm_irq));
-}
-
-void log_visit_start() {
-    visit.visit_logged = true;
-    log_activity(visit.door.remote ? "visit start" : "visit start (local)");
-}
-
-void log_visit_end(int exit_code) {
-    if (!visit.visit_logged) return;
-    visit.visit_logged = false;
-    log_activity(format("visit end, exit code %d", exit_code));
+void log_settings_changed(Store& store) {
+    const HeaderRecord& h = store.header();
+    store.log(format("settings changed: %d minutes a day, %d idle, %d games, kept %d days, port 0x%x irq %d",
+                     h.daily_minutes, h.idle_minutes, h.max_games, h.keep_days, h.comm_base, h.comm_irq));
 }
 
 } // namespace quorvel::datafile

@@ -5,11 +5,11 @@
 
 #include "core/format.h"
 #include "core/visit.h"
-#include "datafile/store.h"
 #include "main/door_file.h"
 #include "players/player_search.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::door {
 
@@ -29,7 +29,7 @@ void challenge_pass(bool& told) {
     for (std::uint16_t slot : visit.caller_record.slots) {
         if (!is_challenge(slot)) continue;
         ChallengeRecord challenge;
-        datafile::read_record(slot & ~k_challenge_mark, challenge);
+        visit_store().read(slot & ~k_challenge_mark, challenge);
         if (challenge.record_type != type_challenge) continue;
         if (challenge.challengee == me)
             notice(told, format("%.30s has challenged you to a game of Quorvel\r\n", challenge.challenger_name));
@@ -44,7 +44,7 @@ void move_pass(bool& told) {
     for (std::uint16_t slot : visit.caller_record.slots) {
         if (slot == 0 || is_challenge(slot)) continue;
         GameRecord game;
-        datafile::read_record(slot, game);
+        visit_store().read(slot, game);
         if (game.record_type != type_game) continue;
         if ((game.to_move == 'R' && game.red_number == me) || (game.to_move == 'B' && game.black_number == me)) {
             notice(told, "It is your move in checkers\r\n");
@@ -56,7 +56,7 @@ void move_pass(bool& told) {
 } // namespace
 
 void logon_notices(const std::string& program_path, const std::string& door_path) {
-    load_visit(program_path, door_path, datafile::Access::notices);
+    if (!load_visit(program_path, door_path, datafile::Access::notices)) return;
     // User number 0 names nobody (find_player would take it as a search by name).
     if (visit.door.ansi != 0 && visit.door.user_number != 0 &&
         players::find_player(visit.door.user_number, "", visit.caller_record, "", 0) == 1) {
@@ -67,7 +67,7 @@ void logon_notices(const std::string& program_path, const std::string& door_path
         move_pass(told);
         terminal::reset_attributes();
     }
-    datafile::close_data_file();
+    visit_store().close();
 }
 
 } // namespace quorvel::door

@@ -18,6 +18,7 @@
 #include "terminal/screen.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::notes {
 
@@ -39,14 +40,14 @@ int own_chain(int kind) {
 
 // Reads note n; false when it is not a note (the chain is broken there).
 bool read_note(int n, NoteRecord& note) {
-    datafile::read_record(n, note);
+    visit_store().read(n, note);
     return note.record_type == type_note;
 }
 
 // The text of a note as stored: up to its NUL, at most 70 characters.
 std::string text_of(const NoteRecord& note) { return std::string(note.text, strnlen(note.text, k_note_length)); }
 
-void write_game() { datafile::write_record(game().record_number, game()); }
+void write_game() { visit_store().write(game().record_number, game()); }
 
 // One line typed at row 24: printable characters, no leading blank, at most
 // 70; Backspace and Ctrl-X edit it; Enter ends it.
@@ -89,12 +90,12 @@ int store_note(const std::string& line, int chain, int tail) {
     note.chain_index = static_cast<std::int16_t>(chain);
     note.mark = 'M';
     set_filler(note, type_note);
-    const int r = datafile::add_record(note);
+    const int r = visit_store().add(note);
     if (tail != 0) {
         NoteRecord last;
-        datafile::read_record(tail, last);
+        visit_store().read(tail, last);
         last.next_note = static_cast<std::int16_t>(r);
-        datafile::write_record(tail, last);
+        visit_store().write(tail, last);
     }
     if (game().note_chains[chain] == 0) {
         game().note_chains[chain] = static_cast<std::int16_t>(r);
@@ -107,7 +108,7 @@ int store_note(const std::string& line, int chain, int tail) {
 int chain_tail(int head) {
     int tail = 0;
     NoteRecord note;
-    const std::int64_t limit = datafile::record_count();
+    const std::int64_t limit = visit_store().record_count();
     for (std::int64_t steps = 0; head != 0 && steps < limit && read_note(head, note); ++steps) {
         tail = head;
         head = note.next_note;
@@ -178,7 +179,7 @@ void browse_notes(int kind) {
     set_text_colour();
     int current = game().note_chains[own_chain(kind)];
     int previous = 0;
-    const std::int64_t limit = datafile::record_count();
+    const std::int64_t limit = visit_store().record_count();
     NoteRecord note;
     for (std::int64_t steps = 0; current != 0 && steps < limit && read_note(current, note); ++steps) {
         const int next = note.next_note;
@@ -197,11 +198,11 @@ void browse_notes(int kind) {
             }
             if (previous != 0) {
                 NoteRecord before;
-                datafile::read_record(previous, before);
+                visit_store().read(previous, before);
                 before.next_note = static_cast<std::int16_t>(next);
-                datafile::write_record(previous, before);
+                visit_store().write(previous, before);
             }
-            datafile::free_record(current);
+            visit_store().free(current);
         }
         current = next;
     }
@@ -222,14 +223,15 @@ void deliver_messages() {
     if (chain < 0) return;
     // The chain leaves the game at once and its lines go screen by screen:
     // it all stands once the last screen is shown, or none of it does.
-    std::optional<datafile::ActionUnit> delivery(std::in_place);
+    std::optional<datafile::Store::Action> delivery(std::in_place, visit_store());
     int n = game().note_chains[chain];
     game().note_chains[chain] = 0;
     write_game();
 
     int on_screen = 0;
-    const std::int64_t limit = datafile::record_count();
-    const std::string name = datafile::player_names({sender})[0].substr(0, 30); // for every screen of them
+    const std::int64_t limit = visit_store().record_count();
+    // For every screen of them.
+    const std::string name = datafile::player_names(visit_store(), {sender}, visit.caller_record)[0].substr(0, 30);
     NoteRecord note;
     for (std::int64_t steps = 0; n != 0 && steps < limit && read_note(n, note); ++steps) {
         const int next = note.next_note;
@@ -242,7 +244,7 @@ void deliver_messages() {
         }
         box_line(8 + on_screen, k_message_box_width, text_of(note), true);
         ++on_screen;
-        datafile::free_record(n);
+        visit_store().free(n);
         if (on_screen == k_notes_per_screen) {
             box_bottom(18, k_message_box_width);
             set_text_colour();

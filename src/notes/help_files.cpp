@@ -68,7 +68,7 @@ std::string display_text(std::string_view line) {
 void show_file(int mode, const std::string& name) {
     using namespace terminal;
     std::string content;
-    if (!platform::read_file(datafile::program_text_path(name), content, k_file_limit)) return;
+    if (!platform::read_file(datafile::program_text_path(visit.program_path, name), content, k_file_limit)) return;
 
     enum class Page { first, next, within };
     Page page = Page::first;
@@ -110,7 +110,7 @@ void show_file(int mode, const std::string& name) {
 int bulletin_status() {
     int& answer = visit.bulletin_answer;
     if (answer >= 0) return answer;
-    std::string path = datafile::program_text_path(k_bulletin_file);
+    std::string path = datafile::program_text_path(visit.program_path, k_bulletin_file);
     if (!platform::is_regular_file(path))
         answer = k_no_bulletin;
     else

@@ -17,6 +17,7 @@
 #include "terminal/output.h"
 #include "terminal/screen.h"
 #include "terminal/text_helpers.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::players {
 
@@ -67,13 +68,13 @@ int start_game(ChallengeRecord& challenge) {
         sides = toss_coin(challenge);
     game.red_number = sides.red;
     game.black_number = sides.black;
-    return datafile::new_game_record(game);
+    return datafile::new_game_record(visit_store(), game);
 }
 
 void show_challenge(const ChallengeRecord& challenge) {
     // A challenger without a record any more shows no games.
     PlayerRecord challenger {};
-    datafile::find_player_by_number(challenge.challenger, challenger);
+    datafile::find_player_by_number(visit_store(), challenge.challenger, challenger);
     add_text_line("You have been challenged by", true);
     add_text_line(text_of(challenge.challenger_name), true);
     add_text_line("", false);
@@ -106,15 +107,15 @@ void report_answers() {
         // A challengee deleted since his answer is named as the challenge
         // named him.
         PlayerRecord challengee {};
-        const bool found = datafile::find_player_by_number(challenge.challengee, challengee);
+        const bool found = datafile::find_player_by_number(visit_store(), challenge.challengee, challengee);
         const terminal::Date answered = terminal::unpack_date(challenge.answer_time);
         terminal::show_message({found ? text_of(challengee.name) : text_of(challenge.challengee_name),
                                 format("%s your challenge on", challenge.answer == 'A' ? "accepted" : "rejected"),
                                 format("%02d/%02d/%02d", answered.month, answered.day, answered.year)});
-        datafile::free_record(n);
+        visit_store().free(n);
         slot = static_cast<std::uint16_t>(challenge.game_record);
         caller.last_on = now();
-        datafile::write_record(caller.record_number, caller);
+        visit_store().write(caller.record_number, caller);
         terminal::wait_space();
     }
 }
@@ -142,10 +143,10 @@ void answer_incoming_challenges() {
             slot = 0;
         }
         caller.last_on = now();
-        datafile::write_record(caller.record_number, caller);
+        visit_store().write(caller.record_number, caller);
         challenge.stamp_time = now();
-        datafile::write_record(n, challenge);
-        datafile::log_player_event(accepted ? "challenge accepted from" : "challenge declined from",
+        visit_store().write(n, challenge);
+        datafile::log_player_event(visit_store(), accepted ? "challenge accepted from" : "challenge declined from",
                                    challenge.challenger, challenge.challenger_name);
     }
 }

@@ -8,7 +8,6 @@
 #include "core/format.h"
 #include "core/visit.h"
 #include "datafile/activity_log.h"
-#include "datafile/error_log.h"
 #include "datafile/player_lookup.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
@@ -24,6 +23,7 @@
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
 #include "terminal/text_helpers.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::players {
 
@@ -47,13 +47,13 @@ StoredTime now() { return static_cast<StoredTime>(platform::os().wall_time()); }
 // The player holds as many games and challenges as he may (a header whose
 // maximum is beyond the 24 slots is held to them).
 bool at_maximum(const PlayerRecord& player) {
-    return datafile::count_used_slots(player) >= visit.file_header.max_games || datafile::find_free_slot(player) < 0;
+    return datafile::count_used_slots(player) >= visit_store().header().max_games || datafile::find_free_slot(player) < 0;
 }
 
 // The lines, then the current maximum, in one box.
 void at_maximum_box(std::initializer_list<std::string> lines) {
     for (const std::string& line : lines) terminal::add_text_line(line, !line.empty());
-    show_message({"", format("(Current maximum is %d)", visit.file_header.max_games)});
+    show_message({"", format("(Current maximum is %d)", visit_store().header().max_games)});
     terminal::wait_space();
 }
 
@@ -78,9 +78,9 @@ std::string table_line(const std::string& left, const std::string& right) {
 
 void start_page() { terminal::start_table_page(k_table_width, table_line("Challenger", "Challengee")); }
 
-bool is_shown(const ChallengeRecord& challenge, int mode) {
+bool is_shown(const ChallengeRecord& challenge, ChallengeList which) {
     if (is_answered(challenge)) return false;
-    if (mode == k_all_challenges) return true;
+    if (which == ChallengeList::all) return true;
     const int me = visit.door.user_number;
     return challenge.challenger == me || challenge.challengee == me;
 }
@@ -95,7 +95,7 @@ void clear_challenge_slots(PlayerRecord& player, std::uint16_t slot) {
 // the challenge keeps, and only the caller's slots are cleared.
 char offer_retraction(const ChallengeRecord& challenge) {
     PlayerRecord& challengee = visit.lookup_record;
-    const bool found = datafile::find_player_by_number(challenge.challengee, challengee);
+    const bool found = datafile::find_player_by_number(visit_store(), challenge.challengee, challengee);
     if (found)
         show_player_stats(challengee);
     else
@@ -107,31 +107,41 @@ char offer_retraction(const ChallengeRecord& challenge) {
     const std::uint16_t slot = k_challenge_mark | static_cast<std::uint16_t>(challenge.record_number);
     if (found) {
         clear_challenge_slots(challengee, slot);
-        datafile::write_record(challengee.record_number, challengee);
+        visit_store().write(challengee.record_number, challengee);
     }
     PlayerRecord& caller = visit.caller_record;
     clear_challenge_slots(caller, slot);
     caller.last_on = now();
-    datafile::write_record(caller.record_number, caller);
-    datafile::free_record(challenge.record_number);
-    datafile::log_player_event("challenge retracted from", challenge.challengee, challenge.challengee_name);
+    visit_store().write(caller.record_number, caller);
+    visit_store().free(challenge.record_number);
+    datafile::log_player_event(visit_store(), "challenge retracted from", challenge.challengee,
+                               challenge.challengee_name);
     return answer;
 }
 
 } // namespace
 
-void read_challenge(int n, ChallengeRecord& challenge) {
-    datafile::read_record(n, challenge);
+namespace {
+
+// A record of the challenge list or a slot that must be a challenge.
+void check_challenge(const ChallengeRecord& challenge) {
     if (challenge.record_type != type_challenge)
-        datafile::log_file_error(n, "Incorrect record type, challenge expected", &challenge);
+        visit_store().file_error(challenge.record_number, "Incorrect record type, challenge expected", &challenge);
+}
+
+} // namespace
+
+void read_challenge(int n, ChallengeRecord& challenge) {
+    visit_store().read(n, challenge);
+    check_challenge(challenge);
 }
 
 void challenges_menu() {
     char key = 0;
     while (key != 'Q') {
         key = terminal::menu_select(k_challenges_menu, terminal::k_redraw_items);
-        if (key == 'Y') list_challenges(k_your_challenges);
-        if (key == 'A') list_challenges(k_all_challenges);
+        if (key == 'Y') list_challenges(ChallengeList::yours);
+        if (key == 'A') list_challenges(ChallengeList::all);
         if (key == 'C') issue_challenge();
         if (key == 'R') retract_challenge();
     }
@@ -186,31 +196,27 @@ void issue_challenge() {
     challenge.challengee = challengee.user_number;
     std::memcpy(challenge.challenger_name, caller.name, sizeof challenge.challenger_name);
     std::memcpy(challenge.challengee_name, challengee.name, sizeof challenge.challengee_name);
-    const int n = datafile::add_record(challenge);
+    const int n = visit_store().add(challenge);
     const std::uint16_t slot = k_challenge_mark | static_cast<std::uint16_t>(n);
 
     caller.last_on = now();
     caller.slots[datafile::find_free_slot(caller)] = slot;
-    datafile::write_record(caller.record_number, caller);
+    visit_store().write(caller.record_number, caller);
     challengee.slots[datafile::find_free_slot(challengee)] = slot;
-    datafile::write_record(challengee.record_number, challengee);
-    datafile::log_player_event("challenge issued to", challengee.user_number, challengee.name);
+    visit_store().write(challengee.record_number, challengee);
+    datafile::log_player_event(visit_store(), "challenge issued to", challengee.user_number, challengee.name);
 }
 
-void list_challenges(int mode) {
+void list_challenges(ChallengeList which) {
     using namespace terminal;
     const int page_size = visit.door.screen_height - 10;
     int counter = 0;
     int shown = 0;
     bool page_started = false;
     bool quit = false;
-    datafile::ListWalk walk;
-    for (int n = visit.file_header.list_head[type_challenge]; n != 0;) {
-        ChallengeRecord challenge;
-        read_challenge(n, challenge);
-        walk.step(n, &challenge);
-        n = challenge.next_record;
-        if (!is_shown(challenge, mode)) continue;
+    for (const ChallengeRecord& challenge : visit_store().list<ChallengeRecord>(type_challenge)) {
+        check_challenge(challenge);
+        if (!is_shown(challenge, which)) continue;
         // Unlike the player table, a page ends only before a row that is shown.
         if (counter == page_size) {
             if (!page_break(counter + 7, k_table_width)) {
@@ -232,7 +238,7 @@ void list_challenges(int mode) {
         clear_screen();
         return;
     }
-    if (mode == k_your_challenges)
+    if (which == ChallengeList::yours)
         show_message({"", "You have no challenges issued", "to other players!"});
     else
         show_message({"", "There aren't any challenges!"});
@@ -253,15 +259,11 @@ void retract_challenge() {
     for (;;) {
         const std::string name = ask_name({"", "Retract your challenge", "to which player?", "",
                                            "('?' for a list of challenges)"},
-                                          [] { list_challenges(k_your_challenges); });
+                                          [] { list_challenges(ChallengeList::yours); });
         if (name.empty()) return;
         int matches = 0;
-        datafile::ListWalk walk;
-        for (int n = visit.file_header.list_head[type_challenge]; n != 0;) {
-            ChallengeRecord challenge;
-            read_challenge(n, challenge);
-            walk.step(n, &challenge);
-            n = challenge.next_record;
+        for (const ChallengeRecord& challenge : visit_store().list<ChallengeRecord>(type_challenge)) {
+            check_challenge(challenge);
             // An answered challenge waits only for its report to the challenger.
             if (challenge.challenger != caller.user_number || is_answered(challenge) ||
                 !terminal::contains_ignore_case(text_of(challenge.challengee_name), name))

@@ -14,11 +14,10 @@ void challenges_menu();
 void issue_challenge();
 void retract_challenge();
 
-// Mode 0: the unanswered challenges issued by or to the caller; mode 1: all
-// unanswered challenges.
-constexpr int k_your_challenges = 0;
-constexpr int k_all_challenges = 1;
-void list_challenges(int mode);
+// The unanswered challenges issued by or to the caller, or all unanswered
+// challenges.
+enum class ChallengeList { yours, all };
+void list_challenges(ChallengeList which);
 
 // A name field of a record as text, up to its NUL.
 template <std::size_t size>
@@ -30,7 +29,7 @@ std::string text_of(const char (&field)[size]) {
 inline bool is_answered(const ChallengeRecord& challenge) { return challenge.answer == 'A' || challenge.answer == 'R'; }
 
 // Reads challenge n; a record of another type (a damaged list or slot) ends
-// the program with an error report.
+// the visit with an error report.
 void read_challenge(int n, ChallengeRecord& challenge);
 
 } // namespace quorvel::players

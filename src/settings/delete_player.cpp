@@ -16,9 +16,11 @@
 #include "datafile/store.h"
 #include "players/challenges.h"
 #include "players/player_list.h"
+#include "players/player_records.h"
 #include "players/player_search.h"
 #include "terminal/line_entry.h"
 #include "terminal/screen.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::settings {
 
@@ -28,10 +30,15 @@ constexpr int k_name_entry_length = 30;
 
 using terminal::show_message;
 
+// The player of the number, from the player list.
+bool find_by_number(int user_number, PlayerRecord& found) {
+    return datafile::find_player_by_number(visit_store(), user_number, found);
+}
+
 // The sysop's own record may be the one written.
 void write_other(PlayerRecord& other) {
-    datafile::write_record(other.record_number, other);
-    datafile::reload_caller_record();
+    visit_store().write(other.record_number, other);
+    players::reload_caller_record();
 }
 
 // Clears the first slot holding `value`; false when none does.
@@ -55,18 +62,18 @@ void withdraw_challenges(PlayerRecord& player) {
         players::read_challenge(n, challenge);
         PlayerRecord other;
         if (challenge.challengee == player.user_number) {
-            if (datafile::find_player_by_number(challenge.challenger, other) && clear_slot(other, slot)) write_other(other);
+            if (find_by_number(challenge.challenger, other) && clear_slot(other, slot)) write_other(other);
         } else if (challenge.answer == 'A') {
             // The challengee holds the game already.
             const auto game = static_cast<std::uint16_t>(challenge.game_record);
-            if (datafile::find_player_by_number(challenge.challengee, other) && clear_slot(other, game)) write_other(other);
-            datafile::close_game(game);
+            if (find_by_number(challenge.challengee, other) && clear_slot(other, game)) write_other(other);
+            datafile::close_game(visit_store(), game);
         } else if (challenge.answer == 0) {
-            if (datafile::find_player_by_number(challenge.challengee, other) && clear_slot(other, slot)) write_other(other);
+            if (find_by_number(challenge.challengee, other) && clear_slot(other, slot)) write_other(other);
         }
         // A rejected challenge the player issued is in no other slot.
-        datafile::free_record(n);
-        datafile::reload_caller_record();
+        visit_store().free(n);
+        players::reload_caller_record();
         slot = 0;
     }
 }
@@ -80,8 +87,8 @@ void release_accepted_challenge(PlayerRecord& opponent, int game) {
         ChallengeRecord challenge;
         players::read_challenge(n, challenge);
         if (challenge.game_record != game) continue;
-        datafile::free_record(n);
-        datafile::reload_caller_record();
+        visit_store().free(n);
+        players::reload_caller_record();
         slot = 0;
         write_other(opponent);
         return;
@@ -95,17 +102,17 @@ void take_games(PlayerRecord& player) {
     for (std::uint16_t& slot : player.slots) {
         if (!checkers::holds_game(slot)) continue;
         GameRecord game;
-        datafile::read_game(slot, game);
+        datafile::read_game(visit_store(), slot, game);
         if (game.result == checkers::k_result_running) {
             const int opponent = game.red_number == player.user_number ? game.black_number : game.red_number;
             PlayerRecord other;
-            if (datafile::find_player_by_number(opponent, other)) {
+            if (find_by_number(opponent, other)) {
                 if (clear_slot(other, slot))
                     write_other(other);
                 else
                     release_accepted_challenge(other, slot);
             }
-            datafile::close_game(slot);
+            datafile::close_game(visit_store(), slot);
         }
         slot = 0;
     }
@@ -114,21 +121,17 @@ void take_games(PlayerRecord& player) {
 // Every game of the player in the game list: a slot the other player still
 // holds for it is cleared, and the game is closed to expire at once.
 void close_games(const PlayerRecord& player) {
-    datafile::ListWalk walk;
-    for (int n = visit.file_header.list_head[type_game]; n != 0;) {
-        GameRecord game;
-        datafile::read_record(n, game);
-        walk.step(n, &game);
+    for (const GameRecord& game : visit_store().list<GameRecord>(type_game)) {
+        const int n = game.record_number;
         const bool red = game.red_number == player.user_number;
         if (red || game.black_number == player.user_number) {
             PlayerRecord other;
-            if (game.closed == 0 && datafile::find_player_by_number(red ? game.black_number : game.red_number, other) &&
+            if (game.closed == 0 && find_by_number(red ? game.black_number : game.red_number, other) &&
                 clear_slot(other, static_cast<std::uint16_t>(n)))
                 write_other(other);
             // Also an ended game the player had not seen: nobody holds it now.
-            datafile::close_game(n);
+            datafile::close_game(visit_store(), n);
         }
-        n = game.next_record;
     }
 }
 
@@ -166,18 +169,18 @@ void delete_player() {
 }
 
 void remove_player(PlayerRecord& player) {
-    datafile::ActionUnit whole; // the player goes with everything of his, or not at all
+    datafile::Store::Action whole(visit_store()); // the player goes with everything of his, or not at all
     // The sysop's record is read back after every write of another player's;
     // what he changed in memory only (his pieces) goes to the file first.
     PlayerRecord& caller = visit.caller_record;
-    datafile::write_record(caller.record_number, caller);
+    visit_store().write(caller.record_number, caller);
 
     withdraw_challenges(player);
     take_games(player);
     close_games(player);
-    datafile::free_record(player.record_number);
-    datafile::log_player_event("player deleted by the sysop:", player.user_number, player.name);
-    datafile::reload_caller_record();
+    visit_store().free(player.record_number);
+    datafile::log_player_event(visit_store(), "player deleted by the sysop:", player.user_number, player.name);
+    players::reload_caller_record();
 }
 
 } // namespace quorvel::settings

@@ -15,6 +15,7 @@
 #include "terminal/pause.h"
 #include "terminal/screen.h"
 #include "terminal/time_limits.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::settings {
 
@@ -33,7 +34,7 @@ const terminal::Menu k_options_menu = {"A  Adjust blink delay time",
 // The options menu with "R  Read bulletin", while a bulletin exists.
 const terminal::Menu k_options_menu_with_bulletin = terminal::before_quit(k_options_menu, "R  Read bulletin");
 
-void write_caller() { datafile::write_record(visit.caller_record.record_number, visit.caller_record); }
+void write_caller() { visit_store().write(visit.caller_record.record_number, visit.caller_record); }
 
 bool option_set(std::int16_t bit) { return (visit.caller_record.option_bits & bit) != 0; }
 

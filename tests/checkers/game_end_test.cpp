@@ -7,6 +7,7 @@
 #include "checkers/game_end.h"
 #include "checkers/game_lists.h"
 #include "checkers/game_fixture.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -30,7 +31,7 @@ protected:
     // The caller enters the game: its record read afresh, the view loaded.
     void enter_as(int user_number) {
         become(user_number);
-        datafile::read_record(game, visit.current_game);
+        visit_store().read(game, visit.current_game);
         load_view(visit.view, visit.current_game.board);
     }
     int game = 0, rita = 0, bert = 0;
@@ -171,7 +172,7 @@ TEST_F(GameEnd, APlayerWhoseRecordIsGoneHasAnEmptyNameInTheResultLine) {
     record_result(k_result_red_won);
     PlayerRecord gone = stored<PlayerRecord>(rita);
     gone.user_number = 55; // Rita's record now belongs to nobody in the game
-    datafile::write_record(rita, gone);
+    visit_store().write(rita, gone);
     become(k_black_player);
     run(" ", [] { report_finished_games(); });
     EXPECT_NE(seen_until("Spacebar to continue ").find_row(" WON!"), 0);
@@ -180,8 +181,8 @@ TEST_F(GameEnd, APlayerWhoseRecordIsGoneHasAnEmptyNameInTheResultLine) {
 TEST_F(GameEnd, AResultAgainstADeletedOpponentUpdatesTheCallerAndTheGame) {
     PlayerRecord gone = stored<PlayerRecord>(bert);
     gone.user_number = 55;
-    datafile::write_record(bert, gone);
-    datafile::read_record(game, visit.current_game);
+    visit_store().write(bert, gone);
+    visit_store().read(game, visit.current_game);
     run("", [] { record_result(k_result_red_won); });
     EXPECT_EQ(exit_code, -1);
     EXPECT_EQ(stored<GameRecord>(game).result, k_result_red_won);
@@ -197,7 +198,7 @@ TEST_F(GameEnd, ASlotNamingAnotherKindOfRecordEndsTheLogOnBeforeAnythingIsWritte
         void (*step)();
     };
     NoteRecord good_luck = testing::make_note(game, 0, "good luck bob");
-    const int note = datafile::add_record(good_luck);
+    const int note = visit_store().add(good_luck);
     for (const Case c : {Case {"finished games", report_finished_games}, Case {"turns", take_turns_now}}) {
         for (const int n : {note, bert}) {
             SCOPED_TRACE(std::string(c.what) + " " + std::to_string(n));
@@ -213,7 +214,7 @@ TEST_F(GameEnd, ASlotNamingAnotherKindOfRecordEndsTheLogOnBeforeAnythingIsWritte
             EXPECT_EQ(data_file(), before);
             EXPECT_EQ(std::string(stored<NoteRecord>(note).text), "good luck bob");
             EXPECT_TRUE(dir.exists("quorvel.er1"));
-            datafile::open_data_file(); // the end of the program closed it
+            door::open_visit_store(); // the end of the program closed it
         }
     }
 }

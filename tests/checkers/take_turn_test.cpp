@@ -6,6 +6,7 @@
 #include "checkers/board_display.h"
 #include "checkers/game_fixture.h"
 #include "checkers/take_turn.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -290,7 +291,7 @@ TEST_F(TakeTurn, AMoveIsNeverWrittenIntoARecordOfAnotherType) {
         } else {
             MoveRecord full = stored<MoveRecord>(visit.current_game.first_move_record);
             full.next_move_record = static_cast<std::int16_t>(bert);
-            datafile::write_record(visit.current_game.first_move_record, full);
+            visit_store().write(visit.current_game.first_move_record, full);
         }
         const PlayerRecord before = stored<PlayerRecord>(bert);
         turn("c3d4y");
@@ -344,7 +345,7 @@ TEST_F(TakeTurn, AMoveThatLeavesTheOpponentNoMoveWinsTheGame) {
             PlayerRecord player = stored<PlayerRecord>(record);
             player.games_won = player.games_lost = 0;
             for (std::uint16_t& slot : player.slots) slot = 0;
-            datafile::write_record(record, player);
+            visit_store().write(record, player);
         }
     }
 }

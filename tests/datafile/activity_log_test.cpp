@@ -8,6 +8,8 @@
 
 #include "datafile/activity_log.h"
 #include "datafile/data_file_fixture.h"
+#include "main/lifecycle.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -21,8 +23,9 @@ TEST_F(ActivityLog, EachEventIsOneLineWithTimeNodeUserAndName) {
     visit.door.node = 2;
     visit.door.user_number = 7;
     std::strcpy(visit.door.user_name, "Rita \"Red\"\x1b[2J\r\nnext");
-    datafile::log_activity("visit start");
-    datafile::log_activity("challenge issued to user 9 \"Bert\"");
+    open(FileBuilder {});
+    visit_store().log("visit start");
+    visit_store().log("challenge issued to user 9 \"Bert\"");
     const std::string log = dir.read("quorvel.log");
     const std::string when = log.substr(0, 20);
     EXPECT_EQ(when.size(), 20u);
@@ -31,11 +34,12 @@ TEST_F(ActivityLog, EachEventIsOneLineWithTimeNodeUserAndName) {
 }
 
 TEST_F(ActivityLog, AVisitEndIsLoggedOnlyAfterItsStart) {
-    datafile::log_visit_end(0); // a run that never started a visit, as the log-on notices
+    open(FileBuilder {});
+    door::log_visit_end(0); // a run that never started a visit, as the log-on notices
     EXPECT_FALSE(dir.exists("quorvel.log"));
-    datafile::log_visit_start();
-    datafile::log_visit_end(100);
-    datafile::log_visit_end(0);
+    door::log_visit_start();
+    door::log_visit_end(100);
+    door::log_visit_end(0);
     const std::string log = dir.read("quorvel.log");
     EXPECT_TRUE(contains(log, "visit start (local)\n")) << log;
     EXPECT_TRUE(contains(log, "visit end, exit code 100\n")) << log;

@@ -45,13 +45,13 @@ std::string with_line(const std::string& lines, int number, const std::string& t
 std::string with_line(int number, const std::string& text) { return with_line(chain_text(Caller {}), number, text); }
 
 // Reads `bytes` as a door file of that name; the reader's result in `result`.
-DoorInfo read_as(const std::string& name, const std::string& bytes, int* result = nullptr) {
+DoorInfo read_as(const std::string& name, const std::string& bytes, door::DoorFile* result = nullptr) {
     TempDir dir;
     dir.write(name, bytes);
     DoorInfo info;
-    int got = door::read_door_file(dir.file(name), info);
+    door::DoorFile got = door::read_door_file(dir.file(name), info);
     if (result) *result = got;
-    else EXPECT_EQ(got, door::k_door_read) << name;
+    else EXPECT_EQ(got, door::DoorFile::read) << name;
     return info;
 }
 
@@ -188,12 +188,12 @@ TEST(DoorFile, DoorSysEdgeCases) {
     for (const Case& c : cases) {
         for (const std::string& bytes : {c.bytes, without_cr(c.bytes)}) {
             SCOPED_TRACE(std::string(c.what) + (bytes == c.bytes ? "" : ", LF only"));
-            int result = 0;
+            door::DoorFile result {};
             DoorInfo info = read_as("door.sys", bytes, &result);
             if (std::string(c.what) == "only 21 lines") {
-                EXPECT_EQ(result, door::k_no_user_number) << "line 26 is missing";
+                EXPECT_EQ(result, door::DoorFile::no_user_number) << "line 26 is missing";
             } else {
-                EXPECT_EQ(result, door::k_door_read);
+                EXPECT_EQ(result, door::DoorFile::read);
                 EXPECT_EQ(info.user_number, 57);
             }
             EXPECT_EQ(info.remote, c.remote);
@@ -224,16 +224,16 @@ TEST(DoorFile, TheUserNumberIsJudgedAsWrittenInEveryKind) {
     for (const Kind& kind : kinds) {
         for (const auto& [text, valid] : numbers) {
             SCOPED_TRACE(std::string(kind.name) + " \"" + text + "\"");
-            int result = 0;
+            door::DoorFile result {};
             DoorInfo info = read_as(kind.name, with_line(kind.bytes, kind.line, text), &result);
-            EXPECT_EQ(result, valid ? door::k_door_read : door::k_no_user_number);
+            EXPECT_EQ(result, valid ? door::DoorFile::read : door::DoorFile::no_user_number);
             if (valid) {
                 EXPECT_EQ(info.user_number, valid);
             }
         }
-        int result = 0;
+        door::DoorFile result {};
         read_as(kind.name, "", &result);
-        EXPECT_EQ(result, door::k_no_user_number) << kind.name << " empty";
+        EXPECT_EQ(result, door::DoorFile::no_user_number) << kind.name << " empty";
     }
 }
 
@@ -372,7 +372,7 @@ TEST(DoorFile, AMissingFileIsUnreadable) {
     TempDir dir;
     DoorInfo info;
     for (const char* name : {"chain.txt", "door32.sys", "door.sys"})
-        EXPECT_EQ(door::read_door_file(dir.file(name), info), door::k_door_unreadable) << name;
+        EXPECT_EQ(door::read_door_file(dir.file(name), info), door::DoorFile::unreadable) << name;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "players/player_list.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -30,7 +31,7 @@ protected:
     void hide(int record_number) {
         PlayerRecord player = stored_player(record_number);
         player.option_bits |= k_refuses_challenges;
-        datafile::write_record(record_number, player);
+        visit_store().write(record_number, player);
     }
 };
 
@@ -40,7 +41,7 @@ TEST_F(PlayerList, TheCallersOwnRowHasTheTablesColumns) {
     visit.caller_record.games_won = 12;
     visit.caller_record.games_lost = 3;
     visit.caller_record.games_drawn = 1;
-    datafile::write_record(visit.caller_record.record_number, visit.caller_record);
+    visit_store().write(visit.caller_record.record_number, visit.caller_record);
     Screen screen = table(players::k_own_row, "");
     EXPECT_EQ(screen.row(5), "      │  Name                              Won  Lost  Tied    Last on  │");
     EXPECT_EQ(screen.row(7), "      │  Sysop                              12     3     1   12/22/25  │");
@@ -122,7 +123,7 @@ TEST_F(PlayerList, ACallerWhoRefusesChallengesStillSeesHisOwnRow) {
     visit.door.security_level = 10;
     open_visit();
     visit.caller_record.option_bits |= k_refuses_challenges;
-    datafile::write_record(visit.caller_record.record_number, visit.caller_record);
+    visit_store().write(visit.caller_record.record_number, visit.caller_record);
     add_player(2, "Bob Smith");
     Screen screen = table(players::k_all_players, "");
     EXPECT_NE(screen.row(7).find("Sysop"), std::string::npos) << screen.dump();
@@ -146,7 +147,7 @@ TEST_F(StayListed, NRemovesTheNewPlayersRecord) {
     screen.feed(fake.line_output.substr(0, fake.line_output.rfind("\x1b[H\x1b[2J")));
     EXPECT_NE(screen.find_row("Would you like to remain"), 0);
     EXPECT_EQ(screen.text(16, 37, 3), "Y/N");
-    EXPECT_EQ(visit.file_header.list_head[type_player], 0);
+    EXPECT_EQ(visit_store().header().list_head[type_player], 0);
     EXPECT_EQ(stored_player(n).record_type, type_free);
 }
 

@@ -10,6 +10,7 @@
 #include "terminal/output.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -86,9 +87,9 @@ TEST_F(StatusLine, RowTwentyFiveShowsTheCallerThePortTheMinutesAndTheRecord) {
         serial_stop();
         visit.door.remote = static_cast<std::int16_t>(c.remote);
         visit.door.com_port = static_cast<std::int16_t>(c.com_port);
-        visit.file_header.comm_base = static_cast<std::uint16_t>(c.comm_base);
-        visit.file_header.comm_irq = 3;
-        serial_start();
+        visit_store().header().comm_base = static_cast<std::uint16_t>(c.comm_base);
+        visit_store().header().comm_irq = 3;
+        serial_start(visit_store().header());
         visit.caller_record.games_won = 12;
         visit.caller_record.games_lost = 3;
         visit.caller_record.games_drawn = 1;
