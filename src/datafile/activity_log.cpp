@@ -39,7 +39,9 @@ std::string activity_line(const DoorInfo* door, const std::string& event) {
     return line + log_quoted(who.user_name) + ' ' + event + '\n';
 }
 
-void Store::log(const std::string& event) {
+void Store::log(const std::string& event) { held_lines_.push_back(activity_line(worker.door, event)); }
+
+void Store::log_now(const std::string& event) {
     platform::append_file(file_path(k_activity_log_name), activity_line(worker.door, event));
 }
 

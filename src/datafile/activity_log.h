@@ -2,7 +2,9 @@
 // with the time, the node, the caller's user number and name. Lines are
 // appended in one write each to a file opened for appending, so that the
 // lines of nodes writing at once never mix; a log that cannot be written is
-// passed over and never stops a visit.
+// passed over and never stops a visit. The lines of what a store's action
+// changes are held with the action (Store::log) and appended once it
+// stands, so that the log tells only what the file holds.
 #pragma once
 
 #include <string>

@@ -64,7 +64,7 @@ void Store::file_error(int n, const char* text, const void* buffer) {
         }
         platform::close_file(copy);
     }
-    log(format("file error in record %d: %s", n, text));
+    log_now(format("file error in record %d: %s", n, text));
     fatal_error(format("%s, aborting . . .", text));
 }
 

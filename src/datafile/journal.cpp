@@ -15,6 +15,7 @@
 #include "core/format.h"
 #include "core/records.h"
 #include "core/visit_stop.h"
+#include "datafile/activity_log.h"
 #include "datafile/store.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -218,6 +219,7 @@ void Store::end_action() {
     if (units_ > 0) return;
     if (fd_ < 0) {
         held_.clear();
+        held_lines_.clear();
         return;
     }
     // A record written back as the file holds it changes nothing: it needs
@@ -227,34 +229,40 @@ void Store::end_action() {
         Image on_file;
         return cache_.read(fd_, entry.first, on_file.data()) && on_file == entry.second;
     });
-    if (held_.empty()) return;
-    lock_for_writing();
-    const std::string journal = journal_bytes(platform::file_length(fd_));
-    if (!write_journal(journal)) {
-        clear_journal_header(); // the data file is as it was; no start needs the journal
-        write_failed();
-    }
-    for (const auto& [n, image] : held_) {
-        if (platform::write_at(fd_, static_cast<std::int64_t>(n) * k_record_size, image.data(), k_record_size) !=
-            k_record_size) {
-            if (put_images_back(journal)) clear_journal_header(); // else the next start rolls it back
+    if (!held_.empty()) {
+        lock_for_writing();
+        const std::string journal = journal_bytes(platform::file_length(fd_));
+        if (!write_journal(journal)) {
+            clear_journal_header(); // the data file is as it was; no start needs the journal
             write_failed();
         }
-        cache_.wrote(n, image.data());
+        for (const auto& [n, image] : held_) {
+            if (platform::write_at(fd_, static_cast<std::int64_t>(n) * k_record_size, image.data(), k_record_size) !=
+                k_record_size) {
+                if (put_images_back(journal)) clear_journal_header(); // else the next start rolls it back
+                write_failed();
+            }
+            cache_.wrote(n, image.data());
+        }
+        if (platform::sync_file(fd_) != 0) {
+            if (put_images_back(journal)) clear_journal_header();
+            write_failed();
+        }
+        clear_journal_header();
+        held_.clear();
+        unlock_after_writing();
     }
-    if (platform::sync_file(fd_) != 0) {
-        if (put_images_back(journal)) clear_journal_header();
-        write_failed();
-    }
-    clear_journal_header();
-    held_.clear();
-    unlock_after_writing();
+    // The action stands: its log lines follow it.
+    std::vector<std::string> lines;
+    lines.swap(held_lines_);
+    for (const std::string& line : lines) platform::append_file(file_path(k_activity_log_name), line);
 }
 
 void Store::commit() { end_action(); }
 
 void Store::rollback() {
     held_.clear();
+    held_lines_.clear();
     units_ = 0;
 }
 

@@ -2,7 +2,8 @@
 // reads and writes 128-byte records by number, hands out record numbers
 // (released records first), keeps the type lists and the free list, checks
 // every record before it is written, and holds the action under way with
-// its journal (journal.h). A visit has one; each sysop's tool opens its own. What the store cannot go
+// its journal (journal.h) and the activity log's lines that go with it. A
+// visit has one; each sysop's tool opens its own. What the store cannot go
 // on after (a damaged record, a failed write) ends the visit: it throws a
 // VisitStop, which the program's entry or the tool turns into its message
 // and exit code.
@@ -222,8 +223,11 @@ public:
     // A hot journal (or one this version cannot read) lies beside the file.
     bool journal_is_hot();
 
-    // Appends a line to the activity log (activity_log.h).
+    // An activity log line (activity_log.h) of the action under way: appended
+    // when the action stands, dropped with it.
     void log(const std::string& event);
+    // An activity log line appended at once.
+    void log_now(const std::string& event);
 
     // Writes the report on record n with the failure text and the 128 bytes
     // of the buffer to quorvel.er1, takes the copy quorvel.er2 when none
@@ -263,6 +267,7 @@ private:
     HeaderRecord header_ {};
     RecordCache cache_;
     std::map<int, std::array<char, k_record_size>> held_; // the action's records, by number
+    std::vector<std::string> held_lines_;                 // the action's log lines, whole
     int units_ = 0;
     int journal_fd_ = -1; // the journal this store made, open until the file closes
     std::string journal_path_;

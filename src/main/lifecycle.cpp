@@ -39,20 +39,20 @@ void tell_caller(std::string_view text) { terminal::put_text(text); }
 
 void log_visit_start() {
     visit.visit_logged = true;
-    visit_store().log(visit.door.remote ? "visit start" : "visit start (local)");
+    visit_store().log_now(visit.door.remote ? "visit start" : "visit start (local)");
 }
 
 void log_visit_end(int exit_code) {
     if (!visit.visit_logged) return;
     visit.visit_logged = false;
-    visit_store().log(format("visit end, exit code %d", exit_code));
+    visit_store().log_now(format("visit end, exit code %d", exit_code));
 }
 
 void end_stopped_visit(const VisitStop& stop) {
     tell_caller(stop.text);
     int exit_code = stop.exit_code;
-    // What was written outside an action stands before the visit's end; a
-    // write that fails now ends the visit with its own stop.
+    // What was written outside an action stands, its log lines before the
+    // visit's end; a write that fails now ends the visit with its own stop.
     try {
         visit_store().commit();
     } catch (const VisitStop& failed) {

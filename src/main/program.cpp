@@ -145,7 +145,7 @@ void find_caller() {
     main_menu();
     terminal::charge_visit_time();
     players::offer_to_stay_listed();
-    store.commit(); // before the visit's end
+    store.commit(); // its log lines before the visit's end
     log_visit_end(0);
     visit_end();
     platform::exit_process(0);
