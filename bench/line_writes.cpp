@@ -110,7 +110,7 @@ int main() {
         drain(line.master());
     });
     Written before = written();
-    terminal::menu_select({"A  A first item", "B  A second item", "Q  Quit"}, terminal::k_cleared_screen);
+    terminal::menu_select({"A  A first item", "B  A second item", "Q  Quit"}, terminal::MenuShow::cleared_screen);
     Written after = written();
     caller.join();
     report("a menu on a cleared screen", before, after);

@@ -88,7 +88,7 @@ bool callers_turn() {
 void games_menu() {
     char key = 0;
     while (key != 'Q') {
-        key = terminal::menu_select(k_games_menu, terminal::k_redraw_items);
+        key = terminal::menu_select(k_games_menu, terminal::MenuShow::redraw_items);
         switch (key) {
         case 'Y': list_games(GameScope::own); break;
         case 'A': list_games(GameScope::all); break;

@@ -106,7 +106,7 @@ void take_turns_now() {
         if (!holds_game(slot)) continue;
         datafile::read_game(visit_store(), slot, visit.current_game);
         if (!waits_for_caller()) continue;
-        if (!offered && terminal::menu_select(k_take_turn_menu, terminal::k_redraw_items) == 'Q') return;
+        if (!offered && terminal::menu_select(k_take_turn_menu, terminal::MenuShow::redraw_items) == 'Q') return;
         offered = true;
         load_view(visit.view, visit.current_game.board);
         select_game(true);

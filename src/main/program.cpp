@@ -135,8 +135,8 @@ void find_caller() {
     terminal::show_time_line();
     terminal::clear_text_lines();
     terminal::flush_input();
-    if (visit.new_player || notes::bulletin_status() == notes::k_new_bulletin)
-        notes::show_file(notes::k_at_start, notes::k_bulletin_file);
+    if (visit.new_player || notes::bulletin_status() == notes::Bulletin::new_one)
+        notes::show_file(notes::Shown::at_start, notes::k_bulletin_file);
     door::show_file_error_notice();
     checkers::report_finished_games();
     players::answer_challenges();

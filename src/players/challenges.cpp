@@ -139,7 +139,7 @@ void read_challenge(int n, ChallengeRecord& challenge) {
 void challenges_menu() {
     char key = 0;
     while (key != 'Q') {
-        key = terminal::menu_select(k_challenges_menu, terminal::k_redraw_items);
+        key = terminal::menu_select(k_challenges_menu, terminal::MenuShow::redraw_items);
         if (key == 'Y') list_challenges(ChallengeList::yours);
         if (key == 'A') list_challenges(ChallengeList::all);
         if (key == 'C') issue_challenge();
@@ -184,7 +184,7 @@ void issue_challenge() {
         return;
     }
 
-    switch (terminal::menu_select(k_colour_menu, terminal::k_redraw_items)) {
+    switch (terminal::menu_select(k_colour_menu, terminal::MenuShow::redraw_items)) {
     case 'B': challenge.colour_choice = 'a'; break;
     case 'R': challenge.colour_choice = 'b'; break;
     case 'C': challenge.colour_choice = 'c'; break;

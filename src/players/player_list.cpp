@@ -53,7 +53,7 @@ void show_row(int row, const PlayerRecord& player) {
 void players_menu() {
     char key = 0;
     while (key != 'Q') {
-        key = terminal::menu_select(k_players_menu, terminal::k_redraw_items);
+        key = terminal::menu_select(k_players_menu, terminal::MenuShow::redraw_items);
         if (key == 'Y') list_players(k_own_row);
         if (key == 'A') list_players(k_all_players);
     }

@@ -50,7 +50,7 @@ void show_port(unsigned base, int irq, const char* question) {
 void sysop_menu() {
     char key = 0;
     while (key != 'Q') {
-        key = terminal::menu_select(k_sysop_menu, terminal::k_redraw_items);
+        key = terminal::menu_select(k_sysop_menu, terminal::MenuShow::redraw_items);
         switch (key) {
         case 'C': set_comm_port(); break;
         case 'D': delete_player(); break;

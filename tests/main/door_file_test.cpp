@@ -342,23 +342,29 @@ TEST(DoorFile, AcceptsEveryKindOfLineEnd) {
 TEST(DoorFile, DamagedFilesGiveZerosAndShortNames) {
     std::string binary = "7\r\n";
     for (int i = 0; i < 2000; ++i) binary += static_cast<char>((i * 37) & 0xFF);
-    const std::pair<const char*, std::string> cases[] = {
-        {"three lines", "7\r\nAnn\r\n1"},
-        {"binary", binary},
-        {"name of 200", "7\r\n" + std::string(200, 'N') + "\r\n"},
-        {"many short lines", "7" + std::string(1500, '\n')},
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string name; // the name field's first 87 bytes
     };
-    for (const auto& [what, bytes] : cases) {
-        DoorInfo info = read(bytes);
-        EXPECT_EQ(info.user_number, 7) << what;
-        EXPECT_LE(std::strlen(info.user_name), 87u) << what;
-        if (std::string(what) != "binary") {
-            EXPECT_EQ(info.screen_width, 0) << what;
-            EXPECT_EQ(info.com_port, 0) << what;
+    const Case cases[] = {
+        {"three lines", "7\r\nAnn\r\n1", "Ann"},
+        // Its second line starts with a NUL, where a name ends.
+        {"binary", binary, ""},
+        {"name of 200", "7\r\n" + std::string(200, 'N') + "\r\n", std::string(87, 'N')},
+        {"many short lines", "7" + std::string(1500, '\n'), ""},
+    };
+    for (const Case& c : cases) {
+        DoorInfo info = read(c.bytes);
+        EXPECT_EQ(info.user_number, 7) << c.what;
+        const std::string field(info.user_name, sizeof info.user_name);
+        EXPECT_EQ(field.substr(0, 87), c.name + std::string(87 - c.name.size(), '\0')) << c.what;
+        EXPECT_EQ(field.back(), '\0') << c.what << ": the name ends in the field";
+        if (std::string(c.what) != "binary") {
+            EXPECT_EQ(info.screen_width, 0) << c.what;
+            EXPECT_EQ(info.com_port, 0) << c.what;
         }
     }
-    EXPECT_STREQ(read("7\r\nAnn\r\n1").user_name, "Ann");
-    EXPECT_EQ(std::strlen(read("7\r\n" + std::string(200, 'N') + "\r\n").user_name), 87u);
 }
 
 TEST(DoorFile, ChainTxtLinesBeyondTheFirst1024BytesAreNotSeen) {
