@@ -50,10 +50,12 @@ TEST_F(Busy, ASecondCopyWaitsThenSaysTheGameIsBusy) {
     Pty line;
     make_raw(line.slave());
     const std::string mode_before = terminal_mode(console.slave());
+    // Its clock runs a hundred times as fast: the ten seconds it waits, a
+    // dot for each, take a tenth of one.
     ProgramProcess program(dir.file("quorvel"), {dir.file("chain.txt")}, console,
-                           {{"QUORVEL_COM1", line.slave_name()}});
-    line.read_until("Waiting for another node", 3000);
-    EXPECT_EQ(program.wait(1000), -1) << "it waits for the file";
+                           {{"QUORVEL_COM1", line.slave_name()},
+                            {"LD_PRELOAD", QUORVEL_LIBFAKETIME},
+                            {"FAKETIME", "+0 x100"}});
     EXPECT_EQ(program.wait(15000), 0);
     console.drain();
     line.drain();
@@ -61,7 +63,7 @@ TEST_F(Busy, ASecondCopyWaitsThenSaysTheGameIsBusy) {
     for (Pty* side : {&line, &console}) {
         Screen screen(25, 80);
         screen.feed(side->received());
-        const int waiting = screen.find_row("Waiting for another node to finish with Quorvel ...");
+        const int waiting = screen.find_row("Waiting for another node to finish with Quorvel " + std::string(10, '.'));
         const int row = screen.find_row("Quorvel is being played on another node.");
         ASSERT_NE(waiting, 0) << screen.dump();
         ASSERT_GT(row, waiting) << screen.dump();
