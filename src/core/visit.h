@@ -68,7 +68,6 @@ struct Visit {
     // "cp437"); empty when QUORVEL_CHARSET decides.
     std::string line_charset;
     PlayerRecord caller_record {};
-    PlayerRecord lookup_record {}; // another player, as find_player found him
     bool new_player = false;
     bool show_slot_counts = false; // the statistics box also counts games and challenges
     // The visit's clock: the wall time for charging and stamps, the

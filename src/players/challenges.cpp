@@ -94,7 +94,7 @@ void clear_challenge_slots(PlayerRecord& player, std::uint16_t slot) {
 // 'N' or 'Q'. A challengee who has no record any more is shown by the name
 // the challenge keeps, and only the caller's slots are cleared.
 char offer_retraction(const ChallengeRecord& challenge) {
-    PlayerRecord& challengee = visit.lookup_record;
+    PlayerRecord challengee {};
     const bool found = datafile::find_player_by_number(visit_store(), challenge.challengee, challengee);
     if (found)
         show_player_stats(challengee);
@@ -160,7 +160,7 @@ void issue_challenge() {
                                        "('?' for a list of players)"},
                                       [] { list_players(k_all_players); });
     if (name.empty()) return;
-    PlayerRecord& challengee = visit.lookup_record;
+    PlayerRecord challengee {};
     const int found = find_player(0, name, challengee, "Challenge (Y/N/Q)", 0);
     if (found == 0) {
         show_message({"", "Sorry, there is no", name, "currently playing check!"});

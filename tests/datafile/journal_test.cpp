@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "core/visit_stop.h"
 #include "data_file_fixture.h"
 #include "datafile/journal.h"
 #include "datafile/store.h"
@@ -221,6 +222,23 @@ TEST_F(Journal, AUnitEndsNoActionAtItsPromptsAndFallsWhenTheVisitEndsInside) {
         visit_store().close(); // the visit ends inside the unit
     }
     EXPECT_EQ(record_at<PlayerRecord>(dir.read("QUORVEL.DAT"), 2).games_lost, 0);
+    EXPECT_FALSE(dir.exists("quorvel.jnl"));
+
+    ASSERT_EQ(run([] { door::open_visit_store(); }), -1);
+    PlayerRecord third;
+    const int code = run([&] {
+        visit_store().read(3, third);
+        third.games_drawn = 2;
+        visit_store().write(3, third);
+        Store::Action unit(visit_store());
+        bob.games_lost = 4;
+        visit_store().write(2, bob);
+        stop_visit("", 100); // the caller's line drops inside the unit
+    });
+    EXPECT_EQ(code, 100);
+    const std::string after = dir.read("QUORVEL.DAT");
+    EXPECT_EQ(record_at<PlayerRecord>(after, 2).games_lost, 0) << "the stop unwound the unit";
+    EXPECT_EQ(record_at<PlayerRecord>(after, 3).games_drawn, 0) << "and the action it belonged to fell whole";
     EXPECT_FALSE(dir.exists("quorvel.jnl"));
 }
 

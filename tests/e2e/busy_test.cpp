@@ -87,9 +87,11 @@ TEST_F(Busy, AFileFreedWithinTheWaitLetsTheVisitGoOn) {
 }
 
 TEST_F(Busy, TheSysopsCommandsSayBusyAndExitWith3) {
+    // Each waits two seconds of a clock that runs a hundred times as fast.
+    const std::string fast_clock = std::string("LD_PRELOAD=") + QUORVEL_LIBFAKETIME + " FAKETIME='+0 x100'";
     for (const char* command : {"check", "repair", "dump", "dump --json", "export"}) {
         std::string output;
-        EXPECT_EQ(run_sysop_command(dir, command, output), 3) << command << "\n" << output;
+        EXPECT_EQ(run_sysop_command(dir, command, output, fast_clock), 3) << command << "\n" << output;
         EXPECT_NE(output.find("busy"), std::string::npos) << command << "\n" << output;
         EXPECT_EQ(dir.read("QUORVEL.DAT"), bytes_of(default_header()));
     }
