@@ -41,8 +41,14 @@ std::string activity_line(const DoorInfo* door, const std::string& event) {
 
 void Store::log(const std::string& event) { held_lines_.push_back(activity_line(worker.door, event)); }
 
-void Store::log_now(const std::string& event) {
-    platform::append_file(file_path(k_activity_log_name), activity_line(worker.door, event));
+void Store::log_now(const std::string& event) { append_log(activity_line(worker.door, event)); }
+
+void Store::append_log(const std::string& line) {
+    const std::string path = file_path(k_activity_log_name);
+    if (!platform::append_file(path, line) && !log_refused_ && platform::entry_kind(path) == platform::Entry::other) {
+        log_refused_ = true; // said once, not at every event
+        log_line(format("%s is a symbolic link or no regular file: not followed, nothing written to it", path.c_str()));
+    }
 }
 
 void log_player_event(Store& store, const std::string& what, int user_number, const char* name) {

@@ -15,7 +15,6 @@
 #include "core/format.h"
 #include "core/records.h"
 #include "core/visit_stop.h"
-#include "datafile/activity_log.h"
 #include "datafile/store.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -92,6 +91,10 @@ Reading classify(std::string bytes, const std::string& data_name, std::uint32_t 
         return j;
     }
     const std::int64_t length = get64(b, 16);
+    if (length < 0 || length > k_longest_data_file) {
+        j.found = JournalFound::too_long;
+        return j;
+    }
     for (std::uint32_t i = 0; i < entries; ++i) {
         const std::size_t at = k_journal_header_size + i * std::size_t {k_journal_entry_size};
         const auto n = static_cast<std::int32_t>(get32(b, at));
@@ -106,10 +109,27 @@ Reading classify(std::string bytes, const std::string& data_name, std::uint32_t 
 }
 
 Reading read_journal(const std::string& path, const std::string& data_name, std::uint32_t data_stamp) {
-    if (!platform::is_regular_file(path)) return {};
+    switch (platform::entry_kind(path)) {
+    case platform::Entry::none: return {};
+    case platform::Entry::other: return {JournalFound::not_plain, "", 0};
+    case platform::Entry::regular: break;
+    }
     std::string bytes;
-    if (!platform::read_file(path, bytes, k_journal_size_limit)) bytes.clear();
+    if (!platform::read_plain_file(path, bytes, k_journal_size_limit)) bytes.clear();
     return classify(std::move(bytes), data_name, data_stamp);
+}
+
+constexpr char k_cleared_header[k_journal_header_size] = {};
+
+// Removes a journal the start has dealt with; one this user may not remove
+// is made harmless by clearing its header.
+void remove_journal(const std::string& path) {
+    if (platform::remove_file(path) == 0) return;
+    const int fd = platform::open_read_write(path);
+    if (fd < 0) return;
+    platform::write_at(fd, 0, k_cleared_header, sizeof k_cleared_header);
+    platform::sync_file(fd);
+    platform::close_file(fd);
 }
 
 } // namespace
@@ -177,8 +197,7 @@ bool Store::write_journal(const std::string& bytes) {
 }
 
 void Store::clear_journal_header() {
-    static const char zeros[k_journal_header_size] = {};
-    if (journal_fd_ >= 0) platform::write_at(journal_fd_, 0, zeros, sizeof zeros);
+    if (journal_fd_ >= 0) platform::write_at(journal_fd_, 0, k_cleared_header, sizeof k_cleared_header);
 }
 
 // Writes the journal's images back and gives the file its old length.
@@ -193,10 +212,10 @@ bool Store::put_images_back(const std::string& bytes) {
     return platform::truncate_file(fd_, get64(bytes, 16)) == 0 && platform::sync_file(fd_) == 0;
 }
 
-void Store::write_failed() {
+void Store::write_failed(const char* text) {
     rollback();
     unlock_after_writing();
-    fatal_error(k_write_failure);
+    fatal_error(text);
 }
 
 const void* Store::held_record(int n) const {
@@ -234,19 +253,24 @@ void Store::end_action() {
         const std::string journal = journal_bytes(platform::file_length(fd_));
         if (!write_journal(journal)) {
             clear_journal_header(); // the data file is as it was; no start needs the journal
-            write_failed();
+            if (platform::entry_kind(journal_path()) == platform::Entry::other) {
+                log_line(format("%s is a symbolic link or no regular file: not followed, nothing written",
+                                journal_path().c_str()));
+                write_failed("quorvel.jnl is a symbolic link or no regular file: refused");
+            }
+            write_failed(k_write_failure);
         }
         for (const auto& [n, image] : held_) {
             if (platform::write_at(fd_, static_cast<std::int64_t>(n) * k_record_size, image.data(), k_record_size) !=
                 k_record_size) {
                 if (put_images_back(journal)) clear_journal_header(); // else the next start rolls it back
-                write_failed();
+                write_failed(k_write_failure);
             }
             cache_.wrote(n, image.data());
         }
         if (platform::sync_file(fd_) != 0) {
             if (put_images_back(journal)) clear_journal_header();
-            write_failed();
+            write_failed(k_write_failure);
         }
         clear_journal_header();
         held_.clear();
@@ -255,7 +279,7 @@ void Store::end_action() {
     // The action stands: its log lines follow it.
     std::vector<std::string> lines;
     lines.swap(held_lines_);
-    for (const std::string& line : lines) platform::append_file(file_path(k_activity_log_name), line);
+    for (const std::string& line : lines) append_log(line);
 }
 
 void Store::commit() { end_action(); }
@@ -332,6 +356,19 @@ void Store::recover_journal() {
     case JournalFound::past_end:
         log_line(format("quorvel.jnl names record %d, past the end of the data file: removed, not applied", j.record));
         break;
+    case JournalFound::not_plain:
+        log_line("quorvel.jnl is a symbolic link or no regular file: not followed, removed");
+        break;
+    case JournalFound::too_long: {
+        const std::string aside = file_path(k_rejected_journal_name);
+        const bool kept = platform::replace_file(path, aside);
+        log_line(format("quorvel.jnl claims a data file of %lld bytes, more than one can hold (%d records): not "
+                        "applied, %s",
+                        static_cast<long long>(get64(j.bytes, 16)), k_highest_record + 1,
+                        kept ? format("kept as %s", aside.c_str()).c_str() : "removed"));
+        if (kept) return;
+        break;
+    }
     case JournalFound::newer:
         log_line("quorvel.jnl was written by a newer version of Quorvel: left alone");
         fatal_error("quorvel.jnl was written by a newer version of Quorvel");
@@ -342,7 +379,7 @@ void Store::recover_journal() {
                         static_cast<long long>(get64(j.bytes, 16))));
         break;
     }
-    platform::remove_file(path);
+    remove_journal(path);
 }
 
 Rollback rolled_back(const std::string& journal, const std::string& data, const std::string& data_name) {

@@ -45,8 +45,14 @@ constexpr std::int64_t k_action_lock_offset = std::int64_t {1} << 40;
 
 // What a journal beside the data file is: none; one whose action stood
 // (cleared) or never completed; one of a newer version; one for another
-// file; one naming a record past the file's old length; a hot one.
-enum class JournalFound { absent, cleared, incomplete, newer, foreign, past_end, hot };
+// file; one naming a record past the file's old length; one whose length is
+// more than a data file can hold (no program writes it: it is kept aside,
+// never applied); a symbolic link or no regular file, never followed; a hot
+// one.
+enum class JournalFound { absent, cleared, incomplete, newer, foreign, past_end, too_long, not_plain, hot };
+constexpr const char* k_rejected_journal_name = "quorvel.jnl.rejected";
+// The longest data file: every record number taken.
+constexpr std::int64_t k_longest_data_file = (std::int64_t {k_highest_record} + 1) * k_record_size;
 
 // The data file as the rollback of a start will leave it, from the bytes of
 // the journal and of the file (named `data_name`, as the journal names it):

@@ -35,11 +35,36 @@ std::string program_file_path(const std::string& program_path, const std::string
     return platform::find_file(platform::program_directory(program_path), name);
 }
 
+namespace {
+
+struct TextFile {
+    std::string path; // "" for none
+    bool installed = false;
+};
+
+TextFile find_text_file(const std::string& program_path, const std::string& name) {
+    const std::string own = platform::own_directory(program_path);
+    const std::string data = platform::program_directory(program_path);
+    if (data != own) {
+        const std::string path = platform::find_file(data, name);
+        if (platform::entry_kind(path) == platform::Entry::regular) return {path, false};
+    }
+    const std::string installed = platform::find_file(own, name);
+    return platform::is_regular_file(installed) ? TextFile {installed, true} : TextFile {};
+}
+
+} // namespace
+
 std::string program_text_path(const std::string& program_path, const std::string& name) {
-    std::string path = program_file_path(program_path, name);
-    if (platform::is_regular_file(path)) return path;
-    std::string installed = platform::find_file(platform::own_directory(program_path), name);
-    return platform::is_regular_file(installed) ? installed : path;
+    return find_text_file(program_path, name).path;
+}
+
+bool read_program_text(const std::string& program_path, const std::string& name, std::string& content,
+                       std::size_t limit) {
+    const TextFile file = find_text_file(program_path, name);
+    if (file.path.empty()) return false;
+    return file.installed ? platform::read_file(file.path, content, limit)
+                          : platform::read_plain_file(file.path, content, limit);
 }
 
 ListWalk::ListWalk(Store& store) : store_(store), limit_(store.record_count()) {}
@@ -139,7 +164,9 @@ bool Store::create(const std::string& path, Access access) {
     }
     switch (platform::place_file(temporary, path)) {
     case platform::Placed::placed:
-        platform::sync_directory(directory_);
+        // Until its directory is durable the name may yet be lost: a file
+        // whose name may vanish is no place for a visit's actions.
+        if (platform::sync_directory(directory_) != 0) break;
         return true;
     case platform::Placed::already_there:
         close();
@@ -160,9 +187,13 @@ bool Store::open(const std::string& program_path, Access access, const WaitNotic
         fd_ = platform::open_read_write(path);
         if (fd_ < 0) {
             const std::string reason = platform::last_error_text();
+            const platform::Entry entry = platform::entry_kind(path);
+            if (entry == platform::Entry::other)
+                log_line(format("%s is a symbolic link or no regular file: not followed, nothing written",
+                                path.c_str()));
             // The usual mistake when nodes run as different users: the file
             // is there, but not for this one.
-            if (platform::file_time(path) >= 0)
+            if (entry != platform::Entry::none)
                 stop(format("Data file %s can't be opened for reading and writing: %s\r\n", path.c_str(),
                             reason.c_str()),
                      255);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -28,10 +29,16 @@ constexpr const char* k_data_file_name = "QUORVEL.DAT";
 // The program's directory (that of argument 0, or QUORVEL_DIR) followed by
 // the name, found whatever its case.
 std::string program_file_path(const std::string& program_path, const std::string& name);
-// A file the program only reads (a help file, the bulletin): the one in the
-// program's directory, else the one installed beside the program when
-// QUORVEL_DIR names another directory for the data.
+// A file the program only reads (a help file, the bulletin): a regular file
+// of the name in the program's directory when QUORVEL_DIR names another
+// directory for the data (a link there is not followed: another node's user
+// may have put it there), else the one installed beside the program, which
+// is the sysop's and may be a link; "" when there is neither.
 std::string program_text_path(const std::string& program_path, const std::string& name);
+// Reads at most `limit` bytes of that file, the data directory's copy
+// without following a link; false when there is none.
+bool read_program_text(const std::string& program_path, const std::string& name, std::string& content,
+                       std::size_t limit);
 
 // A normal visit holds the file alone from open to close (the visit lock):
 // while another copy of the program has it, the open tells the caller that
@@ -217,8 +224,11 @@ public:
     void unlock_after_writing();
     bool lock_for_reading(std::int64_t wait_ms);
     // Under the visit lock and the action lock, before anything reads the
-    // file: rolls a hot journal back, removes any other, and logs what it
-    // did. A journal of a newer version is left alone and ends the visit.
+    // file: rolls a hot journal back, removes any other (one too long is
+    // renamed to quorvel.jnl.rejected instead), and logs what it did. A
+    // journal that cannot be removed (a sticky folder, another user's file)
+    // has its header cleared instead, so that no later start rolls it back
+    // again. A journal of a newer version is left alone and ends the visit.
     void recover_journal();
     // A hot journal (or one this version cannot read) lies beside the file.
     bool journal_is_hot();
@@ -255,10 +265,11 @@ private:
     bool write_journal(const std::string& bytes);
     void clear_journal_header();
     bool put_images_back(const std::string& bytes);
-    [[noreturn]] void write_failed();
+    [[noreturn]] void write_failed(const char* text);
     std::string journal_bytes(std::int64_t length);
     std::string journal_path() const;
     std::string data_file_name() const;
+    void append_log(const std::string& line); // to the activity log (activity_log.cpp)
     std::uint32_t data_file_stamp();
 
     int fd_ = -1;
@@ -269,6 +280,7 @@ private:
     std::map<int, std::array<char, k_record_size>> held_; // the action's records, by number
     std::vector<std::string> held_lines_;                 // the action's log lines, whole
     int units_ = 0;
+    bool log_refused_ = false; // quorvel.log is no regular file, and quorvel.er1 says so
     int journal_fd_ = -1; // the journal this store made, open until the file closes
     std::string journal_path_;
 };

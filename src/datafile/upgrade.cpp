@@ -72,12 +72,14 @@ void renumber_games(Store& store) {
 void upgrade_data_file(Store& store) {
     Store::Action whole(store); // a file is upgraded all at once or not at all
     HeaderRecord& header = store.header();
+    // The lists first: every record written afterwards passes the record
+    // checks, whatever links an older release left in it.
+    if (header.file_version < k_current_version) rebuild_lists(store);
     if (header.file_version < k_version_with_pieces) set_standard_pieces(store);
     if (header.file_version < k_version_with_port) {
         header.comm_base = 0;
         header.comm_irq = 0;
     }
-    if (header.file_version < k_current_version) rebuild_lists(store);
     renumber_games(store);
     header.file_version = k_current_version;
     header.upgrade_pending = 0;

@@ -314,6 +314,16 @@ std::vector<Fault> find_faults(const DataImage& image) {
     if (image.count() == 0)
         return {{0, format("the file holds no header: it is %zu bytes long, a header takes %d", image.bytes.size(),
                            k_record_size)}};
+    if (image.count() > k_numbered_records) {
+        std::vector<Fault> faults = {
+            {0, format("the file holds %d records, more than the %d that record numbers can name: records %d to %d "
+                       "are reached by nothing",
+                       image.count(), k_numbered_records, k_numbered_records, image.count() - 1)}};
+        DataImage numbered;
+        numbered.bytes = image.bytes.substr(0, static_cast<std::size_t>(k_numbered_records) * k_record_size);
+        for (Fault& fault : find_faults(numbered)) faults.push_back(std::move(fault));
+        return faults;
+    }
     Checker checker(image);
     checker.check_header();
     checker.check_records();

@@ -1,5 +1,6 @@
 // The command line of the sysop's commands and the commands that only look:
-// check, dump, export and log; repair and site have files of their own.
+// check, dump, export and log; repair, backup and site have files of their
+// own.
 #include "tools/commands.h"
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "datafile/journal.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "tools/backup.h"
 #include "tools/check_file.h"
 #include "tools/dump.h"
 #include "tools/log_tail.h"
@@ -38,14 +40,6 @@ std::string plain_lines(const std::string& text) {
     return lines;
 }
 
-constexpr const char* k_usage =
-    "usage: quorvel check [--dir DIR]\n"
-    "       quorvel repair [--dir DIR]\n"
-    "       quorvel dump [--json] [--dir DIR]\n"
-    "       quorvel export [GAME] [--finished] [--site NAME] [--dir DIR]\n"
-    "       quorvel log [--tail N] [--dir DIR]\n"
-    "       quorvel site [--if-changed] [--site NAME] [--dir DIR] OUTDIR\n";
-
 struct Options {
     std::string command;
     std::string dir;
@@ -54,7 +48,7 @@ struct Options {
     std::string site;
     int game = 0;   // export: one game by number, 0 for all
     int tail = 10;  // log: lines
-    std::string outdir;      // site: the folder to write
+    std::string outdir;      // site: the folder to write; backup: the copy to write
     bool if_changed = false; // site: only when the data file has changed
 };
 
@@ -81,9 +75,16 @@ bool parse(const std::vector<std::string>& words, Options& options, std::string&
             options.site = words[++i];
         } else if (word == "--if-changed" && options.command == "site") {
             options.if_changed = true;
-        } else if (options.command == "site" && options.outdir.empty() && !word.empty() && word[0] != '-') {
+        } else if ((options.command == "site" || options.command == "backup") && options.outdir.empty() &&
+                   !word.empty() && word[0] != '-') {
             options.outdir = word;
-        } else if (word == "--tail" && has_value && options.command == "log" && is_number(words[i + 1])) {
+        } else if (word == "--tail" && options.command == "log") {
+            if (!has_value || !is_number(words[i + 1])) {
+                error = has_value ? format("quorvel log: --tail wants a number of lines, not \"%s\"\n",
+                                           words[i + 1].c_str())
+                                  : "quorvel log: --tail wants a number of lines\n";
+                return false;
+            }
             options.tail = std::atoi(words[++i].c_str());
         } else if (options.command == "export" && options.game == 0 && is_number(word) && std::atoi(word.c_str()) > 0) {
             options.game = std::atoi(word.c_str());
@@ -94,6 +95,10 @@ bool parse(const std::vector<std::string>& words, Options& options, std::string&
     }
     if (options.command == "site" && options.outdir.empty()) {
         error = "quorvel site: name the folder to write the site to\n";
+        return false;
+    }
+    if (options.command == "backup" && options.outdir.empty()) {
+        error = "quorvel backup: name the file (or folder) to copy the data file to\n";
         return false;
     }
     return true;
@@ -116,17 +121,25 @@ bool open_to_look(const std::string& directory, LockedFile& file, ToolOutput& ou
     return true;
 }
 
-int check(const std::string& directory, ToolOutput& output) {
+int check(const std::string& directory, const Options&, ToolOutput& output) {
     LockedFile file;
     const Opened opened = open_locked(directory, false, file);
     if (opened != Opened::opened) {
         output.err += opened_text(opened, file.path);
         return opened_exit_code(opened);
     }
+    const std::string journal = platform::find_file(directory, datafile::k_journal_name);
     if (file.journal_hot)
         output.out += format("%s: holds an interrupted action, which the next visit (or \"quorvel repair\") rolls "
                              "back; what follows is the file as it will be then\n",
-                             platform::find_file(directory, datafile::k_journal_name).c_str());
+                             journal.c_str());
+    if (file.journal == datafile::JournalFound::too_long)
+        output.out += format("%s: claims a data file longer than one can be, so no program wrote it: the next visit "
+                             "does not apply it and keeps it as %s\n",
+                             journal.c_str(), datafile::k_rejected_journal_name);
+    if (file.journal == datafile::JournalFound::not_plain)
+        output.out += format("%s: a symbolic link or no regular file: not followed, and the next visit removes it\n",
+                             journal.c_str());
     const std::vector<Fault> faults = find_faults(file.image);
     for (const Fault& fault : faults) output.out += fault.text + "\n";
     if (faults.empty()) {
@@ -143,12 +156,12 @@ int check(const std::string& directory, ToolOutput& output) {
     return k_exit_damaged;
 }
 
-int dump(const std::string& directory, bool json, ToolOutput& output) {
+int dump(const std::string& directory, const Options& options, ToolOutput& output) {
     LockedFile file;
     int code = k_exit_sound;
     if (!open_to_look(directory, file, output, code)) return code;
     const auto document = dump_document(file.image);
-    output.out += json ? json_text(document) : plain_text(document);
+    output.out += options.json ? json_text(document) : plain_text(document);
     return k_exit_sound;
 }
 
@@ -185,10 +198,14 @@ int export_games(const std::string& directory, const Options& options, ToolOutpu
     return k_exit_sound;
 }
 
-int log_lines(const std::string& directory, int tail, ToolOutput& output) {
+int log_lines(const std::string& directory, const Options& options, ToolOutput& output) {
     const std::string path = platform::find_file(directory, datafile::k_activity_log_name);
     std::string lines;
-    if (!last_lines(path, tail, lines)) {
+    if (platform::entry_kind(path) == platform::Entry::other) {
+        output.err += format("%s: a symbolic link or no regular file, which is not followed\n", path.c_str());
+        return k_exit_usage;
+    }
+    if (!last_lines(path, options.tail, lines)) {
         output.err += format("%s: there is no activity log yet\n", path.c_str());
         return k_exit_usage;
     }
@@ -196,28 +213,71 @@ int log_lines(const std::string& directory, int tail, ToolOutput& output) {
     return k_exit_sound;
 }
 
+int repair_file(const std::string& directory, const Options&, ToolOutput& output) {
+    return repair(directory, output.out, output.err);
+}
+
+int backup_file(const std::string& directory, const Options& options, ToolOutput& output) {
+    return backup(directory, options.outdir, output.out, output.err);
+}
+
+int site(const std::string& directory, const Options& options, ToolOutput& output) {
+    return write_site({directory, options.outdir, options.site, options.if_changed}, output.out, output.err);
+}
+
+// The sysop's commands: the usage and the unknown-command message list them
+// in this order.
+struct Command {
+    const char* name;
+    const char* arguments; // its usage after "quorvel NAME"
+    int (*run)(const std::string& directory, const Options& options, ToolOutput& output);
+};
+
+constexpr Command k_commands[] = {
+    {"check", "[--dir DIR]", check},
+    {"repair", "[--dir DIR]", repair_file},
+    {"backup", "[--dir DIR] DEST", backup_file},
+    {"dump", "[--json] [--dir DIR]", dump},
+    {"export", "[GAME] [--finished] [--site NAME] [--dir DIR]", export_games},
+    {"log", "[--tail N] [--dir DIR]", log_lines},
+    {"site", "[--if-changed] [--site NAME] [--dir DIR] OUTDIR", site},
+};
+
+const Command* command_named(const std::string& word) {
+    for (const Command& command : k_commands)
+        if (word == command.name) return &command;
+    return nullptr;
+}
+
+std::string usage() {
+    std::string text;
+    for (const Command& command : k_commands)
+        text += format("%s quorvel %s %s\n", text.empty() ? "usage:" : "      ", command.name, command.arguments);
+    return text;
+}
+
 } // namespace
 
-bool is_tool_command(const std::string& word) {
-    return word == "check" || word == "repair" || word == "dump" || word == "export" || word == "log" ||
-           word == "site";
+bool is_tool_command(const std::string& word) { return command_named(word) != nullptr; }
+
+std::string unknown_command_text(const std::string& word) {
+    return format("unknown command or door file: %s\n", word.c_str()) + usage() +
+           "   or: quorvel DOORFILE, a visit (quorvel --help says more)\n";
 }
 
 int run_tool(const std::vector<std::string>& words, const std::string& program_path, ToolOutput& output) {
     Options options;
     std::string error;
-    if (!parse(words, options, error)) {
-        output.err += error + k_usage;
+    const Command* command = command_named(words.at(0));
+    if (!command) {
+        output.err += unknown_command_text(words.at(0));
         return k_exit_usage;
     }
-    const std::string directory = tool_directory(options.dir, program_path);
-    if (options.command == "check") return check(directory, output);
-    if (options.command == "repair") return repair(directory, output.out, output.err);
-    if (options.command == "dump") return dump(directory, options.json, output);
-    if (options.command == "export") return export_games(directory, options, output);
-    if (options.command == "site")
-        return write_site({directory, options.outdir, options.site, options.if_changed}, output.out, output.err);
-    return log_lines(directory, options.tail, output);
+    if (!parse(words, options, error)) {
+        output.err += error + usage();
+        return k_exit_usage;
+    }
+    return command->run(tool_directory(options.dir, program_path), options, output);
 }
 
 void run_tool_command(int argc, const char* const* argv) {

@@ -85,8 +85,10 @@ ordered_json challenge(int n, const ChallengeRecord& c) {
             {"challengee", {{"user_number", c.challengee}, {"name", text_value(c.challengee_name, sizeof c.challengee_name)}}},
             {"colours", colour_text(c.colour_choice)},
             {"answer", answer},
-            {"issued", time_value(c.stamp_time)},
-            {"answered", time_value(c.answer_time)},
+            // The door stamps a challenge again when it is answered, so only
+            // an open one still holds the time it was issued.
+            {"issued", c.answer == 0 ? time_value(c.stamp_time) : nullptr},
+            {"answered", c.answer == 0 ? nullptr : time_value(c.answer_time)},
             {"game_record", c.game_record}};
 }
 

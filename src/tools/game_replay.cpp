@@ -3,6 +3,7 @@
 #include "tools/game_replay.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "checkers/rules.h"
 
@@ -50,6 +51,26 @@ bool play_stored_move(const MoveEntry& move, std::size_t index, Board& board) {
     if (black) std::reverse(next, next + k_squares);
     if (legal) std::copy(next, next + k_squares, board);
     return legal;
+}
+
+bool capture_stopped_short(const Board& before, const MoveEntry& move, std::size_t index) {
+    int last = move.landing_squares[0];
+    if (!on_board(move.start_square) || !on_board(last) || std::abs(row_of(last) - row_of(move.start_square)) != 2)
+        return false; // no capture
+    for (int step = 1; step < k_max_steps && move.landing_squares[step] != 0; ++step) last = move.landing_squares[step];
+    Board after;
+    std::copy(before, before + k_squares, after);
+    if (!play_stored_move(move, index, after)) return false;
+    if (kind_of(after[last]) != kind_of(before[move.start_square])) return false; // crowned: the move ends there
+    const bool black = index % 2 == 0;
+    if (black) {
+        std::reverse(after, after + k_squares);
+        last = k_squares - 1 - last;
+    }
+    const int* jumps = kind_of(after[last]) == KIND_KING ? k_king_jumps : k_man_jumps;
+    for (; *jumps != 0; ++jumps)
+        if (classify_step(after, last, last + *jumps, true) > 0) return true;
+    return false;
 }
 
 } // namespace quorvel::tools

@@ -17,6 +17,7 @@
 #include "datafile/store.h"
 #include "datafile/upgrade.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "tools/check_file.h"
 #include "tools/game_replay.h"
 #include "tools/tool_access.h"
@@ -205,17 +206,25 @@ void Mender::mend_history(int n, GameRecord& game) {
         if (game.result == checkers::k_result_running || !to_move_valid) game.to_move = kept % 2 == 0 ? 'B' : 'R';
     }
     const char* side = game.to_move == 'B' ? "black" : "red";
+    // A finished game has no turn to take: what changes is what its replay,
+    // its board and its PDN show.
+    const bool finished = game.result != checkers::k_result_running;
+    const std::string lost = kept == 0 ? format("moves 1 to %d are lost", count)
+                                       : format("moves %d to %d are lost", kept + 1, count);
+    const std::string after = kept == 0 ? std::string("the start position") : format("the position after move %d", kept);
     if (!broken.empty()) {
         change(format("%s: its move history broke (%s); kept its first %d of %d moves", name.c_str(), broken.c_str(),
                       kept, count),
                board_right ? format("(R)eplay shows %d moves", kept)
-                           : format("the game goes back to the position after move %d: moves %d to %d are lost, "
-                                    "and it is %s's turn",
-                                    kept, kept + 1, count, side));
+               : finished  ? format("the game keeps its result, but its replay and its PDN end at %s: %s",
+                                    after.c_str(), lost.c_str())
+                           : format("the game goes back to %s: %s, and it is %s's turn", after.c_str(), lost.c_str(),
+                                    side));
     } else if (!board_right) {
         change(format("%s: its board did not match its %d moves; set it to the position they lead to", name.c_str(),
                       kept),
-               format("the board shows the position the moves lead to, %s to move", side));
+               finished ? std::string("the game keeps its result; its final board shows the position its moves lead to")
+                        : format("the board shows the position the moves lead to, %s to move", side));
     } else if (kept > count) {
         change(format("%s: it counted %d moves, but its history holds the %d that lead to its board; counted them",
                       name.c_str(), count, kept),
@@ -225,7 +234,7 @@ void Mender::mend_history(int n, GameRecord& game) {
                "nothing");
     } else {
         change(format("%s: the side to move was no side; set it to %s", name.c_str(), side),
-               format("it is %s's turn", side));
+               finished ? std::string("nothing: the game has ended") : format("it is %s's turn", side));
     }
 }
 
@@ -303,15 +312,63 @@ void Mender::release_unreached() {
     report(notes, notes.size() == 1 ? "note line" : "note lines", "nothing: no one could read them");
 }
 
-// QUORVEL.BAK, an older one first renamed after its date.
+// The records past those a number can name, cut off, with what they held.
+void cut_to_numbered_records(DataImage& image, Mending& mending) {
+    static const char* const k_kinds[k_type_count] = {"", "player", "challenge", "game", "move record", "note line",
+                                                       "free record"};
+    int of_type[k_type_count] = {};
+    int unknown = 0;
+    std::vector<std::string> players;
+    for (int n = k_numbered_records; n < image.count(); ++n) {
+        const int t = image.type_of(n);
+        if (t <= type_header || t >= k_type_count) {
+            ++unknown;
+            continue;
+        }
+        ++of_type[t];
+        if (t == type_player && players.size() < 10) {
+            const PlayerRecord p = image.record<PlayerRecord>(n);
+            players.push_back(format("%d %s", p.user_number, field_text(p.name, sizeof p.name).c_str()));
+        }
+    }
+    std::string held;
+    auto add = [&held](int count, const std::string& what) {
+        if (count > 0) held += format("%s%d %s%s", held.empty() ? "" : ", ", count, what.c_str(), count == 1 ? "" : "s");
+    };
+    for (int t = type_player; t < k_type_count; ++t) add(of_type[t], k_kinds[t]);
+    add(unknown, "record of no known type");
+    std::string noticed = "nothing: no list, slot or chain can reach those records";
+    if (!players.empty()) {
+        noticed = "these players are gone from the game, with their scores:";
+        for (const std::string& player : players) noticed += " " + player + ";";
+        if (of_type[type_player] > 10) noticed += format(" and %d more", of_type[type_player] - 10);
+    }
+    mending.changes.push_back(
+        {format("cut the file from %d to %d records, as many as record numbers can name; records %d to %d held %s",
+                image.count(), k_numbered_records, k_numbered_records, image.count() - 1, held.c_str()),
+         noticed});
+    image.bytes.resize(static_cast<std::size_t>(k_numbered_records) * k_record_size);
+}
+
+// QUORVEL-<date>.BAK, or with -2, -3 ... after the date for the second and
+// later of one second.
+std::string dated_backup_name(const std::string& directory, std::int64_t time, int i) {
+    const std::string date = local_time_text(time, "%Y%m%d-%H%M%S", "undated");
+    return directory + (i == 1 ? format("QUORVEL-%s.BAK", date.c_str()) : format("QUORVEL-%s-%d.BAK", date.c_str(), i));
+}
+
+// QUORVEL.BAK, an older one first renamed after its date. A symbolic link
+// (or anything else that is no regular file) under that name is left alone
+// and never followed: the backup then takes a dated name of its own.
 bool make_backup(const std::string& directory, int original, const std::string& bytes, std::string& out,
                  std::string& err) {
     const std::string backup = platform::find_file(directory, k_backup_name);
-    if (platform::is_regular_file(backup)) {
-        const std::string date = local_time_text(platform::file_time(backup), "%Y%m%d-%H%M%S", "undated");
+    std::string target = directory + k_backup_name;
+    switch (platform::entry_kind(backup)) {
+    case platform::Entry::none: break;
+    case platform::Entry::regular:
         for (int i = 1;; ++i) {
-            const std::string dated =
-                directory + (i == 1 ? format("QUORVEL-%s.BAK", date.c_str()) : format("QUORVEL-%s-%d.BAK", date.c_str(), i));
+            const std::string dated = dated_backup_name(directory, platform::file_time(backup), i);
             const platform::Placed placed = platform::rename_if_new(backup, dated);
             if (placed == platform::Placed::placed) {
                 out += format("kept the older backup as %s\n", dated.c_str());
@@ -322,6 +379,12 @@ bool make_backup(const std::string& directory, int original, const std::string& 
                 return false;
             }
         }
+        break;
+    case platform::Entry::other:
+        for (int i = 1; i <= 100 && platform::entry_kind(target) != platform::Entry::none; ++i)
+            target = dated_backup_name(directory, platform::os().wall_time(), i);
+        out += format("%s is a symbolic link or no regular file: not followed, left alone\n", backup.c_str());
+        break;
     }
     std::string temporary;
     const int fd = platform::create_temporary_file(directory, temporary);
@@ -330,11 +393,12 @@ bool make_backup(const std::string& directory, int original, const std::string& 
                          platform::write_at(fd, 0, bytes.data(), bytes.size()) == static_cast<long>(bytes.size()) &&
                          platform::sync_file(fd) == 0;
     if (fd >= 0) platform::close_file(fd);
-    if (!written || platform::place_file(temporary, directory + k_backup_name) != platform::Placed::placed) {
-        err += format("%s: the backup cannot be written; nothing was changed\n", (directory + k_backup_name).c_str());
+    if (!written && fd >= 0) platform::remove_file(temporary);
+    if (!written || platform::place_file(temporary, target) != platform::Placed::placed) {
+        err += format("%s: the backup cannot be written; nothing was changed\n", target.c_str());
         return false;
     }
-    out += format("copied the data file to %s\n", (directory + k_backup_name).c_str());
+    out += format("copied the data file to %s\n", target.c_str());
     return true;
 }
 
@@ -388,6 +452,7 @@ std::string mend_image(DataImage& image, Mending& mending) {
                                    "nothing: no visit reads it"});
         image.bytes.resize(static_cast<std::size_t>(image.count()) * k_record_size);
     }
+    if (image.count() > k_numbered_records) cut_to_numbered_records(image, mending);
     Mender mender(image, mending);
     std::string reason = mender.mend_header();
     if (!reason.empty()) return reason;
@@ -443,7 +508,10 @@ int repair(const std::string& directory, std::string& out, std::string& err) {
     if (fd >= 0) platform::copy_file_access(file.fd, fd);
     if (fd < 0 || platform::write_at(fd, 0, mended.bytes.data(), mended.bytes.size()) !=
                       static_cast<long>(mended.bytes.size())) {
-        if (fd >= 0) platform::close_file(fd);
+        if (fd >= 0) {
+            platform::close_file(fd);
+            platform::remove_file(temporary);
+        }
         err += format("%s: the repaired file cannot be written; the data file was left as it was\n", temporary.c_str());
         return k_exit_usage;
     }

@@ -278,6 +278,7 @@ std::string game_page(const SiteGame& game, const Names& names, std::int64_t now
             "<button type=\"button\" id=\"step-forward\" title=\"Right arrow\">Forward</button>"
             "<button type=\"button\" id=\"step-last\" title=\"End\">Last</button><br>"
             "Keys: left and right arrows step, Home and End go to the start and the end.</p>\n";
+    html += board_legend();
     html += "</figure>\n<section>\n<h2>Moves</h2>\n" + move_table(game, replayed);
     html += "<p><a href=\"" + game_pdn_name(game) + "\">The game in PDN</a>, for checkers programs.</p>\n";
     html += "</section>\n</main>\n";

@@ -137,7 +137,7 @@ TEST(DoorFile, Door32SysEdgeCases) {
         int remote, ansi;
         double seconds_left;
         const char* line;
-        std::size_t name_length;
+        std::size_t name_length; // 0: the file gives no name, and is refused for it
     };
     const std::string five_lines = "2\r\n9\r\n115200\r\nMystic BBS 1.12 A48\r\n27\r\n";
     const Case cases[] = {
@@ -157,7 +157,9 @@ TEST(DoorFile, Door32SysEdgeCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DoorInfo info = read_as("door32.sys", c.bytes);
+        door::DoorFile result {};
+        DoorInfo info = read_as("door32.sys", c.bytes, &result);
+        EXPECT_EQ(result, c.name_length == 0 ? door::DoorFile::no_user_name : door::DoorFile::read);
         EXPECT_EQ(info.user_number, 27);
         EXPECT_EQ(info.remote, c.remote);
         EXPECT_EQ(info.ansi, c.ansi);
@@ -234,6 +236,37 @@ TEST(DoorFile, TheUserNumberIsJudgedAsWrittenInEveryKind) {
         door::DoorFile result {};
         read_as(kind.name, "", &result);
         EXPECT_EQ(result, door::DoorFile::no_user_number) << kind.name << " empty";
+    }
+}
+
+TEST(DoorFile, AFileWithoutANameIsRefusedUnlessItsAliasGivesOne) {
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string bytes;
+        door::DoorFile result;
+        const char* user_name;
+    };
+    const std::string door_sys = fixture("synchronet/door.sys");
+    const std::string door32_sys = fixture("mystic/door32.sys");
+    const Case cases[] = {
+        {"chain.txt, name empty", "chain.txt", with_line(2, ""), door::DoorFile::no_user_name, ""},
+        {"chain.txt, name blank", "chain.txt", with_line(2, "   "), door::DoorFile::no_user_name, ""},
+        {"door32.sys, real name and handle empty", "door32.sys", with_line(with_line(door32_sys, 6, ""), 7, ""),
+         door::DoorFile::no_user_name, ""},
+        {"door32.sys, only the handle", "door32.sys", with_line(door32_sys, 6, ""), door::DoorFile::read, "Bobby"},
+        {"door.sys, name and alias empty", "door.sys", with_line(with_line(door_sys, 10, ""), 36, ""),
+         door::DoorFile::no_user_name, ""},
+        {"door.sys, only the alias", "door.sys", with_line(with_line(door_sys, 10, ""), 36, "Zed"), door::DoorFile::read,
+         "Zed"},
+    };
+    for (const Case& c : cases) {
+        door::DoorFile result {};
+        DoorInfo info = read_as(c.name, c.bytes, &result);
+        EXPECT_EQ(result, c.result) << c.what;
+        if (c.result == door::DoorFile::read) {
+            EXPECT_STREQ(info.user_name, c.user_name) << c.what;
+        }
     }
 }
 
@@ -355,7 +388,10 @@ TEST(DoorFile, DamagedFilesGiveZerosAndShortNames) {
         {"many short lines", "7" + std::string(1500, '\n'), ""},
     };
     for (const Case& c : cases) {
-        DoorInfo info = read(c.bytes);
+        door::DoorFile result {};
+        DoorInfo info = read_as("chain.txt", c.bytes, &result);
+        // Without a name on line 2 it is refused.
+        EXPECT_EQ(result, c.name.empty() ? door::DoorFile::no_user_name : door::DoorFile::read) << c.what;
         EXPECT_EQ(info.user_number, 7) << c.what;
         const std::string field(info.user_name, sizeof info.user_name);
         EXPECT_EQ(field.substr(0, 87), c.name + std::string(87 - c.name.size(), '\0')) << c.what;

@@ -7,6 +7,7 @@
 #include "checkers/rules.h"
 #include "datafile/data_file_fixture.h"
 #include "tools/pdn.h"
+#include "tools/sample_file.h"
 
 namespace quorvel {
 namespace {
@@ -115,6 +116,38 @@ TEST(Pdn, AHistoryThatBreaksIsWrittenUpToTheBreakWithAComment) {
                                   "{The move history breaks here: the chain of move records leads to record 1, "
                                   "which is no move record; the game has 10 moves}\n*\n"))
         << f.pdn();
+}
+
+TEST(Pdn, ACaptureStoppedWhileAJumpWasLeftIsMarkedAndTheRuleNamed) {
+    auto first = [](std::size_t count) {
+        return std::vector<std::string>(k_sample_moves.begin(), k_sample_moves.begin() + static_cast<long>(count));
+    };
+    auto with = [](std::vector<std::string> moves, const char* last) {
+        moves.push_back(last);
+        return moves;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> moves;
+        const char* marked; // the move text around the mark, or nullptr for none
+    } cases[] = {
+        {"every jump taken, crowned at the end of one", k_sample_moves, nullptr},
+        {"a man stops after one of two jumps", with(first(7), "B4-D6"), "4. 3-7 17x10 {capture stopped} *"},
+        {"a king stops after one of three", with(first(15), "F4-H6"), "8. 11-16 19x12 {capture stopped} *"},
+        {"a king stops after two of three", with(first(15), "F4-H6-F8"), "8. 11-16 19x12x3 {capture stopped} *"},
+        {"a step where a jump was due, which the rules refuse", with(first(7), "B4-A5"), nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string pdn = PdnFile("Rita Red", "Bert Black", c.moves, checkers::k_result_running).pdn();
+        EXPECT_EQ(contains(pdn, "{capture stopped}"), c.marked != nullptr) << c.what << "\n" << pdn;
+        EXPECT_EQ(contains(pdn, "[GameType \"21\"]\n[Variant \"English draughts, but a multiple capture may stop "
+                                "after any jump\"]\n\n"),
+                  c.marked != nullptr)
+            << c.what << "\n" << pdn;
+        if (c.marked) {
+            EXPECT_TRUE(contains(pdn, c.marked)) << c.what << "\n" << pdn;
+        }
+    }
 }
 
 } // namespace
