@@ -121,14 +121,14 @@ int main() {
                }),
                "-");
         report("board of the caller's game", measure(nothing, checkers::draw_board), "2 ms");
-        report("player list, the caller's own row", measure(type(" "), [] { players::list_players(players::k_own_row); }),
+        report("player list, the caller's own row", measure(type(" "), [] { players::list_players(players::PlayerList::own_row); }),
                "5 ms");
-        report("player list, first page", measure(type("q"), [] { players::list_players(players::k_all_players); }),
+        report("player list, first page", measure(type("q"), [] { players::list_players(players::PlayerList::all); }),
                "5 ms");
         const int player_pages = (file.players + visit.door.screen_height - 11) / (visit.door.screen_height - 10);
         const std::string player_spaces(static_cast<std::size_t>(player_pages), ' ');
         const Figure every_player = measure([&] { fake.type_on_line(player_spaces); },
-                                            [] { players::list_players(players::k_all_players); });
+                                            [] { players::list_players(players::PlayerList::all); });
         std::printf("  %-44s %8.3f ms  %6ld read calls  (%.3f ms a page)\n",
                     ("player list, all " + std::to_string(player_pages) + " pages").c_str(), every_player.ms,
                     every_player.reads, every_player.ms / player_pages);

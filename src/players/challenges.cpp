@@ -158,7 +158,7 @@ void issue_challenge() {
 
     const std::string name = ask_name({"", "Which player would you", "like to challenge?", "",
                                        "('?' for a list of players)"},
-                                      [] { list_players(k_all_players); });
+                                      [] { list_players(PlayerList::all); });
     if (name.empty()) return;
     PlayerRecord challengee {};
     const int found = find_player(0, name, challengee, "Challenge (Y/N/Q)", 0);

@@ -54,14 +54,14 @@ void players_menu() {
     char key = 0;
     while (key != 'Q') {
         key = terminal::menu_select(k_players_menu, terminal::MenuShow::redraw_items);
-        if (key == 'Y') list_players(k_own_row);
-        if (key == 'A') list_players(k_all_players);
+        if (key == 'Y') list_players(PlayerList::own_row);
+        if (key == 'A') list_players(PlayerList::all);
     }
 }
 
-void list_players(int mode) {
+void list_players(PlayerList which) {
     using namespace terminal;
-    if (mode == k_own_row) {
+    if (which == PlayerList::own_row) {
         // The caller's own record is at hand: no walk.
         start_page();
         show_row(7, visit.caller_record);

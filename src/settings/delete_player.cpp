@@ -144,7 +144,7 @@ std::string ask_name() {
         entry.clear();
         terminal::edit_line(entry, k_name_entry_length, terminal::k_field_text);
         if (entry != "?") return entry;
-        players::list_players(players::k_all_players);
+        players::list_players(players::PlayerList::all);
     }
 }
 
