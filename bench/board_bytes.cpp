@@ -7,9 +7,9 @@
 
 #include "checkers/board_display.h"
 #include "checkers/rules.h"
-#include "main/lifecycle.h"
 #include "core/visit.h"
 #include "datafile/store.h"
+#include "main/lifecycle.h"
 #include "players/player_records.h"
 #include "support/fake_platform.h"
 #include "support/visit_run.h"

@@ -15,10 +15,10 @@
 
 #include "checkers/board_display.h"
 #include "checkers/rules.h"
-#include "main/lifecycle.h"
 #include "core/visit.h"
 #include "datafile/journal.h"
 #include "datafile/store.h"
+#include "main/lifecycle.h"
 #include "platform/platform.h"
 #include "players/player_records.h"
 #include "support/door_setup.h"

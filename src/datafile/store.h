@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "core/records.h"
 #include "core/door_info.h"
+#include "core/records.h"
 #include "datafile/record_cache.h"
 
 namespace quorvel::datafile {

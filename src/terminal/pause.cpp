@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "core/visit.h"
-#include "terminal/visit_store.h"
 #include "platform/platform.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::terminal {
 

@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
+#include "core/visit_stop.h"
 #include "datafile/activity_log.h"
 #include "datafile/data_file_fixture.h"
-#include "core/visit_stop.h"
 #include "main/lifecycle.h"
 #include "terminal/visit_store.h"
 
