@@ -6,9 +6,10 @@
 #include <string>
 
 #include "checkers/board_display.h"
-#include "checkers/rules.h"
+#include "checkers/view.h"
 #include "core/visit.h"
 #include "datafile/store.h"
+#include "game/rules.h"
 #include "main/lifecycle.h"
 #include "players/player_records.h"
 #include "support/fake_platform.h"

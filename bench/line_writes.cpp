@@ -14,10 +14,11 @@
 #include <thread>
 
 #include "checkers/board_display.h"
-#include "checkers/rules.h"
+#include "checkers/view.h"
 #include "core/visit.h"
 #include "datafile/journal.h"
 #include "datafile/store.h"
+#include "game/rules.h"
 #include "main/lifecycle.h"
 #include "platform/platform.h"
 #include "players/player_records.h"

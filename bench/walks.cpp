@@ -17,9 +17,10 @@
 
 #include "checkers/board_display.h"
 #include "checkers/game_lists.h"
-#include "checkers/rules.h"
+#include "checkers/view.h"
 #include "core/visit.h"
 #include "datafile/store.h"
+#include "game/rules.h"
 #include "main/lifecycle.h"
 #include "platform/files.h"
 #include "players/player_list.h"

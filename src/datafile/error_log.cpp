@@ -2,6 +2,8 @@
 // (Store::file_error): a report appended to quorvel.er1 and, at the first
 // failure, a byte copy of the data file in quorvel.er2. The log is a DOS
 // text file: its lines end in CR LF.
+#include "datafile/error_log.h"
+
 #include <cstdint>
 #include <string>
 
@@ -68,8 +70,11 @@ void Store::file_error(int n, const char* text, const void* buffer) {
     fatal_error(format("%s, aborting . . .", text));
 }
 
-void Store::log_line(const std::string& text) {
-    platform::append_file(file_path(k_error_log_name), "\r\n" + date_text() + "  " + text + "\r\n");
+void Store::log_line(const std::string& text) { log_line_in(directory_, text); }
+
+void log_line_in(const std::string& directory, const std::string& text) {
+    platform::append_file(platform::find_file(directory, k_error_log_name),
+                          "\r\n" + date_text() + "  " + text + "\r\n");
 }
 
 } // namespace quorvel::datafile

@@ -7,11 +7,10 @@
 
 #include "core/format.h"
 #include "core/visit.h"
-#include "datafile/activity_log.h"
 #include "datafile/player_lookup.h"
-#include "datafile/slots.h"
 #include "datafile/store.h"
-#include "platform/platform.h"
+#include "game/challenge_actions.h"
+#include "game/game_record.h"
 #include "players/player_list.h"
 #include "players/player_records.h"
 #include "players/player_search.h"
@@ -42,14 +41,6 @@ constexpr int k_name_entry_length = 30;
 using terminal::show_message;
 using terminal::BoxChars;
 
-StoredTime now() { return static_cast<StoredTime>(platform::os().wall_time()); }
-
-// The player holds as many games and challenges as he may (a header whose
-// maximum is beyond the 24 slots is held to them).
-bool at_maximum(const PlayerRecord& player) {
-    return datafile::count_used_slots(player) >= visit_store().header().max_games || datafile::find_free_slot(player) < 0;
-}
-
 // The lines, then the current maximum, in one box.
 void at_maximum_box(std::initializer_list<std::string> lines) {
     for (const std::string& line : lines) terminal::add_text_line(line, !line.empty());
@@ -79,15 +70,10 @@ std::string table_line(const std::string& left, const std::string& right) {
 void start_page() { terminal::start_table_page(k_table_width, table_line("Challenger", "Challengee")); }
 
 bool is_shown(const ChallengeRecord& challenge, ChallengeList which) {
-    if (is_answered(challenge)) return false;
+    if (game::is_answered(challenge)) return false;
     if (which == ChallengeList::all) return true;
     const int me = visit.door.user_number;
     return challenge.challenger == me || challenge.challengee == me;
-}
-
-void clear_challenge_slots(PlayerRecord& player, std::uint16_t slot) {
-    for (std::uint16_t& held : player.slots)
-        if (held == slot) held = 0;
 }
 
 // Offers one of the caller's challenges for retraction: 'Y' (retracted),
@@ -102,39 +88,11 @@ char offer_retraction(const ChallengeRecord& challenge) {
         show_message({text_of(challenge.challengee_name)});
     terminal::show_prompt("Retract the challenge? (Y/N/Q)");
     const char answer = terminal::get_choice("YNQ");
-    if (answer != 'Y') return answer;
-
-    const std::uint16_t slot = k_challenge_mark | static_cast<std::uint16_t>(challenge.record_number);
-    if (found) {
-        clear_challenge_slots(challengee, slot);
-        visit_store().write(challengee.record_number, challengee);
-    }
-    PlayerRecord& caller = visit.caller_record;
-    clear_challenge_slots(caller, slot);
-    caller.last_on = now();
-    visit_store().write(caller.record_number, caller);
-    visit_store().free(challenge.record_number);
-    datafile::log_player_event(visit_store(), "challenge retracted from", challenge.challengee,
-                               challenge.challengee_name);
+    if (answer == 'Y') game::retract_challenge(visit_store(), visit.caller_record, challenge.record_number);
     return answer;
 }
 
 } // namespace
-
-namespace {
-
-// A record of the challenge list or a slot that must be a challenge.
-void check_challenge(const ChallengeRecord& challenge) {
-    if (challenge.record_type != type_challenge)
-        visit_store().file_error(challenge.record_number, "Incorrect record type, challenge expected", &challenge);
-}
-
-} // namespace
-
-void read_challenge(int n, ChallengeRecord& challenge) {
-    visit_store().read(n, challenge);
-    check_challenge(challenge);
-}
 
 void challenges_menu() {
     char key = 0;
@@ -149,13 +107,10 @@ void challenges_menu() {
 
 void issue_challenge() {
     PlayerRecord& caller = visit.caller_record;
-    if (at_maximum(caller)) {
+    if (game::at_maximum(visit_store(), caller)) {
         at_maximum_box({"", "You already have the maximum", "number of games and challenges!"});
         return;
     }
-    ChallengeRecord challenge {};
-    set_filler(challenge, type_challenge);
-
     const std::string name = ask_name({"", "Which player would you", "like to challenge?", "",
                                        "('?' for a list of players)"},
                                       [] { list_players(PlayerList::all); });
@@ -168,43 +123,31 @@ void issue_challenge() {
         return;
     }
     if (found != 1) return;
-    if (challengee.option_bits & k_refuses_challenges) {
+    switch (game::challenge_refusal(visit_store(), caller, challengee)) {
+    case game::ChallengeRefusal::none: break;
+    case game::ChallengeRefusal::challenger_full: return; // not since the question above
+    case game::ChallengeRefusal::refuses_challenges:
         show_message({"", text_of(challengee.name), "is not accepting challenges!"});
         terminal::wait_space();
         return;
-    }
-    if (at_maximum(challengee)) {
+    case game::ChallengeRefusal::challengee_full:
         at_maximum_box({text_of(challengee.name), "is already playing or", "challenging in the maximum",
                         "number of games!"});
         return;
-    }
-    if (challengee.user_number == caller.user_number) {
+    case game::ChallengeRefusal::self:
         show_message({"", "You can't play against yourself!"});
         terminal::wait_space();
         return;
     }
 
+    char colour = 0;
     switch (terminal::menu_select(k_colour_menu, terminal::MenuShow::redraw_items)) {
-    case 'B': challenge.colour_choice = 'a'; break;
-    case 'R': challenge.colour_choice = 'b'; break;
-    case 'C': challenge.colour_choice = 'c'; break;
+    case 'B': colour = game::k_challenger_black; break;
+    case 'R': colour = game::k_challenger_red; break;
+    case 'C': colour = game::k_coin_toss; break;
     default: return;
     }
-    challenge.record_type = type_challenge;
-    challenge.stamp_time = now();
-    challenge.challenger = caller.user_number;
-    challenge.challengee = challengee.user_number;
-    std::memcpy(challenge.challenger_name, caller.name, sizeof challenge.challenger_name);
-    std::memcpy(challenge.challengee_name, challengee.name, sizeof challenge.challengee_name);
-    const int n = visit_store().add(challenge);
-    const std::uint16_t slot = k_challenge_mark | static_cast<std::uint16_t>(n);
-
-    caller.last_on = now();
-    caller.slots[datafile::find_free_slot(caller)] = slot;
-    visit_store().write(caller.record_number, caller);
-    challengee.slots[datafile::find_free_slot(challengee)] = slot;
-    visit_store().write(challengee.record_number, challengee);
-    datafile::log_player_event(visit_store(), "challenge issued to", challengee.user_number, challengee.name);
+    game::issue_challenge(visit_store(), caller, challengee, colour);
 }
 
 void list_challenges(ChallengeList which) {
@@ -215,7 +158,7 @@ void list_challenges(ChallengeList which) {
     bool page_started = false;
     bool quit = false;
     for (const ChallengeRecord& challenge : visit_store().list<ChallengeRecord>(type_challenge)) {
-        check_challenge(challenge);
+        game::check_challenge(visit_store(), challenge);
         if (!is_shown(challenge, which)) continue;
         // Unlike the player table, a page ends only before a row that is shown.
         if (counter == page_size) {
@@ -263,9 +206,9 @@ void retract_challenge() {
         if (name.empty()) return;
         int matches = 0;
         for (const ChallengeRecord& challenge : visit_store().list<ChallengeRecord>(type_challenge)) {
-            check_challenge(challenge);
+            game::check_challenge(visit_store(), challenge);
             // An answered challenge waits only for its report to the challenger.
-            if (challenge.challenger != caller.user_number || is_answered(challenge) ||
+            if (challenge.challenger != caller.user_number || game::is_answered(challenge) ||
                 !terminal::contains_ignore_case(text_of(challenge.challengee_name), name))
                 continue;
             ++matches;

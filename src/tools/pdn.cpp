@@ -4,12 +4,13 @@
 
 #include <vector>
 
-#include "checkers/board.h"
-#include "checkers/notation.h"
-#include "checkers/rules.h"
 #include "core/format.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/move_chain.h"
+#include "game/notation.h"
+#include "game/rules.h"
 #include "tools/cp437_text.h"
-#include "tools/game_replay.h"
 
 namespace quorvel::tools {
 
@@ -40,11 +41,11 @@ std::string name_or_unknown(const DataImage& image, int user_number) {
 // How the game ended, as the comment before the result.
 const char* ending_comment(int result) {
     switch (result) {
-    case checkers::k_result_black_won: return "{Red has no move left}";
-    case checkers::k_result_red_won: return "{Black has no move left}";
-    case checkers::k_result_red_resigned: return "{Red resigned}";
-    case checkers::k_result_black_resigned: return "{Black resigned}";
-    case checkers::k_result_drawn: return "{Drawn by agreement}";
+    case game::k_result_black_won: return "{Red has no move left}";
+    case game::k_result_red_won: return "{Black has no move left}";
+    case game::k_result_red_resigned: return "{Red resigned}";
+    case game::k_result_black_resigned: return "{Black resigned}";
+    case game::k_result_drawn: return "{Drawn by agreement}";
     default: return nullptr;
     }
 }
@@ -70,11 +71,11 @@ std::string wrapped(const std::vector<std::string>& tokens) {
 
 std::string pdn_result(int result) {
     switch (result) {
-    case checkers::k_result_red_won:
-    case checkers::k_result_black_resigned: return "1-0";
-    case checkers::k_result_black_won:
-    case checkers::k_result_red_resigned: return "0-1";
-    case checkers::k_result_drawn: return "1/2-1/2";
+    case game::k_result_red_won:
+    case game::k_result_black_resigned: return "1-0";
+    case game::k_result_black_won:
+    case game::k_result_red_resigned: return "0-1";
+    case game::k_result_drawn: return "1/2-1/2";
     default: return "*";
     }
 }
@@ -113,11 +114,11 @@ std::string pdn_game(const DataImage& image, int n, const std::string& site) {
         const MoveEntry& move = history.moves[i];
         if (i % 2 == 0) tokens.push_back(format("%zu.", i / 2 + 1));
         tokens.push_back(checkers::move_notation(move));
-        if (legal && capture_stopped_short(board, move, i)) {
+        if (legal && game::capture_stopped_short(board, move, i)) {
             tokens.push_back(k_stopped_comment);
             stopped_any = true;
         }
-        legal = legal && play_stored_move(move, i, board);
+        legal = legal && game::play_stored_move(move, i, board);
     }
     if (stopped_any) text += tag("Variant", k_stopped_rule);
     text += '\n';

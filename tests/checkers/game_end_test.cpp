@@ -5,14 +5,18 @@
 
 #include "checkers/board_display.h"
 #include "checkers/game_end.h"
-#include "checkers/game_lists.h"
 #include "checkers/game_fixture.h"
+#include "checkers/game_lists.h"
+#include "checkers/view.h"
+#include "game/game_end_actions.h"
+#include "game/game_record.h"
 #include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
 
 using namespace checkers;
+using namespace game;
 using testing::k_black_player;
 using testing::k_red_player;
 using testing::Screen;
@@ -149,7 +153,7 @@ TEST_F(GameEnd, AGameTheOpponentEndedIsReplayedWithItsResultAndLeavesTheSlots) {
         become(k_red_player);
         const int running = add_played_game(k_six_moves);
         const int ended = add_played_game(k_six_moves);
-        record_result(c.result);
+        game::end_game(visit_store(), visit.current_game, visit.caller_record, c.result);
 
         become(k_black_player);
         fake.line_output.clear();
@@ -169,7 +173,7 @@ TEST_F(GameEnd, AGameTheOpponentEndedIsReplayedWithItsResultAndLeavesTheSlots) {
 }
 
 TEST_F(GameEnd, APlayerWhoseRecordIsGoneHasAnEmptyNameInTheResultLine) {
-    record_result(k_result_red_won);
+    game::end_game(visit_store(), visit.current_game, visit.caller_record, k_result_red_won);
     PlayerRecord gone = stored<PlayerRecord>(rita);
     gone.user_number = 55; // Rita's record now belongs to nobody in the game
     visit_store().write(rita, gone);
@@ -183,7 +187,7 @@ TEST_F(GameEnd, AResultAgainstADeletedOpponentUpdatesTheCallerAndTheGame) {
     gone.user_number = 55;
     visit_store().write(bert, gone);
     visit_store().read(game, visit.current_game);
-    run("", [] { record_result(k_result_red_won); });
+    run("", [] { game::end_game(visit_store(), visit.current_game, visit.caller_record, k_result_red_won); });
     EXPECT_EQ(exit_code, -1);
     EXPECT_EQ(stored<GameRecord>(game).result, k_result_red_won);
     EXPECT_EQ(stored<PlayerRecord>(rita).games_won, 1);

@@ -10,6 +10,8 @@
 #include "checkers/game_end.h"
 #include "checkers/game_fixture.h"
 #include "checkers/game_lists.h"
+#include "checkers/view.h"
+#include "game/game_record.h"
 #include "terminal/menu.h"
 #include "terminal/visit_store.h"
 
@@ -17,6 +19,7 @@ namespace quorvel {
 namespace {
 
 using namespace checkers;
+using namespace game;
 using testing::k_black_player;
 using testing::k_onlooker;
 using testing::k_red_player;

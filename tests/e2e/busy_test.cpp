@@ -83,13 +83,15 @@ TEST_F(Busy, AFileFreedWithinTheWaitLetsTheVisitGoOn) {
     program.signal(SIGTERM);
     program.wait(10000);
     EXPECT_NE(console.received().find("\x1b[2J"), std::string::npos) << console.received();
-    EXPECT_EQ(console.received().find("being played on another node"), std::string::npos);    expect_file_sound(dir);
+    EXPECT_EQ(console.received().find("being played on another node"), std::string::npos);
+    expect_file_sound(dir);
 }
 
 TEST_F(Busy, TheSysopsCommandsSayBusyAndExitWith3) {
     // Each waits two seconds of a clock that runs a hundred times as fast.
     const std::string fast_clock = std::string("LD_PRELOAD=") + QUORVEL_LIBFAKETIME + " FAKETIME='+0 x100'";
-    for (const char* command : {"check", "repair", "dump", "dump --json", "export"}) {
+    for (const char* command : {"check", "repair", "dump", "dump --json", "export", "league sync", "league status",
+                                "league create SPRING27 --address 21:1/100 --tag HUB"}) {
         std::string output;
         EXPECT_EQ(run_sysop_command(dir, command, output, fast_clock), 3) << command << "\n" << output;
         EXPECT_NE(output.find("busy"), std::string::npos) << command << "\n" << output;
@@ -113,7 +115,8 @@ TEST_F(Busy, AVisitThatWaitedWhileARepairReplacedTheFilePlaysOnTheNewOne) {
     const std::string file = dir.read("QUORVEL.DAT");
     ASSERT_EQ(file.size(), 2u * k_record_size) << "the caller's new record is in the new file";
     EXPECT_EQ(record_at<HeaderRecord>(file, 0).daily_minutes, 45);
-    EXPECT_EQ(record_at<PlayerRecord>(file, 1).user_number, 1);    expect_file_sound(dir);
+    EXPECT_EQ(record_at<PlayerRecord>(file, 1).user_number, 1);
+    expect_file_sound(dir);
 }
 
 } // namespace
