@@ -11,7 +11,6 @@
 #include "checkers/replay.h"
 #include "checkers/view.h"
 #include "core/visit.h"
-#include "datafile/journal.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
 #include "game/challenge_actions.h"
@@ -21,6 +20,7 @@
 #include "house/house_turn.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::checkers {
 
@@ -33,10 +33,12 @@ void show_thinking(const GameRecord& game) {
     terminal::put_centred(23, player_name(house) + " is thinking ...");
 }
 
+void reload_caller() { visit_store().read(visit.caller_record.record_number, visit.caller_record); }
+
 house::Acts house_plays(GameRecord& game) {
-    datafile::write_record(visit.caller_record.record_number, visit.caller_record);
-    const house::Acts acts = house::play(game);
-    datafile::reload_caller_record();
+    visit_store().write(visit.caller_record.record_number, visit.caller_record);
+    const house::Acts acts = house::play(visit_store(), game);
+    reload_caller();
     return acts;
 }
 
@@ -60,7 +62,7 @@ void house_turn() {
         }
         if (acts.offered_draw && answer_draw_offer()) show_result();
         // The caller has seen the end the house made: it leaves his slots.
-        if (running && game.result != game::k_result_running) game::close_ended_game(game, visit.caller_record);
+        if (running && game.result != game::k_result_running) game::close_ended_game(visit_store(), game, visit.caller_record);
     }
     terminal::clear_prompt_rows();
 }
@@ -71,11 +73,11 @@ void answer_house_games() {
         if (slot & k_challenge_mark) {
             const int n = slot & ~k_challenge_mark;
             ChallengeRecord challenge;
-            game::read_challenge(n, challenge);
-            if (house::is_house(challenge.challengee) && !game::is_answered(challenge)) house::accept_challenge(n);
+            game::read_challenge(visit_store(), n, challenge);
+            if (house::is_house(challenge.challengee) && !game::is_answered(challenge)) house::accept_challenge(visit_store(), n);
         } else if (game::holds_game(slot)) {
             GameRecord game;
-            datafile::read_game(slot, game);
+            datafile::read_game(visit_store(), slot, game);
             if (!house::plays_house(game)) continue;
             while (house::thinks(game) || game.result != game::k_result_running) {
                 if (house::thinks(game)) show_thinking(game);
@@ -83,7 +85,7 @@ void answer_house_games() {
             }
         }
     }
-    datafile::reload_caller_record();
+    reload_caller();
     terminal::clear_prompt_rows();
 }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "datafile/activity_log.h"
-#include "datafile/journal.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
 #include "game/game_end_actions.h"
@@ -26,17 +25,10 @@ std::string lower(std::string text) {
 }
 
 // Another player (a caller) goes by the name, in any letter case.
-bool name_is_taken(const std::string& name) {
-    HeaderRecord header;
-    datafile::read_record(0, header);
-    PlayerRecord player;
-    datafile::ListWalk walk;
-    for (int n = header.list_head[type_player]; n != 0; n = player.next_record) {
-        datafile::read_record(n, player);
-        walk.step(n, &player);
+bool name_is_taken(datafile::Store& store, const std::string& name) {
+    for (const PlayerRecord& player : store.list<PlayerRecord>(type_player))
         if (!is_house(player) && lower(std::string(player.name, strnlen(player.name, sizeof player.name))) == lower(name))
             return true;
-    }
     return false;
 }
 
@@ -56,12 +48,12 @@ bool is_valid_name(const std::string& name) {
     return true;
 }
 
-AdminOutcome add_house(const std::string& name, int level) {
+AdminOutcome add_house(datafile::Store& store, const std::string& name, int level) {
     PlayerRecord house {};
-    if (find_house(house)) return AdminOutcome::already_there;
+    if (find_house(store, house)) return AdminOutcome::already_there;
     if (!is_valid_name(name)) return AdminOutcome::bad_name;
     if (!is_valid_level(level)) return AdminOutcome::bad_level;
-    if (name_is_taken(name)) return AdminOutcome::name_taken;
+    if (name_is_taken(store, name)) return AdminOutcome::name_taken;
     house = PlayerRecord {};
     house.record_type = type_player;
     house.user_number = k_house_user_number;
@@ -71,42 +63,42 @@ AdminOutcome add_house(const std::string& name, int level) {
     set_name(house, name);
     set_level(house, level);
     set_filler(house, type_player);
-    datafile::ActionUnit action;
-    datafile::add_record(house);
-    datafile::log_player_event("house player added, level " + std::to_string(level) + ":", house.user_number,
+    datafile::Store::Action action(store);
+    store.add(house);
+    datafile::log_player_event(store, "house player added, level " + std::to_string(level) + ":", house.user_number,
                                house.name);
     return AdminOutcome::done;
 }
 
-AdminOutcome set_house(const std::optional<std::string>& name, std::optional<int> level) {
+AdminOutcome set_house(datafile::Store& store, const std::optional<std::string>& name, std::optional<int> level) {
     PlayerRecord house;
-    if (!find_house(house)) return AdminOutcome::no_house;
+    if (!find_house(store, house)) return AdminOutcome::no_house;
     if (name && !is_valid_name(*name)) return AdminOutcome::bad_name;
     if (level && !is_valid_level(*level)) return AdminOutcome::bad_level;
-    if (name && name_is_taken(*name)) return AdminOutcome::name_taken;
+    if (name && name_is_taken(store, *name)) return AdminOutcome::name_taken;
     if (name) set_name(house, *name);
     if (level) set_level(house, *level);
-    datafile::ActionUnit action;
-    datafile::write_record(house.record_number, house);
-    datafile::log_player_event("house player set to level " + std::to_string(level_of(house)) + ":",
+    datafile::Store::Action action(store);
+    store.write(house.record_number, house);
+    datafile::log_player_event(store, "house player set to level " + std::to_string(level_of(house)) + ":",
                                house.user_number, house.name);
     return AdminOutcome::done;
 }
 
-Removal remove_house() {
+Removal remove_house(datafile::Store& store) {
     Removal removal;
     PlayerRecord house;
-    if (!find_house(house)) return removal;
-    datafile::ActionUnit whole;
+    if (!find_house(store, house)) return removal;
+    datafile::Store::Action whole(store);
     const PlayerRecord held = house; // resigning frees the house's slots as it goes
     for (const std::uint16_t slot : held.slots) {
         if (slot & k_challenge_mark) ++removal.challenges_withdrawn;
         if (!game::holds_game(slot)) continue;
         GameRecord game;
-        datafile::read_game(slot, game);
-        if (game::resign(game, house) == game::EndOutcome::done) ++removal.games_resigned;
+        datafile::read_game(store, slot, game);
+        if (game::resign(store, game, house) == game::EndOutcome::done) ++removal.games_resigned;
     }
-    game::remove_player(house);
+    game::remove_player(store, house);
     removal.outcome = AdminOutcome::done;
     return removal;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/records.h"
+#include "datafile/store.h"
 
 namespace quorvel::house {
 
@@ -18,14 +19,14 @@ enum class AdminOutcome { done, no_house, already_there, bad_name, name_taken, b
 // A name is 1 to 30 printable characters, without a blank at either end.
 bool is_valid_name(const std::string& name);
 
-AdminOutcome add_house(const std::string& name, int level);
-AdminOutcome set_house(const std::optional<std::string>& name, std::optional<int> level);
+AdminOutcome add_house(datafile::Store& store, const std::string& name, int level);
+AdminOutcome set_house(datafile::Store& store, const std::optional<std::string>& name, std::optional<int> level);
 
 struct Removal {
     AdminOutcome outcome = AdminOutcome::no_house;
     int games_resigned = 0;
     int challenges_withdrawn = 0;
 };
-Removal remove_house();
+Removal remove_house(datafile::Store& store);
 
 } // namespace quorvel::house

@@ -28,7 +28,9 @@ std::string listed_name(const PlayerRecord& player) {
     return name.substr(0, k_listed_width - level.size()) + level;
 }
 
-bool find_house(PlayerRecord& house) { return datafile::find_player_by_number(k_house_user_number, house); }
+bool find_house(datafile::Store& store, PlayerRecord& house) {
+    return datafile::find_player_by_number(store, k_house_user_number, house);
+}
 
 bool plays_house(const GameRecord& game) {
     return is_house(game.red_number) || is_house(game.black_number);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/records.h"
+#include "datafile/store.h"
 
 namespace quorvel::house {
 
@@ -29,9 +30,8 @@ void set_level(PlayerRecord& house, int level);
 // "The House (level 10)", within the list's 30 columns.
 std::string listed_name(const PlayerRecord& player);
 
-// The house player's record of the open data file; false when the board
-// has none.
-bool find_house(PlayerRecord& house);
+// The house player's record in the store; false when the board has none.
+bool find_house(datafile::Store& store, PlayerRecord& house);
 
 // The game is played against the house player.
 bool plays_house(const GameRecord& game);

@@ -45,15 +45,16 @@ std::uint64_t seed_of(const GameRecord& game) {
     return (static_cast<std::uint64_t>(game.record_number) << 16) | static_cast<std::uint16_t>(game.move_count);
 }
 
-// The search on the game's board, the side to move searching.
-Reply search(const GameRecord& game, const std::vector<MoveEntry>& history, const PlayerRecord& house) {
-    return choose_reply(game.board, colour_of(game::side_to_move(game)), history, level_of(house), seed_of(game));
+// The position judged without the level's randomness, the side to move
+// searching.
+Reply judge(const GameRecord& game, const std::vector<MoveEntry>& history, const PlayerRecord& house) {
+    return judge_position(game.board, colour_of(game::side_to_move(game)), history, level_of(house));
 }
 
 // The caller offered a draw: agreed when the position is level or worse for
 // the house, whoever is to move.
-bool agrees_to_draw(const GameRecord& game, const PlayerRecord& house) {
-    const Reply reply = search(game, game::read_game_moves(game).moves, house);
+bool agrees_to_draw(datafile::Store& store, const GameRecord& game, const PlayerRecord& house) {
+    const Reply reply = judge(game, game::read_game_moves(store, game).moves, house);
     const bool house_moves = game::side_to_move(game) == house_side(game);
     const int house_score = house_moves ? reply.score : -reply.score;
     return reply.level || house_score < 0;
@@ -80,50 +81,51 @@ bool thinks(const GameRecord& game) {
     return game::side_to_move(game) == house_side(game) || offer_waits_for_house(game);
 }
 
-Acts play(GameRecord& game) {
+Acts play(datafile::Store& store, GameRecord& game) {
     Acts acts;
     PlayerRecord house;
-    if (!plays_house(game) || !find_house(house)) return acts;
+    if (!plays_house(game) || !find_house(store, house)) return acts;
     const game::Side side = house_side(game);
     if (!running(game)) {
-        acts.closed = game::close_ended_game(game, house);
+        acts.closed = game::close_ended_game(store, game, house);
         return acts;
     }
     if (offer_waits_for_house(game)) {
         acts.answered_draw = true;
-        acts.agreed_draw = agrees_to_draw(game, house);
-        game::answer_draw(game, house, acts.agreed_draw);
+        acts.agreed_draw = agrees_to_draw(store, game, house);
+        game::answer_draw(store, game, house, acts.agreed_draw);
         return acts;
     }
     if (game::side_to_move(game) != side) return acts;
     // Moving on is the house's answer to a refusal of its offer.
-    if (game.draw_state == refusal_of_offer_by(side)) game::withdraw_draw(game);
-    const std::vector<MoveEntry> history = game::read_game_moves(game).moves;
-    const Reply reply = search(game, history, house);
+    if (game.draw_state == refusal_of_offer_by(side)) game::withdraw_draw(store, game);
+    const std::vector<MoveEntry> history = game::read_game_moves(store, game).moves;
+    const Reply reply =
+        choose_reply(game.board, colour_of(side), history, level_of(house), seed_of(game));
     if (!reply.has_move) return acts; // a blocked side has lost already: make_move ended the game
     if (reply.lost) {
-        acts.resigned = game::resign(game, house) == game::EndOutcome::done;
+        acts.resigned = game::resign(store, game, house) == game::EndOutcome::done;
         return acts;
     }
-    const game::MoveOutcome outcome = game::make_move(game, house, reply.move);
+    const game::MoveOutcome outcome = game::make_move(store, game, house, reply.move);
     acts.moved = outcome == game::MoveOutcome::played || outcome == game::MoveOutcome::won;
-    if (outcome != game::MoveOutcome::played || !reply.level || game.draw_state != game::k_no_draw_offer) return acts;
+    if (outcome != game::MoveOutcome::played || game.draw_state != game::k_no_draw_offer) return acts;
     std::vector<MoveEntry> after = history;
     after.push_back(reply.move);
     const int quiet = quiet_moves(after);
-    if (quiet >= k_quiet_moves_for_draw && quiet % k_quiet_moves_for_draw < 2)
-        acts.offered_draw = game::offer_draw(game, house) == game::EndOutcome::done;
+    if (quiet >= k_quiet_moves_for_draw && quiet % k_quiet_moves_for_draw < 2 && judge(game, after, house).level)
+        acts.offered_draw = game::offer_draw(store, game, house) == game::EndOutcome::done;
     return acts;
 }
 
-game::Answered accept_challenge(int challenge) {
+game::Answered accept_challenge(datafile::Store& store, int challenge) {
     PlayerRecord house;
-    if (!find_house(house)) return {};
-    const game::Answered answered = game::answer_challenge(house, challenge, true);
+    if (!find_house(store, house)) return {};
+    const game::Answered answered = game::answer_challenge(store, house, challenge, true);
     if (answered.outcome != game::AnswerOutcome::accepted) return answered;
     GameRecord game;
-    datafile::read_game(answered.game, game);
-    play(game);
+    datafile::read_game(store, answered.game, game);
+    play(store, game);
     return answered;
 }
 

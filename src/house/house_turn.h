@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "datafile/store.h"
 #include "game/challenge_actions.h"
 
 namespace quorvel::house {
@@ -36,12 +37,12 @@ bool thinks(const GameRecord& game);
 // Whatever the house has to do in the game now (at most one of: close,
 // answer the offer, move or resign); `game` is the caller's copy, updated.
 // Nothing for a game without the house.
-Acts play(GameRecord& game);
+Acts play(datafile::Store& store, GameRecord& game);
 
 // The house accepts challenge record n, issued to it, and makes its first
 // move when it has black. Not accepted when the board has no house player,
 // or the challenge is not open.
-game::Answered accept_challenge(int challenge);
+game::Answered accept_challenge(datafile::Store& store, int challenge);
 
 // The moves after which neither side has captured or moved a man: the
 // game's last moves that are kings' steps.

@@ -43,4 +43,9 @@ Reply choose_reply(const checkers::Board& board, std::uint8_t colour, const std:
     return reply;
 }
 
+Reply judge_position(const checkers::Board& board, std::uint8_t colour, const std::vector<MoveEntry>& history,
+                     int level) {
+    return choose_reply(board, colour, history, level, 0);
+}
+
 } // namespace quorvel::house

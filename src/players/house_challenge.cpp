@@ -14,13 +14,14 @@
 #include "terminal/line_entry.h"
 #include "terminal/screen.h"
 #include "terminal/text_helpers.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::players {
 
 void play_house_challenge(int n) {
     ChallengeRecord challenge;
-    game::read_challenge(n, challenge);
-    const game::Answered answered = house::accept_challenge(n);
+    game::read_challenge(visit_store(), n, challenge);
+    const game::Answered answered = house::accept_challenge(visit_store(), n);
     report_answers(); // "... accepted your challenge on", and the game into the caller's slot
     if (answered.outcome != game::AnswerOutcome::accepted) return;
     if (answered.toss_result != 0) {
@@ -32,7 +33,7 @@ void play_house_challenge(int n) {
             terminal::show_message({text_of(challenge.challengee_name), "won the toss, and will", "play black"});
         terminal::wait_space();
     }
-    datafile::read_game(answered.game, visit.current_game);
+    datafile::read_game(visit_store(), answered.game, visit.current_game);
     checkers::load_view(visit.view, visit.current_game.board);
     checkers::select_game(true);
 }

@@ -3,13 +3,12 @@
 // through the record store, one action each, as a visit would.
 #include "tools/house_command.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 #include "core/format.h"
-#include "core/visit.h"
-#include "datafile/journal.h"
-#include "datafile/record_cache.h"
+#include "core/door_info.h"
 #include "datafile/store.h"
 #include "datafile/upgrade.h"
 #include "house/house_admin.h"
@@ -107,49 +106,49 @@ int show(const std::string& directory, ToolOutput& output) {
     return k_exit_sound;
 }
 
-// The record store on the file the command holds, as a visit's start leaves
-// it: an interrupted action rolled back, an older file upgraded.
+// The record store on the file the command holds, as a visit's start
+// leaves it: an interrupted action rolled back, an older file upgraded. The
+// activity log names the command as the one who acts.
 class HeldStore {
 public:
-    HeldStore(const std::string& directory) {
+    explicit HeldStore(const std::string& directory) {
         const Opened opened = open_locked(directory, true, file_);
         if (opened != Opened::opened) throw Refusal {opened_text(opened, file_.path), opened_exit_code(opened)};
-        visit.program_path = directory + "quorvel";
-        visit.data_file = file_.fd;
-        datafile::lock_for_writing();
-        datafile::recover_journal();
-        datafile::unlock_after_writing();
-        datafile::record_cache::forget();
-        datafile::read_record(0, visit.file_header);
-        const HeaderRecord& header = visit.file_header;
-        if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file();
+        std::snprintf(who_.user_name, sizeof who_.user_name, "quorvel house");
+        store.worker.door = &who_;
+        store.attach(file_.fd, directory);
+        store.lock_for_writing();
+        store.recover_journal();
+        store.unlock_after_writing();
+        HeaderRecord& header = store.header();
+        store.read(0, header);
+        if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file(store);
     }
-    ~HeldStore() {
-        datafile::close_journal();
-        datafile::record_cache::forget();
-        visit.data_file = -1;
-    }
+    ~HeldStore() { store.close(); }
     HeldStore(const HeldStore&) = delete;
     HeldStore& operator=(const HeldStore&) = delete;
 
+    datafile::Store store;
+
 private:
     LockedFile file_;
+    DoorInfo who_;
 };
 
-std::string current_house() {
+std::string current_house(datafile::Store& store) {
     PlayerRecord house;
-    house::find_house(house);
+    house::find_house(store, house);
     return format("%s, level %d", quoted(name_of(house)).c_str(), house::level_of(house));
 }
 
-void refuse_outcome(house::AdminOutcome outcome, const std::string& name) {
+void refuse_outcome(datafile::Store& store, house::AdminOutcome outcome, const std::string& name) {
     switch (outcome) {
     case house::AdminOutcome::done: return;
     case house::AdminOutcome::no_house: throw k_no_house;
     case house::AdminOutcome::already_there:
         throw Refusal {format("quorvel house add: the board has its house player already, %s; \"quorvel house set\" "
                               "changes it\n",
-                              current_house().c_str())};
+                              current_house(store).c_str())};
     case house::AdminOutcome::bad_name:
         throw Refusal {format("quorvel house: the name %s is no name: 1 to 30 letters, digits or signs, no blank at "
                               "either end\n",
@@ -161,19 +160,20 @@ void refuse_outcome(house::AdminOutcome outcome, const std::string& name) {
 }
 
 int change(const std::string& directory, const Request& request, ToolOutput& output) {
-    HeldStore store(directory);
+    HeldStore held(directory);
+    datafile::Store& store = held.store;
     if (request.action == "add") {
         const std::string name = request.name.value_or(house::k_default_name);
-        refuse_outcome(house::add_house(name, request.level.value_or(house::k_highest_level)), name);
-        output.out += format("added the house player %s (user number %d)\n", current_house().c_str(),
+        refuse_outcome(store, house::add_house(store, name, request.level.value_or(house::k_highest_level)), name);
+        output.out += format("added the house player %s (user number %d)\n", current_house(store).c_str(),
                              house::k_house_user_number);
     } else if (request.action == "set") {
-        refuse_outcome(house::set_house(request.name, request.level), request.name.value_or(""));
-        output.out += format("the house player is now %s\n", current_house().c_str());
+        refuse_outcome(store, house::set_house(store, request.name, request.level), request.name.value_or(""));
+        output.out += format("the house player is now %s\n", current_house(store).c_str());
     } else {
         PlayerRecord house;
-        if (!house::find_house(house)) throw k_no_house;
-        const house::Removal removal = house::remove_house();
+        if (!house::find_house(store, house)) throw k_no_house;
+        const house::Removal removal = house::remove_house(store);
         output.out += format("removed the house player %s: %d game%s ended as its resignation%s, %d challenge%s "
                              "withdrawn\n",
                              quoted(name_of(house)).c_str(), removal.games_resigned,
