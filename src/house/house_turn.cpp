@@ -2,8 +2,11 @@
 #include "house/house_turn.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "core/door_info.h"
 #include "datafile/slots.h"
 #include "game/game_end_actions.h"
 #include "game/game_record.h"
@@ -60,6 +63,27 @@ bool agrees_to_draw(datafile::Store& store, const GameRecord& game, const Player
     return reply.level || house_score < 0;
 }
 
+// While the house acts, the activity log names it, on the node of the visit
+// it acts in.
+class ActingAsHouse {
+public:
+    ActingAsHouse(datafile::Store& store, const PlayerRecord& house) : store_(store), saved_(store.worker.door) {
+        if (saved_ != nullptr) who_ = *saved_;
+        who_.user_number = k_house_user_number;
+        std::snprintf(who_.user_name, sizeof who_.user_name, "%.*s", static_cast<int>(strnlen(house.name, sizeof house.name)),
+                      house.name);
+        store.worker.door = &who_;
+    }
+    ~ActingAsHouse() { store_.worker.door = saved_; }
+    ActingAsHouse(const ActingAsHouse&) = delete;
+    ActingAsHouse& operator=(const ActingAsHouse&) = delete;
+
+private:
+    datafile::Store& store_;
+    const DoorInfo* saved_;
+    DoorInfo who_;
+};
+
 } // namespace
 
 int quiet_moves(const std::vector<MoveEntry>& history) {
@@ -85,6 +109,7 @@ Acts play(datafile::Store& store, GameRecord& game) {
     Acts acts;
     PlayerRecord house;
     if (!plays_house(game) || !find_house(store, house)) return acts;
+    const ActingAsHouse acting(store, house);
     const game::Side side = house_side(game);
     if (!running(game)) {
         acts.closed = game::close_ended_game(store, game, house);
@@ -121,6 +146,7 @@ Acts play(datafile::Store& store, GameRecord& game) {
 game::Answered accept_challenge(datafile::Store& store, int challenge) {
     PlayerRecord house;
     if (!find_house(store, house)) return {};
+    const ActingAsHouse acting(store, house);
     const game::Answered answered = game::answer_challenge(store, house, challenge, true);
     if (answered.outcome != game::AnswerOutcome::accepted) return answered;
     GameRecord game;

@@ -40,10 +40,10 @@ protected:
     void TearDown() override { house::fix_limits({}); }
 
     // One visit of the caller typing the keys; its exit code.
-    int visit_with(const std::string& keys) {
+    int visit_with(const std::string& keys, int security = 10) {
         fake = FakePlatform {};
         fake.type_locally(keys);
-        return run_visit(fake, dir, Caller {.user_number = k_caller, .name = k_caller_name, .security = 10});
+        return run_visit(fake, dir, Caller {.user_number = k_caller, .name = k_caller_name, .security = security});
     }
 
     std::string file() const { return dir.read("QUORVEL.DAT"); }
@@ -119,6 +119,10 @@ TEST_F(HouseVisit, AChallengeIsAcceptedAndAMoveAnsweredInTheSameVisit) {
     EXPECT_EQ(player(1).slots[0], g.record_number);
     EXPECT_EQ(player(2).slots[0], g.record_number);
     expect_sound();
+    const std::string log = dir.read("quorvel.log");
+    EXPECT_NE(log.find("user -1 \"The House\" challenge accepted from user 2 \"Alice Able\""), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("user -1 \"The House\" game 1 (record 4): move 3: "), std::string::npos) << log;
 }
 
 TEST_F(HouseVisit, AChallengerWhoPlaysBlackMovesFirst) {
@@ -171,6 +175,12 @@ TEST_F(HouseVisit, ANoteToTheHouseIsRefused) {
     ASSERT_EQ(visit_with("cchouse\ryb ns"), 100);
     EXPECT_TRUE(seen("The house player reads no notes")) << fake.console_output;
     EXPECT_EQ(game().note_chains[game::k_messages_from_black], 0);
+}
+
+TEST_F(HouseVisit, TheSysopCannotDeleteIt) {
+    EXPECT_EQ(visit_with("sdhouse\ry qq", 255), 0);
+    EXPECT_TRUE(seen("\"quorvel house remove\"")) << fake.console_output;
+    EXPECT_EQ(player(2).user_number, house::k_house_user_number) << "still there";
 }
 
 TEST_F(HouseVisit, TheListShowsTheHousesLevel) {
