@@ -1,8 +1,8 @@
 // The built program killed at every change of the file system while a
-// caller moves against the house player, which replies in the same visit:
-// the caller's move and the house's reply are two actions, so a kill
-// between them leaves the house to move, and the caller's next visit has
-// it answered at log-on.
+// caller challenges the house player, which accepts in the same visit, and
+// while he moves against it, and it replies: the caller's action and the
+// house's answer are two actions, so a kill between them leaves the house
+// with something to do, and the caller's next visit has it done at log-on.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -84,6 +84,64 @@ TEST(HouseKilled, AKillBetweenTheMoveAndTheReplyIsAnsweredAtTheNextVisit) {
         EXPECT_FALSE(dir.exists("quorvel.jnl")) << where;
     }
     EXPECT_TRUE(house_left_to_move) << "some kill fell between Ann's move and the reply";
+}
+
+// Ann and the house, no game yet.
+std::string players_file() {
+    FileBuilder file;
+    PlayerRecord ann = make_player(k_ann, "Ann");
+    ann.blink_delay = 0;
+    file.add(ann);
+    file.add(make_player(house::k_house_user_number, "The House"));
+    return file.bytes();
+}
+
+// Ann takes black: the house answers without a move to make.
+const Visitor k_challenge = {k_ann, "Ann", 10,
+                             {{"Your Selection ?", "c"},
+                              {"Your Selection ?", "c"},
+                              {"like to challenge?", "house\r"},
+                              {"Challenge (Y/N/Q)", "y"},
+                              {"I'll play red", ""},
+                              {"Your Selection ?", "b"},
+                              {"Spacebar to continue", " "},
+                              {"(Q)uit ", "q"},
+                              {"Your Selection ?", "q"},
+                              {"Your Selection ?", "q"}}};
+
+TEST(HouseKilled, AKillBetweenTheChallengeAndTheAcceptanceIsAnsweredAtTheNextVisit) {
+    const std::string start = players_file();
+    bool challenge_left_open = false;
+    for (int n = 1;; ++n) {
+        const std::string where = "killed at " + std::to_string(n);
+        TempDir dir;
+        std::filesystem::create_symlink(QUORVEL_BINARY, dir.file("quorvel"));
+        dir.write("QUORVEL.DAT", start);
+        const Outcome killed = play(dir, k_challenge, n, false);
+        if (killed.status == 0) break;
+        ASSERT_EQ(killed.status, k_killed) << where;
+        const std::string journal = dir.exists("quorvel.jnl") ? dir.read("quorvel.jnl") : "";
+        const std::string left = rolled_back(dir.read("QUORVEL.DAT"), journal);
+        EXPECT_EQ(file_problems(left), std::vector<std::string> {}) << where;
+        const HeaderRecord header = record_at<HeaderRecord>(left, 0);
+        const int challenge = header.list_head[type_challenge];
+        challenge_left_open = challenge_left_open ||
+                              (challenge != 0 && record_at<ChallengeRecord>(left, challenge).answer == 0);
+
+        // An answer waiting for Ann is reported before anything else.
+        Visitor next = k_next_visit;
+        if (challenge != 0) next.steps.insert(next.steps.begin(), {"Spacebar to continue", " "});
+        EXPECT_EQ(play(dir, next, 0, false).status, 0) << where;
+        const std::string after = dir.read("QUORVEL.DAT");
+        EXPECT_EQ(file_problems(after), std::vector<std::string> {}) << where;
+        const HeaderRecord now = record_at<HeaderRecord>(after, 0);
+        EXPECT_EQ(now.list_head[type_challenge], 0) << where << ": answered and reported";
+        if (challenge != 0) {
+            ASSERT_NE(now.list_head[type_game], 0) << where;
+            EXPECT_EQ(record_at<PlayerRecord>(after, 1).slots[0], now.list_head[type_game]) << where;
+        }
+    }
+    EXPECT_TRUE(challenge_left_open) << "some kill fell between the challenge and its acceptance";
 }
 
 } // namespace
