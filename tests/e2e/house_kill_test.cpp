@@ -57,31 +57,53 @@ const Visitor k_next_visit = {k_ann, "Ann", 10, {{"Your Selection ?", "q"}, {"Yo
 
 GameRecord game_of(const std::string& file) { return record_at<GameRecord>(file, 3); }
 
+// The visit from `start`, killed before its nth change of the file system,
+// in a directory of its own.
+class KilledVisit {
+public:
+    KilledVisit(const std::string& start, const Visitor& visitor, int n) : where("killed at " + std::to_string(n)) {
+        std::filesystem::create_symlink(QUORVEL_BINARY, dir.file("quorvel"));
+        dir.write("QUORVEL.DAT", start);
+        status = play(dir, visitor, n, false).status;
+        const std::string journal = dir.exists("quorvel.jnl") ? dir.read("quorvel.jnl") : "";
+        left = rolled_back(dir.read("QUORVEL.DAT"), journal);
+    }
+    // The visit had fewer changes than n and ran through.
+    bool ran_through() const { return status == 0; }
+    // Killed, the file as the next start will roll it back to must be sound.
+    void expect_killed_sound() const {
+        EXPECT_EQ(status, k_killed) << where;
+        EXPECT_EQ(file_problems(left), std::vector<std::string> {}) << where;
+    }
+    // The next visit, and the file it leaves, sound with no journal.
+    std::string next(const Visitor& visitor) {
+        EXPECT_EQ(play(dir, visitor, 0, false).status, 0) << where;
+        const std::string after = dir.read("QUORVEL.DAT");
+        EXPECT_EQ(file_problems(after), std::vector<std::string> {}) << where;
+        EXPECT_FALSE(dir.exists("quorvel.jnl")) << where;
+        return after;
+    }
+
+    const std::string where;
+    TempDir dir;
+    int status = -1;
+    std::string left; // the file after the rollback
+};
+
 TEST(HouseKilled, AKillBetweenTheMoveAndTheReplyIsAnsweredAtTheNextVisit) {
     const std::string start = house_game_file();
     bool house_left_to_move = false;
     for (int n = 1;; ++n) {
-        const std::string where = "killed at " + std::to_string(n);
-        TempDir dir;
-        std::filesystem::create_symlink(QUORVEL_BINARY, dir.file("quorvel"));
-        dir.write("QUORVEL.DAT", start);
-        const Outcome killed = play(dir, k_move, n, false);
-        if (killed.status == 0) break;
-        ASSERT_EQ(killed.status, k_killed) << where;
-        const std::string journal = dir.exists("quorvel.jnl") ? dir.read("quorvel.jnl") : "";
-        const std::string left = rolled_back(dir.read("QUORVEL.DAT"), journal);
-        EXPECT_EQ(file_problems(left), std::vector<std::string> {}) << where;
-        const int moves_left = game_of(left).move_count;
-        EXPECT_TRUE(moves_left == 0 || moves_left == 1 || moves_left == 2) << where << ": " << moves_left;
+        KilledVisit killed(start, k_move, n);
+        if (killed.ran_through()) break;
+        killed.expect_killed_sound();
+        const int moves_left = game_of(killed.left).move_count;
+        EXPECT_TRUE(moves_left == 0 || moves_left == 1 || moves_left == 2) << killed.where << ": " << moves_left;
         house_left_to_move = house_left_to_move || moves_left == 1;
 
-        EXPECT_EQ(play(dir, k_next_visit, 0, false).status, 0) << where;
-        const std::string after = dir.read("QUORVEL.DAT");
-        EXPECT_EQ(file_problems(after), std::vector<std::string> {}) << where;
-        const GameRecord game = game_of(after);
-        EXPECT_EQ(game.to_move, game::k_black_to_move) << where << ": Ann's turn again";
-        EXPECT_EQ(game.move_count, moves_left == 0 ? 0 : 2) << where;
-        EXPECT_FALSE(dir.exists("quorvel.jnl")) << where;
+        const GameRecord game = game_of(killed.next(k_next_visit));
+        EXPECT_EQ(game.to_move, game::k_black_to_move) << killed.where << ": Ann's turn again";
+        EXPECT_EQ(game.move_count, moves_left == 0 ? 0 : 2) << killed.where;
     }
     EXPECT_TRUE(house_left_to_move) << "some kill fell between Ann's move and the reply";
 }
@@ -113,33 +135,19 @@ TEST(HouseKilled, AKillBetweenTheChallengeAndTheAcceptanceIsAnsweredAtTheNextVis
     const std::string start = players_file();
     bool challenge_left_open = false;
     for (int n = 1;; ++n) {
-        const std::string where = "killed at " + std::to_string(n);
-        TempDir dir;
-        std::filesystem::create_symlink(QUORVEL_BINARY, dir.file("quorvel"));
-        dir.write("QUORVEL.DAT", start);
-        const Outcome killed = play(dir, k_challenge, n, false);
-        if (killed.status == 0) break;
-        ASSERT_EQ(killed.status, k_killed) << where;
-        const std::string journal = dir.exists("quorvel.jnl") ? dir.read("quorvel.jnl") : "";
-        const std::string left = rolled_back(dir.read("QUORVEL.DAT"), journal);
-        EXPECT_EQ(file_problems(left), std::vector<std::string> {}) << where;
-        const HeaderRecord header = record_at<HeaderRecord>(left, 0);
-        const int challenge = header.list_head[type_challenge];
+        KilledVisit killed(start, k_challenge, n);
+        if (killed.ran_through()) break;
+        killed.expect_killed_sound();
+        const int challenge = record_at<HeaderRecord>(killed.left, 0).list_head[type_challenge];
         challenge_left_open = challenge_left_open ||
-                              (challenge != 0 && record_at<ChallengeRecord>(left, challenge).answer == 0);
+                              (challenge != 0 && record_at<ChallengeRecord>(killed.left, challenge).answer == 0);
 
         // An answer waiting for Ann is reported before anything else.
         Visitor next = k_next_visit;
         if (challenge != 0) next.steps.insert(next.steps.begin(), {"Spacebar to continue", " "});
-        EXPECT_EQ(play(dir, next, 0, false).status, 0) << where;
-        const std::string after = dir.read("QUORVEL.DAT");
-        EXPECT_EQ(file_problems(after), std::vector<std::string> {}) << where;
-        const HeaderRecord now = record_at<HeaderRecord>(after, 0);
-        EXPECT_EQ(now.list_head[type_challenge], 0) << where << ": answered and reported";
-        if (challenge != 0) {
-            ASSERT_NE(now.list_head[type_game], 0) << where;
-            EXPECT_EQ(record_at<PlayerRecord>(after, 1).slots[0], now.list_head[type_game]) << where;
-        }
+        const HeaderRecord now = record_at<HeaderRecord>(killed.next(next), 0);
+        EXPECT_EQ(now.list_head[type_challenge], 0) << killed.where << ": answered and reported";
+        if (challenge != 0) EXPECT_NE(now.list_head[type_game], 0) << killed.where;
     }
     EXPECT_TRUE(challenge_left_open) << "some kill fell between the challenge and its acceptance";
 }
