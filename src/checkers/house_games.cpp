@@ -62,7 +62,8 @@ void house_turn() {
         }
         if (acts.offered_draw && answer_draw_offer()) show_result();
         // The caller has seen the end the house made: it leaves his slots.
-        if (running && game.result != game::k_result_running) game::close_ended_game(visit_store(), game, visit.caller_record);
+        if (running && game.result != game::k_result_running)
+            game::close_ended_game(visit_store(), game, visit.caller_record);
     }
     terminal::clear_prompt_rows();
 }
@@ -74,7 +75,8 @@ void answer_house_games() {
             const int n = slot & ~k_challenge_mark;
             ChallengeRecord challenge;
             game::read_challenge(visit_store(), n, challenge);
-            if (house::is_house(challenge.challengee) && !game::is_answered(challenge)) house::accept_challenge(visit_store(), n);
+            if (house::is_house(challenge.challengee) && !game::is_answered(challenge))
+                house::accept_challenge(visit_store(), n);
         } else if (game::holds_game(slot)) {
             GameRecord game;
             datafile::read_game(visit_store(), slot, game);

@@ -26,8 +26,9 @@ std::string lower(std::string text) {
 
 // Another player (a caller) goes by the name, in any letter case.
 bool name_is_taken(datafile::Store& store, const std::string& name) {
+    const std::string wanted = lower(name);
     for (const PlayerRecord& player : store.list<PlayerRecord>(type_player))
-        if (!is_house(player) && lower(std::string(player.name, strnlen(player.name, sizeof player.name))) == lower(name))
+        if (!is_house(player) && lower(std::string(player.name, strnlen(player.name, sizeof player.name))) == wanted)
             return true;
     return false;
 }

@@ -70,8 +70,8 @@ public:
     ActingAsHouse(datafile::Store& store, const PlayerRecord& house) : store_(store), saved_(store.worker.door) {
         if (saved_ != nullptr) who_ = *saved_;
         who_.user_number = k_house_user_number;
-        std::snprintf(who_.user_name, sizeof who_.user_name, "%.*s", static_cast<int>(strnlen(house.name, sizeof house.name)),
-                      house.name);
+        const int length = static_cast<int>(strnlen(house.name, sizeof house.name));
+        std::snprintf(who_.user_name, sizeof who_.user_name, "%.*s", length, house.name);
         store.worker.door = &who_;
     }
     ~ActingAsHouse() { store_.worker.door = saved_; }

@@ -60,7 +60,8 @@ Request parse(const std::vector<std::string>& words) {
             request.name = words[++i];
         } else if (word == "--level" && has_value && named) {
             request.level = level_value(words[++i]);
-            if (!request.level) throw Refusal {format("quorvel house: --level wants 1 to 10, not \"%s\"\n", words[i].c_str())};
+            if (!request.level)
+                throw Refusal {format("quorvel house: --level wants 1 to 10, not \"%s\"\n", words[i].c_str())};
         } else {
             throw Refusal {format("quorvel house: what is \"%s\"?\n", word.c_str())};
         }
