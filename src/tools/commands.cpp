@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "tools/check_file.h"
 #include "tools/dump.h"
+#include "tools/engine_command.h"
 #include "tools/log_tail.h"
 #include "tools/pdn.h"
 #include "tools/repair.h"
@@ -27,7 +28,8 @@ constexpr const char* k_usage =
     "       quorvel dump [--json] [--dir DIR]\n"
     "       quorvel export [GAME] [--finished] [--site NAME] [--dir DIR]\n"
     "       quorvel log [--tail N] [--dir DIR]\n"
-    "       quorvel site [--if-changed] [--site NAME] [--dir DIR] OUTDIR\n";
+    "       quorvel site [--if-changed] [--site NAME] [--dir DIR] OUTDIR\n"
+    "       quorvel engine [--level N | --depth N | --movetime MS | --nodes N]\n";
 
 struct Options {
     std::string command;
@@ -39,12 +41,41 @@ struct Options {
     int tail = 10;  // log: lines
     std::string outdir;      // site: the folder to write
     bool if_changed = false; // site: only when the data file has changed
+    EnginePlay engine;       // engine: the level
+    engine::SearchLimits engine_limits; // engine: limits in place of the level's
+    bool engine_limits_given = false;
 };
 
 bool is_number(const std::string& text) {
     if (text.empty() || text.size() > 5) return false;
     for (char c : text)
         if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// A whole number from `low` to `high`.
+bool read_count(const std::string& text, long long low, long long high, long long& value) {
+    if (text.empty() || text.size() > 12) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    value = std::atoll(text.c_str());
+    return value >= low && value <= high;
+}
+
+// The engine's options: --level N (1 to 10) and limits of the search,
+// which replace the level's own.
+bool parse_engine_option(const std::string& word, const std::string& value, Options& options) {
+    long long n = 0;
+    if (word == "--level" && read_count(value, 1, engine::k_top_level, n)) {
+        options.engine.level = static_cast<int>(n);
+        return true;
+    }
+    if (word != "--depth" && word != "--movetime" && word != "--nodes") return false;
+    if (!read_count(value, 1, word == "--depth" ? engine::k_max_depth : 1000000000000LL, n)) return false;
+    if (word == "--depth") options.engine_limits.depth = static_cast<int>(n);
+    if (word == "--movetime") options.engine_limits.movetime_ms = n;
+    if (word == "--nodes") options.engine_limits.nodes = n;
+    options.engine_limits_given = true;
     return true;
 }
 
@@ -56,6 +87,8 @@ bool parse(const std::vector<std::string>& words, Options& options, std::string&
         const bool has_value = i + 1 < words.size();
         if (word == "--dir" && has_value) {
             options.dir = words[++i];
+        } else if (options.command == "engine" && has_value && parse_engine_option(word, words[i + 1], options)) {
+            ++i;
         } else if (word == "--json" && options.command == "dump") {
             options.json = true;
         } else if (word == "--finished" && options.command == "export") {
@@ -75,6 +108,9 @@ bool parse(const std::vector<std::string>& words, Options& options, std::string&
             return false;
         }
     }
+    if (options.command == "engine")
+        options.engine.limits =
+            options.engine_limits_given ? options.engine_limits : engine::level_limits(options.engine.level);
     if (options.command == "site" && options.outdir.empty()) {
         error = "quorvel site: name the folder to write the site to\n";
         return false;
@@ -183,7 +219,7 @@ int log_lines(const std::string& directory, int tail, ToolOutput& output) {
 
 bool is_tool_command(const std::string& word) {
     return word == "check" || word == "repair" || word == "dump" || word == "export" || word == "log" ||
-           word == "site";
+           word == "site" || word == "engine";
 }
 
 int run_tool(const std::vector<std::string>& words, const std::string& program_path, ToolOutput& output) {
@@ -193,6 +229,8 @@ int run_tool(const std::vector<std::string>& words, const std::string& program_p
         output.err += error + k_usage;
         return k_exit_usage;
     }
+    if (options.command == "engine")
+        return run_engine(options.engine, platform::read_standard_input_line, platform::write_standard_output);
     const std::string directory = tool_directory(options.dir, program_path);
     if (options.command == "check") return check(directory, output);
     if (options.command == "repair") return repair(directory, output.out, output.err);
