@@ -16,7 +16,7 @@ namespace quorvel::engine {
 
 namespace {
 
-constexpr int k_max_side = 3;   // kings of one side in a table
+constexpr int k_max_side = 4;   // kings of one side in a table
 constexpr int k_max_pieces = 5; // kings in a table
 
 // Entry bytes: 0 unknown (a draw once the build is done), 255 a draw found

@@ -1,6 +1,6 @@
-// Endgame tables of positions with kings only, up to five of them (three
-// against two at most), built by retrograde analysis from the door's own
-// rules the first time they are asked for. Each entry is the number of
+// Endgame tables of positions with kings only, up to five of them (four
+// against one, three against two), built by retrograde analysis from the
+// door's own rules the first time they are asked for. Each entry is the number of
 // plies to the end of the game with best play, and who wins.
 #pragma once
 
