@@ -37,19 +37,22 @@ constexpr int k_open_ply = 200;
 struct Settings {
     int games = 100;
     std::int64_t movetime_ms = 1000;
-    int threads = std::max(1u, std::thread::hardware_concurrency() - 1);
+    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 2));
 };
 
-using Chooser = std::function<Move(const Position&, std::mt19937_64&)>;
+// A player: the move for a position, given the hashes of the game's earlier
+// positions and the game's random numbers.
+using Earlier = std::vector<std::uint64_t>;
+using Chooser = std::function<Move(const Position&, const Earlier&, std::mt19937_64&)>;
 
 std::atomic<std::int64_t> g_longest_reply_ms {0};
 
 Chooser house(const Settings& settings, int level) {
     SearchLimits limits = level_limits(level);
     if (level == k_top_level) limits.movetime_ms = settings.movetime_ms;
-    return [limits, level](const Position& p, std::mt19937_64& random) {
+    return [limits, level](const Position& p, const Earlier& earlier, std::mt19937_64& random) {
         const auto start = Clock::now();
-        const SearchResult result = best_move(p, limits, level, random());
+        const SearchResult result = best_move(p, limits, level, random(), earlier);
         const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         std::int64_t longest = g_longest_reply_ms.load();
         while (ms > longest && !g_longest_reply_ms.compare_exchange_weak(longest, ms)) {
@@ -66,9 +69,12 @@ struct Outcome {
 
 Outcome play_game(Position p, int ply, const Chooser& black, const Chooser& red, std::uint64_t seed) {
     std::mt19937_64 random(seed);
+    Earlier earlier;
     for (; ply < k_open_ply; ++ply) {
         if (legal_moves(p).empty()) return {p.to_move == Side::black ? -1 : 1, false};
-        p = play(p, (p.to_move == Side::black ? black : red)(p, random));
+        const Move move = (p.to_move == Side::black ? black : red)(p, earlier, random);
+        earlier.push_back(p.hash);
+        p = play(p, move);
     }
     const int lead = material(p, Side::black);
     return {lead >= 2 ? 1 : lead <= -2 ? -1 : 0, true};
@@ -144,12 +150,15 @@ Endings endings(const Settings& settings, int strong, int weak, int placements) 
             Position p = kings_placement(random, strong, weak);
             const bool table_draw = probe_endgame(p).kind != EndgameValue::Kind::win;
             bool won = false;
+            Earlier earlier;
             for (int ply = 0; ply < 100; ++ply) {
                 if (legal_moves(p).empty()) {
                     won = p.to_move == Side::red;
                     break;
                 }
-                p = play(p, player(p, random));
+                const Move move = player(p, earlier, random);
+                earlier.push_back(p.hash);
+                p = play(p, move);
             }
             std::lock_guard<std::mutex> guard(lock);
             ++result.placements;
@@ -189,6 +198,7 @@ Settings parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const Settings s = parse(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as it is measured
     const auto t0 = Clock::now();
     prepare_endgame_tables();
     const double table_s = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -206,10 +216,12 @@ int main(int argc, char** argv) {
     const double plain_s = std::chrono::duration<double>(Clock::now() - p0).count();
 
     const Chooser top = house(s, k_top_level);
-    const Chooser random_player = [](const Position& p, std::mt19937_64& r) { return random_move(p, r); };
-    const Chooser greedy = [](const Position& p, std::mt19937_64& r) { return greedy_move(p, r); };
-    const Chooser depth4 = [](const Position& p, std::mt19937_64&) { return plain_move(p, 4); };
-    const Chooser depth8 = [](const Position& p, std::mt19937_64&) { return plain_move(p, 8); };
+    const Chooser random_player = [](const Position& p, const Earlier&, std::mt19937_64& r) {
+        return random_move(p, r);
+    };
+    const Chooser greedy = [](const Position& p, const Earlier&, std::mt19937_64& r) { return greedy_move(p, r); };
+    const Chooser depth4 = [](const Position& p, const Earlier&, std::mt19937_64&) { return plain_move(p, 4); };
+    const Chooser depth8 = [](const Position& p, const Earlier&, std::mt19937_64&) { return plain_move(p, 8); };
     const int pairs = s.games / 2;
     const int level1_pairs = std::max(1, s.games * 40 / 100 / 2);
     const int placements = std::max(1, s.games / 5);

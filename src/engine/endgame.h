@@ -1,7 +1,8 @@
-// Endgame tables of positions with kings only, up to five of them (four
-// against one, three against two), built by retrograde analysis from the
-// door's own rules the first time they are asked for. Each entry is the number of
-// plies to the end of the game with best play, and who wins.
+// Endgame tables of every position of up to four pieces, men or kings, and
+// of five kings (four against one, three against two), built by retrograde
+// analysis from the door's own rules the first time they are asked for
+// (about a second and a half; 17 MB). Each entry is the number of plies to
+// the end of the game with best play, and who wins.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,7 @@ namespace {
 constexpr int k_infinity = k_win_score + 1;
 constexpr int k_table_megabytes = 16;
 constexpr int k_single_move_depth = 6; // enough for a score when there is no choice
+constexpr std::size_t k_earlier_kept = 64; // of the game's positions before the root
 
 // Scores of won and lost games are stored relative to the position.
 int to_table(int score, int ply) {
@@ -31,12 +32,14 @@ int from_table(int score, int ply) {
     return score;
 }
 
-bool only_kings_few(const Position& p) { return p.kings == p.occupied() && count(p.occupied()) <= 5; }
+constexpr int k_most_in_tables = 5; // pieces; probe_endgame says which positions it knows
 
 class Search {
 public:
-    Search(const SearchLimits& limits, std::int64_t start_ms)
-        : limits_(limits), start_ms_(start_ms), table_(k_table_megabytes) {
+    Search(const SearchLimits& limits, std::int64_t start_ms, const std::vector<std::uint64_t>& earlier)
+        : limits_(limits), start_ms_(start_ms), table_(k_table_megabytes),
+          earlier_(earlier.end() - static_cast<std::ptrdiff_t>(std::min(earlier.size(), k_earlier_kept)),
+                   earlier.end()) {
         moves_.reserve(8192);
         order_.reserve(8192);
     }
@@ -87,7 +90,7 @@ private:
     bool repeats(std::uint64_t hash, int ply) const {
         for (int i = ply - 2; i >= 0; i -= 2)
             if (path_[i] == hash) return true;
-        return false;
+        return std::find(earlier_.begin(), earlier_.end(), hash) != earlier_.end();
     }
 
     // Orders the moves [base, base + n) of the stack: the table's move,
@@ -124,7 +127,7 @@ private:
         if (stopped_) return 0;
         path_[ply] = p.hash;
         if (repeats(p.hash, ply)) return 0;
-        if (only_kings_few(p)) {
+        if (count(p.occupied()) <= k_most_in_tables) {
             const EndgameValue value = probe_endgame(p);
             if (value.kind == EndgameValue::Kind::win) return k_win_score - ply - value.plies;
             if (value.kind == EndgameValue::Kind::loss) return -k_win_score + ply + value.plies;
@@ -201,6 +204,7 @@ private:
     Move killers_[k_max_ply][2] {};
     int history_[k_dark_squares][k_dark_squares] {};
     std::uint64_t path_[k_max_ply] {};
+    std::vector<std::uint64_t> earlier_;
 };
 
 std::uint64_t mix(std::uint64_t z) {
@@ -224,7 +228,8 @@ int level_margin(int level) {
     return k_margin[std::clamp(level, 1, k_top_level)];
 }
 
-SearchResult best_move(const Position& position, const SearchLimits& limits, int level, std::uint64_t seed) {
+SearchResult best_move(const Position& position, const SearchLimits& limits, int level, std::uint64_t seed,
+                       const std::vector<std::uint64_t>& earlier) {
     const std::int64_t start = platform::os().monotonic_ms();
     prepare_endgame_tables(); // the first reply builds them, on its own clock
     SearchResult result;
@@ -233,7 +238,7 @@ SearchResult best_move(const Position& position, const SearchLimits& limits, int
         result.score = -k_win_score;
         return result;
     }
-    Search search(limits, start);
+    Search search(limits, start, earlier);
     int max_depth = limits.depth > 0 ? std::min(limits.depth, k_max_depth) : k_max_depth;
     if (root.size() == 1) max_depth = std::min(max_depth, k_single_move_depth);
     result.has_move = true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/position.h"
 
@@ -49,7 +50,10 @@ constexpr int k_top_level = 10;
 SearchLimits level_limits(int level);
 int level_margin(int level);
 
+// `earlier` holds the hashes of the game's positions before this one, the
+// latest last: the search takes a return to one of them as a draw, so that
+// the side ahead makes progress instead of going round.
 SearchResult best_move(const Position& position, const SearchLimits& limits, int level = k_top_level,
-                       std::uint64_t seed = 0);
+                       std::uint64_t seed = 0, const std::vector<std::uint64_t>& earlier = {});
 
 } // namespace quorvel::engine
