@@ -9,7 +9,7 @@
 namespace quorvel::engine {
 
 constexpr int k_man_value = 100;
-constexpr int k_king_value = 140;
+constexpr int k_king_value = 160;
 
 int evaluate(const Position& position);
 

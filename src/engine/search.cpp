@@ -19,6 +19,10 @@ constexpr int k_infinity = k_win_score + 1;
 constexpr int k_table_megabytes = 16;
 constexpr int k_single_move_depth = 6; // enough for a score when there is no choice
 constexpr std::size_t k_earlier_kept = 64; // of the game's positions before the root
+// A return to an earlier position scores a little less than level for the
+// side to move at the root, which therefore looks for another way while
+// there is one, and games end.
+constexpr int k_contempt = 10;
 
 // Scores of won and lost games are stored relative to the position.
 int to_table(int score, int ply) {
@@ -126,7 +130,7 @@ private:
         count_node();
         if (stopped_) return 0;
         path_[ply] = p.hash;
-        if (repeats(p.hash, ply)) return 0;
+        if (repeats(p.hash, ply)) return ply % 2 == 0 ? -k_contempt : k_contempt;
         if (count(p.occupied()) <= k_most_in_tables) {
             const EndgameValue value = probe_endgame(p);
             if (value.kind == EndgameValue::Kind::win) return k_win_score - ply - value.plies;
@@ -230,8 +234,8 @@ int level_margin(int level) {
 
 SearchResult best_move(const Position& position, const SearchLimits& limits, int level, std::uint64_t seed,
                        const std::vector<std::uint64_t>& earlier) {
+    prepare_endgame_tables(); // the first search of the process builds them
     const std::int64_t start = platform::os().monotonic_ms();
-    prepare_endgame_tables(); // the first reply builds them, on its own clock
     SearchResult result;
     std::vector<Move> root = legal_moves(position);
     if (root.empty()) {

@@ -50,7 +50,8 @@ constexpr int k_top_level = 10;
 SearchLimits level_limits(int level);
 int level_margin(int level);
 
-// `earlier` holds the hashes of the game's positions before this one, the
+// The first search of a process builds the endgame tables before its clock
+// starts (prepare_endgame_tables() does it beforehand). `earlier` holds the hashes of the game's positions before this one, the
 // latest last: the search takes a return to one of them as a draw, so that
 // the side ahead makes progress instead of going round.
 SearchResult best_move(const Position& position, const SearchLimits& limits, int level = k_top_level,
