@@ -5,18 +5,20 @@ USER   = 1
 NAME   = Sysop
 SEC    = 255
 
-# make install: the program with its help files, RECOVER.TXT and the sample
-# bulletin in a directory of their own, and the manual page. DESTDIR stages
-# the tree elsewhere, as packagers do.
+# make install: the program (stripped) with its help files, RECOVER.TXT and
+# the sample bulletin in a directory of their own, the manual page and the
+# sysop's guide. DESTDIR stages the tree elsewhere, as packagers do.
 PREFIX  = /usr/local
 DESTDIR =
 DOORDIR = $(PREFIX)/lib/quorvel
 MANDIR  = $(PREFIX)/share/man/man6
+DOCDIR  = $(PREFIX)/share/doc/quorvel
 DOOR_FILES := $(notdir $(wildcard data/*.HLP)) QUORVEL.MSG RECOVER.TXT
 
 # What the build and the tests need, as Debian packages.
 PACKAGES := cmake ninja-build g++ pkg-config libtelnet-dev libgtest-dev libvterm-dev faketime telnet zlib1g-dev \
-            nlohmann-json3-dev strace chromium tidy libpng-dev libssl-dev man-db socat
+            nlohmann-json3-dev strace chromium tidy libpng-dev libssl-dev man-db socat \
+            libsodium-dev binkd
 
 .PHONY: all build play test deps clean install uninstall
 
@@ -59,19 +61,26 @@ play: $(BUILD)/build.ninja
 	  "" "" 1 0 3600 "" "" "" "" 0 > play/chain.txt
 	cd play && ./quorvel chain.txt
 
-install: build
-	install -d $(DESTDIR)$(DOORDIR) $(DESTDIR)$(MANDIR)
-	install -m 755 $(BUILD)/quorvel $(DESTDIR)$(DOORDIR)/quorvel
+# Only the program is built, not the tests. The manual page is written for
+# the default PREFIX and gets the real one on the way.
+install: $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target quorvel
+	install -d $(DESTDIR)$(DOORDIR) $(DESTDIR)$(MANDIR) $(DESTDIR)$(DOCDIR)
+	install -s -m 755 $(BUILD)/quorvel $(DESTDIR)$(DOORDIR)/quorvel
 	install -m 644 $(addprefix data/,$(DOOR_FILES)) $(DESTDIR)$(DOORDIR)/
-	install -m 644 docs/quorvel.6 $(DESTDIR)$(MANDIR)/quorvel.6
+	sed 's|/usr/local/|$(PREFIX)/|g' docs/quorvel.6 > $(DESTDIR)$(MANDIR)/quorvel.6
+	chmod 644 $(DESTDIR)$(MANDIR)/quorvel.6
+	install -m 644 docs/sysop.md $(DESTDIR)$(DOCDIR)/sysop.md
 
 # Removes what install put there. A data file kept beside the program keeps
 # its directory; in a staging tree the directories made for it go too.
 uninstall:
 	rm -f $(DESTDIR)$(DOORDIR)/quorvel $(addprefix $(DESTDIR)$(DOORDIR)/,$(DOOR_FILES)) $(DESTDIR)$(MANDIR)/quorvel.6
+	rm -f $(DESTDIR)$(DOCDIR)/sysop.md
 	@rmdir $(DESTDIR)$(DOORDIR) 2>/dev/null || echo "$(DESTDIR)$(DOORDIR) is kept: it holds more than was installed"
+	@rmdir $(DESTDIR)$(DOCDIR) 2>/dev/null || true
 	@if [ -n "$(DESTDIR)" ]; then \
-	  for d in $(MANDIR) $(PREFIX)/share/man $(PREFIX)/share $(PREFIX)/lib $(PREFIX); do \
+	  for d in $(MANDIR) $(PREFIX)/share/man $(PREFIX)/share/doc $(PREFIX)/share $(PREFIX)/lib $(PREFIX); do \
 	    rmdir "$(DESTDIR)$$d" 2>/dev/null || true; \
 	  done; \
 	fi

@@ -22,8 +22,9 @@ struct DoorInfo {
     char user_name[k_user_name_size] = {};
     std::int16_t screen_width = 0;
     std::int16_t screen_height = 0;
-    // door32.sys gives no screen size and door.sys no width: what is 0 is
-    // taken from the caller's line when it reports a window, else 80 by 24.
+    // door32.sys gives no screen size, door.sys no width, and chain.txt may
+    // give 0: what is 0 is taken from the caller's line when it reports a
+    // window, else 80 by 24.
     bool screen_size_missing = false;
     std::int32_t security_level = 0; // chain.txt keeps the low 8 bits
     std::int32_t sysop_level = k_sysop_level; // the level from which the caller is the sysop
@@ -111,6 +112,7 @@ struct Visit {
     std::string menu_path;
     int bulletin_answer = -1; // bulletin_status's first answer, -1 until asked
     bool visit_logged = false; // the activity log holds this visit's start
+    bool activity_log_refused = false; // quorvel.log is no regular file, and quorvel.er1 says so
     GameRecord current_game {};
     std::uint8_t view[64] = {};
 };

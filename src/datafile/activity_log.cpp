@@ -5,6 +5,7 @@
 
 #include "core/format.h"
 #include "core/visit.h"
+#include "datafile/error_log.h"
 #include "datafile/store.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -38,7 +39,12 @@ void log_activity(const std::string& event) {
     const DoorInfo& door = visit.door;
     std::string line = format("%s node %d user %d ", now_text().c_str(), door.node, door.user_number);
     line += log_quoted(door.user_name) + ' ' + event + '\n';
-    platform::append_file(program_file_path(k_activity_log_name), line);
+    const std::string path = program_file_path(k_activity_log_name);
+    if (!platform::append_file(path, line) && !visit.activity_log_refused &&
+        platform::entry_kind(path) == platform::Entry::other) {
+        visit.activity_log_refused = true; // said once, not at every event
+        log_line(format("%s is a symbolic link or no regular file: not followed, nothing written to it", path.c_str()));
+    }
 }
 
 void log_player_event(const std::string& what, int user_number, const char* name) {

@@ -132,9 +132,21 @@ bool write_journal(const std::string& bytes) {
            platform::sync_file(state.fd) == 0;
 }
 
+constexpr char k_cleared_header[k_journal_header_size] = {};
+
 void clear_journal_header() {
-    static const char zeros[k_journal_header_size] = {};
-    if (state.fd >= 0) platform::write_at(state.fd, 0, zeros, sizeof zeros);
+    if (state.fd >= 0) platform::write_at(state.fd, 0, k_cleared_header, sizeof k_cleared_header);
+}
+
+// Removes a journal the start has dealt with; one this user may not remove
+// is made harmless by clearing its header.
+void remove_journal(const std::string& path) {
+    if (platform::remove_file(path) == 0) return;
+    const int fd = platform::open_read_write(path);
+    if (fd < 0) return;
+    platform::write_at(fd, 0, k_cleared_header, sizeof k_cleared_header);
+    platform::sync_file(fd);
+    platform::close_file(fd);
 }
 
 // Writes the journal's images back and gives the file its old length.
@@ -188,6 +200,10 @@ Reading classify(std::string bytes, const std::string& data_name, std::uint32_t 
         return j;
     }
     const std::int64_t length = get64(b, 16);
+    if (length < 0 || length > k_longest_data_file) {
+        j.found = JournalFound::too_long;
+        return j;
+    }
     for (std::uint32_t i = 0; i < entries; ++i) {
         const std::size_t at = k_journal_header_size + i * std::size_t {k_journal_entry_size};
         const auto n = static_cast<std::int32_t>(get32(b, at));
@@ -203,9 +219,13 @@ Reading classify(std::string bytes, const std::string& data_name, std::uint32_t 
 
 Reading read_journal() {
     const std::string path = journal_path();
-    if (!platform::is_regular_file(path)) return {};
+    switch (platform::entry_kind(path)) {
+    case platform::Entry::none: return {};
+    case platform::Entry::other: return {JournalFound::not_plain, "", 0};
+    case platform::Entry::regular: break;
+    }
     std::string bytes;
-    if (!platform::read_file(path, bytes, k_journal_size_limit)) bytes.clear();
+    if (!platform::read_plain_file(path, bytes, k_journal_size_limit)) bytes.clear();
     return classify(std::move(bytes), data_file_name(), data_file_stamp());
 }
 
@@ -245,6 +265,11 @@ void end_action() {
     const std::string journal = journal_bytes(platform::file_length(visit.data_file));
     if (!write_journal(journal)) {
         clear_journal_header(); // the data file is as it was; no start needs the journal
+        if (platform::entry_kind(journal_path()) == platform::Entry::other) {
+            log_line(format("%s is a symbolic link or no regular file: not followed, nothing written",
+                            journal_path().c_str()));
+            fail("quorvel.jnl is a symbolic link or no regular file: refused");
+        }
         fail(k_write_failure);
     }
     for (const auto& [n, image] : state.held) {
@@ -335,6 +360,19 @@ void recover_journal() {
     case JournalFound::past_end:
         log_line(format("quorvel.jnl names record %d, past the end of the data file: removed, not applied", j.record));
         break;
+    case JournalFound::not_plain:
+        log_line("quorvel.jnl is a symbolic link or no regular file: not followed, removed");
+        break;
+    case JournalFound::too_long: {
+        const std::string aside = program_file_path(k_rejected_journal_name);
+        const bool kept = platform::replace_file(path, aside);
+        log_line(format("quorvel.jnl claims a data file of %lld bytes, more than one can hold (%d records): not "
+                        "applied, %s",
+                        static_cast<long long>(get64(j.bytes, 16)), k_highest_record + 1,
+                        kept ? format("kept as %s", aside.c_str()).c_str() : "removed"));
+        if (kept) return;
+        break;
+    }
     case JournalFound::newer:
         log_line("quorvel.jnl was written by a newer version of Quorvel: left alone");
         door::fatal_error("quorvel.jnl was written by a newer version of Quorvel");
@@ -345,7 +383,7 @@ void recover_journal() {
                         static_cast<long long>(get64(j.bytes, 16))));
         break;
     }
-    platform::remove_file(path);
+    remove_journal(path);
 }
 
 Rollback rolled_back(const std::string& journal, const std::string& data, const std::string& data_name) {

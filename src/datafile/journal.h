@@ -79,8 +79,14 @@ bool lock_for_reading(std::int64_t wait_ms);
 
 // What a journal beside the data file is: none; one whose action stood
 // (cleared) or never completed; one of a newer version; one for another
-// file; one naming a record past the file's old length; a hot one.
-enum class JournalFound { absent, cleared, incomplete, newer, foreign, past_end, hot };
+// file; one naming a record past the file's old length; one whose length is
+// more than a data file can hold (no program writes it: it is kept aside,
+// never applied); a symbolic link or no regular file, never followed; a hot
+// one.
+enum class JournalFound { absent, cleared, incomplete, newer, foreign, past_end, too_long, not_plain, hot };
+constexpr const char* k_rejected_journal_name = "quorvel.jnl.rejected";
+// The longest data file: every record number taken.
+constexpr std::int64_t k_longest_data_file = (std::int64_t {k_highest_record} + 1) * k_record_size;
 
 // The data file as the rollback of a start will leave it, from the bytes of
 // the journal and of the file (named `data_name`, as the journal names it):
@@ -93,8 +99,11 @@ struct Rollback {
 Rollback rolled_back(const std::string& journal, const std::string& data, const std::string& data_name);
 
 // Under the visit lock and the action lock, before anything reads the file:
-// rolls a hot journal back, removes any other, and logs what it did. A
-// journal of a newer version is left alone and ends the program.
+// rolls a hot journal back, removes any other (one too long is renamed to
+// quorvel.jnl.rejected instead), and logs what it did. A journal that cannot
+// be removed (a sticky folder, another user's file) has its header cleared
+// instead, so that no later start rolls it back again. A journal of a newer
+// version is left alone and ends the program.
 void recover_journal();
 // A hot journal (or one this version cannot read) lies beside the file.
 bool journal_is_hot();

@@ -127,7 +127,9 @@ bool create_data_file(const std::string& path, Access access) {
     }
     switch (platform::place_file(temporary, path)) {
     case platform::Placed::placed:
-        platform::sync_directory(directory());
+        // Until its directory is durable the name may yet be lost: a file
+        // whose name may vanish is no place for a visit's actions.
+        if (platform::sync_directory(directory()) != 0) break;
         return true;
     case platform::Placed::already_there:
         close_data_file();
@@ -145,11 +147,33 @@ std::string program_file_path(const std::string& name) {
     return platform::find_file(platform::program_directory(visit.program_path), name);
 }
 
-std::string program_text_path(const std::string& name) {
-    std::string path = program_file_path(name);
-    if (platform::is_regular_file(path)) return path;
-    std::string installed = platform::find_file(platform::own_directory(visit.program_path), name);
-    return platform::is_regular_file(installed) ? installed : path;
+namespace {
+
+struct TextFile {
+    std::string path; // "" for none
+    bool installed = false;
+};
+
+TextFile find_text_file(const std::string& name) {
+    const std::string own = platform::own_directory(visit.program_path);
+    const std::string data = platform::program_directory(visit.program_path);
+    if (data != own) {
+        const std::string path = platform::find_file(data, name);
+        if (platform::entry_kind(path) == platform::Entry::regular) return {path, false};
+    }
+    const std::string installed = platform::find_file(own, name);
+    return platform::is_regular_file(installed) ? TextFile {installed, true} : TextFile {};
+}
+
+} // namespace
+
+std::string program_text_path(const std::string& name) { return find_text_file(name).path; }
+
+bool read_program_text(const std::string& name, std::string& content, std::size_t limit) {
+    const TextFile file = find_text_file(name);
+    if (file.path.empty()) return false;
+    return file.installed ? platform::read_file(file.path, content, limit)
+                          : platform::read_plain_file(file.path, content, limit);
 }
 
 int open_data_file(Access access) {
@@ -159,7 +183,11 @@ int open_data_file(Access access) {
         visit.data_file = platform::open_read_write(path);
         if (visit.data_file < 0) {
             const std::string reason = platform::last_error_text();
-            if (platform::file_time(path) >= 0) cannot_open(path, reason);
+            const platform::Entry entry = platform::entry_kind(path);
+            if (entry == platform::Entry::other)
+                log_line(format("%s is a symbolic link or no regular file: not followed, nothing written",
+                                path.c_str()));
+            if (entry != platform::Entry::none) cannot_open(path, reason);
         }
         if (visit.data_file < 0 && !create_data_file(path, access)) {
             visit.data_file = platform::open_read_write(path);

@@ -5,6 +5,7 @@
 // program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,10 +17,15 @@ constexpr const char* k_data_file_name = "QUORVEL.DAT";
 
 // The program's directory followed by the name, found whatever its case.
 std::string program_file_path(const std::string& name);
-// A file the program only reads (a help file, the bulletin): the one in the
-// program's directory, else the one installed beside the program when
-// QUORVEL_DIR names another directory for the data.
+// A file the program only reads (a help file, the bulletin): a regular file
+// of the name in the program's directory when QUORVEL_DIR names another
+// directory for the data (a link there is not followed: another node's user
+// may have put it there), else the one installed beside the program, which
+// is the sysop's and may be a link; "" when there is neither.
 std::string program_text_path(const std::string& name);
+// Reads at most `limit` bytes of that file, the data directory's copy
+// without following a link; false when there is none.
+bool read_program_text(const std::string& name, std::string& content, std::size_t limit);
 
 // A normal visit holds the file alone from open to close (the visit lock):
 // while another copy of the program has it, the open begins the visit to

@@ -80,12 +80,14 @@ void renumber_games() {
 void upgrade_data_file() {
     ActionUnit whole; // a file is upgraded all at once or not at all
     HeaderRecord& header = visit.file_header;
+    // The lists first: every record written afterwards passes the record
+    // checks, whatever links an older release left in it.
+    if (header.file_version < k_current_version) rebuild_lists();
     if (header.file_version < k_version_with_pieces) set_standard_pieces();
     if (header.file_version < k_version_with_port) {
         header.comm_base = 0;
         header.comm_irq = 0;
     }
-    if (header.file_version < k_current_version) rebuild_lists();
     renumber_games();
     header.file_version = k_current_version;
     header.upgrade_pending = 0;

@@ -1,7 +1,7 @@
 // Dark square s of the engine is square number s + 1 of the notation.
 #include "engine/door_board.h"
 
-#include "checkers/notation.h"
+#include "game/notation.h"
 
 namespace quorvel::engine {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "checkers/board.h"
+#include "game/board.h"
 #include "core/records.h"
 #include "engine/position.h"
 

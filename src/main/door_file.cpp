@@ -135,6 +135,7 @@ void read_chain_txt(const Lines& line, DoorInfo& info) {
     set_name(info, line(2));
     info.screen_width = low_16(parse_whole(line(9)));
     info.screen_height = low_16(parse_whole(line(10)));
+    info.screen_size_missing = info.screen_width == 0 || info.screen_height == 0; // 0 is "not given"
     info.security_level = static_cast<std::uint8_t>(parse_whole(line(11)));
     info.ansi = low_16(parse_whole(line(14)));
     info.remote = low_16(parse_whole(line(15)));
@@ -217,17 +218,20 @@ int read_door_file(const std::string& path, DoorInfo& info) {
     // into user 1.
     const std::int64_t user_number = parse_whole(lines(user_number_line(kind)));
     info.user_number = low_16(user_number);
-    return user_number >= 1 && user_number <= k_max_user_number ? k_door_read : k_no_user_number;
+    if (user_number < 1 || user_number > k_max_user_number) return k_no_user_number;
+    return is_blank(info.user_name) ? k_no_user_name : k_door_read;
 }
 
 void load_visit(const std::string& program_path, const std::string& door_path, datafile::Access access) {
     const int result = read_door_file(door_path, visit.door);
     if (result == k_door_unreadable)
         stop_visit(format("\r\n\r\nCan't read user file '%s'\r\n\r\n", door_path.c_str()), 255);
-    if (result == k_no_user_number) {
+    if (result == k_no_user_number || result == k_no_user_name) {
         // The log-on notices have nothing to tell a caller nobody can name.
         if (access == datafile::Access::notices) platform::exit_process(0);
-        stop_visit(format("\r\n\r\nThe board gave no valid user number in %s\r\n\r\n", door_path.c_str()), 255);
+        stop_visit(format("\r\n\r\nThe board gave no %s in %s\r\n\r\n",
+                          result == k_no_user_number ? "valid user number" : "user name", door_path.c_str()),
+                   255);
     }
     if (access == datafile::Access::visit && line_handle_is_missing(visit.door))
         stop_visit(format("\r\n\r\nThe caller's line %s named in %s is not open\r\n\r\n", visit.door.line.c_str(),

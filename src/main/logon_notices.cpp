@@ -1,11 +1,13 @@
 // The log-on notices: a pass over the caller's challenges, then one over his
-// games, in slot order. The serial line is never started and nothing is
-// written; a caller without a record gets no byte at all.
+// games (those his accepted challenges became among them), in slot order.
+// The serial line is never started and nothing is written; a caller without
+// a record, or with nothing waiting, gets no byte at all.
 #include "main/logon_notices.h"
 
 #include "core/format.h"
 #include "core/visit.h"
 #include "datafile/store.h"
+#include "game/game_record.h"
 #include "main/door_file.h"
 #include "players/player_search.h"
 #include "terminal/markup.h"
@@ -15,9 +17,14 @@ namespace quorvel::door {
 
 namespace {
 
-// "\r\n\r\n" before the first notice of the run only.
+// The colour and "\r\n\r\n" before the first notice of the run only, so
+// that a caller with nothing waiting gets no byte.
 void notice(bool& told, const std::string& text) {
-    if (!told) terminal::put_text("\r\n\r\n");
+    if (!told) {
+        terminal::reset_attributes();
+        terminal::set_attribute(MK_GREEN);
+        terminal::put_text("\r\n\r\n");
+    }
     told = true;
     terminal::put_text(text);
 }
@@ -35,18 +42,32 @@ void challenge_pass(bool& told) {
             notice(told, format("%.30s has challenged you to a game of Quorvel\r\n", challenge.challenger_name));
         else if (challenge.challenger == me && challenge.answer != 0)
             notice(told, format("%.30s %s your challenge in Quorvel\r\n", challenge.challengee_name,
-                                challenge.answer == 'A' ? "accepted" : "rejected"));
+                                challenge.answer == game::k_accepted ? "accepted" : "rejected"));
     }
+}
+
+// The game record a slot leads to: its game, or the game made from the
+// caller's own challenge when it was accepted (the slot holds the challenge
+// until his next visit); 0 for none.
+int game_of_slot(std::uint16_t slot) {
+    if (!is_challenge(slot)) return slot;
+    ChallengeRecord challenge;
+    datafile::read_record(slot & ~k_challenge_mark, challenge);
+    if (challenge.record_type != type_challenge || challenge.challenger != visit.door.user_number ||
+        challenge.answer != 'A')
+        return 0;
+    return challenge.game_record;
 }
 
 void move_pass(bool& told) {
     const int me = visit.door.user_number;
     for (std::uint16_t slot : visit.caller_record.slots) {
-        if (slot == 0 || is_challenge(slot)) continue;
+        const int n = game_of_slot(slot);
+        if (n <= 0) continue;
         GameRecord game;
-        datafile::read_record(slot, game);
+        datafile::read_record(n, game);
         if (game.record_type != type_game) continue;
-        if ((game.to_move == 'R' && game.red_number == me) || (game.to_move == 'B' && game.black_number == me)) {
+        if (game::to_move(game, me)) {
             notice(told, "It is your move in checkers\r\n");
             return;
         }
@@ -60,12 +81,10 @@ void logon_notices(const std::string& program_path, const std::string& door_path
     // User number 0 names nobody (find_player would take it as a search by name).
     if (visit.door.ansi != 0 && visit.door.user_number != 0 &&
         players::find_player(visit.door.user_number, "", visit.caller_record, "", 0) == 1) {
-        terminal::reset_attributes();
-        terminal::set_attribute(MK_GREEN);
         bool told = false;
         challenge_pass(told);
         move_pass(told);
-        terminal::reset_attributes();
+        if (told) terminal::reset_attributes();
     }
     datafile::close_data_file();
 }

@@ -19,6 +19,7 @@
 #include "main/logon_notices.h"
 #include "main/menus.h"
 #include "notes/help_files.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "players/answer_challenges.h"
 #include "players/player_list.h"
@@ -31,6 +32,7 @@
 #include "terminal/status_line.h"
 #include "terminal/time_limits.h"
 #include "tools/commands.h"
+#include "tools/tool_access.h"
 
 namespace quorvel::door {
 
@@ -45,7 +47,8 @@ bool is_notice_flag(const char* argument) {
 constexpr const char* k_help_text =
     "Usage:  quorvel DOORFILE [--charset=utf-8|cp437]   a visit of the caller\n"
     "        quorvel -M DOORFILE     the caller's notices, for the log-on sequence\n"
-    "        quorvel check|repair|dump|export|site|log|engine [...]  the sysop's tools\n"
+    "        quorvel check|repair|backup|dump|export|site|log|league|engine [...]\n"
+    "                                the sysop's tools\n"
     "        quorvel --help | --version\n"
     "\n"
     "DOORFILE is the board's chain.txt, door32.sys or door.sys, told apart by its\n"
@@ -82,6 +85,15 @@ std::string charset_option(const char* argument) {
     return name == "utf-8" || name == "cp437" ? name : "";
 }
 
+// A bare word (from a letter or digit on, without '/' or '.') that names no
+// file: a mistyped command, since a board passes its door file by a path or
+// a file name. Flags are left to the command line's usage.
+bool is_mistyped_command(const char* word) {
+    const std::string text = word;
+    return std::isalnum(static_cast<unsigned char>(text[0])) && text.find_first_of("/.") == std::string::npos &&
+           !platform::is_regular_file(text);
+}
+
 // What the door file left open of the screen size and the line did not
 // report.
 void take_default_screen_size() {
@@ -110,11 +122,15 @@ void find_caller() {
 void run_program(int argc, const char* const* argv) {
     visit.data_file = -1;
     if (argc >= 2 && tools::is_tool_command(argv[1])) tools::run_tool_command(argc, argv);
+    if (argc == 2) answer_option(argv[1]);
+    if (argc >= 2 && is_mistyped_command(argv[1])) {
+        platform::write_standard_error(tools::unknown_command_text(argv[1]));
+        platform::exit_process(tools::k_exit_usage);
+    }
     if (argc == 3 && is_notice_flag(argv[1])) {
         logon_notices(argv[0], argv[2]);
         platform::exit_process(0);
     }
-    if (argc == 2) answer_option(argv[1]);
     if (argc < 2 || argc > 3 || is_notice_flag(argv[1]) || (argc == 3 && charset_option(argv[2]).empty()))
         fatal_error("Usage:  QUORVEL \\path\\chain.txt\r\n");
     if (argc == 3) visit.line_charset = charset_option(argv[2]);

@@ -68,7 +68,7 @@ std::string display_text(std::string_view line) {
 void show_file(int mode, const std::string& name) {
     using namespace terminal;
     std::string content;
-    if (!platform::read_file(datafile::program_text_path(name), content, k_file_limit)) return;
+    if (!datafile::read_program_text(name, content, k_file_limit)) return;
 
     enum class Page { first, next, within };
     Page page = Page::first;

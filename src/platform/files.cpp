@@ -9,10 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace quorvel::platform {
 
@@ -28,6 +30,49 @@ void before_change() {
     }();
     static long changes = 0;
     if (kill_at > 0 && ++changes == kill_at) kill(getpid(), SIGKILL);
+}
+
+// Takes the bits of others away from a new file's mode (which the umask
+// made).
+bool keep_from_others(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && fchmod(fd, info.st_mode & 0770) == 0;
+}
+
+// The temporary files this process made and has not yet placed or removed.
+std::vector<std::string> g_unfinished;
+
+void finished(const std::string& temporary_path) { std::erase(g_unfinished, temporary_path); }
+
+// Opens a regular file under the name itself: a link is not followed, and a
+// FIFO or a device is refused without waiting for it or becoming its
+// terminal. ELOOP for anything that is no regular file.
+int open_plain(const std::string& path, int flags, mode_t mode = 0) {
+    int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0 && errno == ENXIO) errno = ELOOP; // a FIFO without a reader, or a device without its driver
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        errno = ELOOP;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool read_open_file(int fd, std::string& content, std::size_t limit) {
+    if (fd < 0) return false;
+    content.clear();
+    char chunk[4096];
+    while (content.size() < limit) {
+        std::size_t want = std::min(sizeof chunk, limit - content.size());
+        ssize_t got = read(fd, chunk, want);
+        if (got <= 0) break;
+        content.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return true;
 }
 
 } // namespace
@@ -49,7 +94,10 @@ std::string program_directory(const std::string& argument0) {
     return directory;
 }
 
-std::string last_error_text() { return std::strerror(errno); }
+std::string last_error_text() {
+    if (errno == ELOOP) return "it is a symbolic link or no regular file, which is not followed";
+    return std::strerror(errno);
+}
 
 std::string find_file(const std::string& directory, const std::string& name) {
     DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
@@ -72,6 +120,12 @@ bool is_regular_file(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+Entry entry_kind(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return Entry::none;
+    return S_ISREG(info.st_mode) ? Entry::regular : Entry::other;
+}
+
 std::int64_t file_time(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return -1;
@@ -79,23 +133,19 @@ std::int64_t file_time(const std::string& path) {
 }
 
 bool read_file(const std::string& path, std::string& content, std::size_t limit) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    content.clear();
-    char chunk[4096];
-    while (content.size() < limit) {
-        std::size_t want = std::min(sizeof chunk, limit - content.size());
-        ssize_t got = read(fd, chunk, want);
-        if (got <= 0) break;
-        content.append(chunk, static_cast<std::size_t>(got));
-    }
-    close(fd);
-    return true;
+    return read_open_file(open(path.c_str(), O_RDONLY | O_CLOEXEC), content, limit);
+}
+
+bool read_plain_file(const std::string& path, std::string& content, std::size_t limit) {
+    return read_open_file(open_plain(path, O_RDONLY), content, limit);
 }
 
 bool append_file(const std::string& path, const std::string& content) {
     before_change();
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Created only where there is none, so that a file another user made is
+    // opened as it is (O_CREAT on it may be refused in a sticky folder).
+    int fd = open_plain(path, O_WRONLY | O_APPEND);
+    if (fd < 0 && errno == ENOENT) fd = open_plain(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, 0666);
     if (fd < 0) return false;
     ssize_t written = write(fd, content.data(), content.size());
     int error = written < 0 ? errno : written != static_cast<ssize_t>(content.size()) ? ENOSPC : 0;
@@ -104,9 +154,9 @@ bool append_file(const std::string& path, const std::string& content) {
     return error == 0;
 }
 
-int open_read_write(const std::string& path) { return open(path.c_str(), O_RDWR | O_CLOEXEC); }
+int open_read_write(const std::string& path) { return open_plain(path, O_RDWR); }
 
-int open_read_only(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+int open_read_only(const std::string& path) { return open_plain(path, O_RDONLY); }
 
 bool descriptor_is_open(int fd) { return fd >= 0 && fcntl(fd, F_GETFD) != -1; }
 
@@ -146,23 +196,24 @@ int truncate_file(int fd, std::int64_t length) {
 }
 
 int remove_file(const std::string& path) {
+    finished(path);
     before_change();
     return unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : -1;
 }
 
 int open_or_create(const std::string& path, bool& created) {
     created = false;
-    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    int fd = open_plain(path, O_RDWR);
     if (fd >= 0 || errno != ENOENT) return fd;
     before_change();
-    fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = open_plain(path, O_RDWR | O_CREAT | O_EXCL, 0666);
     created = fd >= 0;
     return fd;
 }
 
 int create_new_file(const std::string& path) {
     before_change();
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return open_plain(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
 }
 
 int create_temporary_file(const std::string& directory, std::string& temporary_path) {
@@ -171,7 +222,14 @@ int create_temporary_file(const std::string& directory, std::string& temporary_p
     temporary_path = directory + k_temporary_prefix + std::to_string(getpid());
     remove_file(temporary_path);
     before_change();
-    return open(temporary_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = open_plain(temporary_path, O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) g_unfinished.push_back(temporary_path);
+    return fd;
+}
+
+void remove_unfinished_temporary_files() {
+    for (const std::string& path : std::vector<std::string>(g_unfinished)) unlink(path.c_str());
+    g_unfinished.clear();
 }
 
 void remove_stale_temporary_files(const std::string& directory) {
@@ -190,6 +248,7 @@ void remove_stale_temporary_files(const std::string& directory) {
 }
 
 Placed place_file(const std::string& temporary_path, const std::string& path) {
+    finished(temporary_path);
     before_change();
     if (renameat2(AT_FDCWD, temporary_path.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
         return Placed::placed;
@@ -213,8 +272,21 @@ Placed rename_if_new(const std::string& from, const std::string& to) {
 bool replace_file(const std::string& from, const std::string& path) {
     before_change();
     if (rename(from.c_str(), path.c_str()) != 0) return false;
+    finished(from);
     const auto slash = path.rfind('/');
     return sync_directory(slash == std::string::npos ? "" : path.substr(0, slash + 1)) == 0;
+}
+
+bool write_file_whole(const std::string& temporary_path, const std::string& path, const std::string& content,
+                      bool for_group) {
+    if (remove_file(temporary_path) != 0) return false;
+    const int fd = create_new_file(temporary_path);
+    if (fd < 0) return false;
+    const bool private_enough = !for_group || keep_from_others(fd);
+    const bool written = private_enough && write_all(fd, content) && sync_file(fd) == 0;
+    if (close(fd) == 0 && written && replace_file(temporary_path, path)) return true;
+    remove_file(temporary_path);
+    return false;
 }
 
 void copy_file_access(int from, int to) {

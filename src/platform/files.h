@@ -9,6 +9,14 @@
 // environment variable QUORVEL_KILL_AT is N, the process kills itself with
 // SIGKILL just before its Nth such call. Tests use it to stop the program at
 // every step of its writes.
+//
+// The data directory may be shared by node users who do not trust each
+// other: a name there may be a symbolic link that another user planted. The
+// calls that open a file there for the data file, its journal, the logs and
+// the copies never follow a link at the last step of the path and take only
+// a regular file; anything else under the name fails with ELOOP, for which
+// last_error_text() says so. Only read_file follows links, for the files the
+// sysop keeps beside the program and the board's door file.
 #pragma once
 
 #include <cstddef>
@@ -33,22 +41,30 @@ std::string program_directory(const std::string& argument0);
 // letter case; `directory` + `name` as spelled when there is none.
 std::string find_file(const std::string& directory, const std::string& name);
 
-// A regular file exists at the path.
+// A regular file exists at the path, or a link leads to one.
 bool is_regular_file(const std::string& path);
+// What the name itself is, a link not followed: nothing, a regular file, or
+// something else (a symbolic link, a folder, a device).
+enum class Entry { none, regular, other };
+Entry entry_kind(const std::string& path);
 // Its modification time in seconds since 1970, or -1 when it does not exist.
 std::int64_t file_time(const std::string& path);
 
 // Reads at most `limit` bytes of the file into `content`; false when the
 // file cannot be opened.
 bool read_file(const std::string& path, std::string& content, std::size_t limit);
-// Appends to the file, creating it; false on any failure.
+// The same for a regular file under the name itself, a link not followed.
+bool read_plain_file(const std::string& path, std::string& content, std::size_t limit);
+// Appends to the regular file, creating it when there is none; false on any
+// failure.
 bool append_file(const std::string& path, const std::string& content);
 
 // The system's reason why the last call above failed ("Permission denied").
 std::string last_error_text();
 
 // Descriptor-level access for the data file and its copy. Every call returns
-// what the system call gave (-1 on failure).
+// what the system call gave (-1 on failure). The opens take only a regular
+// file, a link not followed.
 int open_read_write(const std::string& path);
 // For the sysop's tools that look and never write.
 int open_read_only(const std::string& path);
@@ -77,7 +93,13 @@ int create_new_file(const std::string& path);
 
 // A new, empty file under a name of its own in `directory`, open for
 // reading and writing; -1 on failure. `temporary_path` receives its name.
+// Until place_file, replace_file or remove_file has dealt with it, the
+// process's end through exit_process removes it: a copy that stops early
+// leaves no half-made file behind.
 int create_temporary_file(const std::string& directory, std::string& temporary_path);
+// Removes the temporary files of this process that are still unfinished;
+// exit_process calls it.
+void remove_unfinished_temporary_files();
 // Removes the temporary files in `directory` whose makers have ended (a
 // copy killed while it made a file); those of running copies stay.
 void remove_stale_temporary_files(const std::string& directory);
@@ -95,9 +117,18 @@ Placed place_file(const std::string& temporary_path, const std::string& path);
 // has at least one of the two names.
 Placed rename_if_new(const std::string& from, const std::string& to);
 
-// Gives a complete file the name `path` in one step, replacing what had it,
-// and makes the new name last on the disk; false on failure.
+// Gives a complete file the name `path` in one step, replacing what had it
+// (a link under that name is replaced, not followed), and makes the new name
+// last on the disk; false on failure.
 bool replace_file(const std::string& from, const std::string& path);
+// Writes `content` to a new file at `temporary_path` (one left there by a
+// killed run is replaced), makes it durable, then gives it the name `path`
+// as replace_file does: a reader of `path` sees the old file or the new one
+// whole. A file `for_group` is readable by its owner and group alone (it
+// holds secrets), whatever the umask allows others. False on any failure,
+// with the temporary name removed.
+bool write_file_whole(const std::string& temporary_path, const std::string& path, const std::string& content,
+                      bool for_group = false);
 // Gives the file `to` the permissions and, where allowed, the owner of
 // `from`, so that a file put in another's place serves the same users.
 void copy_file_access(int from, int to);

@@ -62,7 +62,8 @@ public:
     // begin found.
     virtual void console_begin_visit() = 0;
     virtual void console_end_visit() = 0;
-    // The local terminal went away (end of file or hang-up on its input).
+    // The local terminal went away (end of file or hang-up on its input, or,
+    // with no line open, output it no longer takes).
     virtual bool console_hung_up() = 0;
     // Rows of the local terminal, 0 when it is not a terminal.
     virtual int console_rows() = 0;

@@ -137,7 +137,10 @@ public:
         visit_open_ = false;
     }
 
-    bool console_hung_up() override { return console_hung_up_; }
+    // A console that takes no more output is gone too when it is the visit's
+    // only side: nobody would see the prompts. Beside a line it is only the
+    // sysop's view, and the caller plays on.
+    bool console_hung_up() override { return console_hung_up_ || (console_unwritable_ && posix_line::wake_fd() < 0); }
 
     int console_rows() override {
         winsize size {};
@@ -161,7 +164,8 @@ public:
 
     void flush() override {
         posix_line::flush();
-        if (!out_.empty()) write_all(STDOUT_FILENO, out_); // a console gone takes nothing more
+        if (!out_.empty() && !console_unwritable_ && !write_all(STDOUT_FILENO, out_) && errno != EAGAIN)
+            console_unwritable_ = true; // a console gone takes nothing more
         out_.clear();
     }
 
@@ -221,6 +225,7 @@ public:
     bool termination_requested() override { return g_termination; }
 
     [[noreturn]] void exit_process(int code) override {
+        remove_unfinished_temporary_files();
         console_end_visit();
         posix_line::close();
         flush();
@@ -268,6 +273,7 @@ private:
     bool visit_open_ = false;
     bool termios_saved_ = false;
     bool console_hung_up_ = false;
+    bool console_unwritable_ = false; // a write to standard output failed
     termios saved_termios_ {};
     struct sigaction saved_sigint_ {};
     std::string out_;

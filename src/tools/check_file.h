@@ -16,7 +16,13 @@ struct Fault {
     bool in_lists = false; // a fault of the type lists, which a rebuild of them mends
 };
 
+// Records 0 to 32767: as many as a record number can name. A file holds no
+// more; records beyond are reached by nothing.
+constexpr int k_numbered_records = k_highest_record + 1;
+
 // Empty for a sound file. A file without a whole header gives that one fault.
+// A file of more records than can be numbered gives that fault, and those
+// found in the records that can be.
 std::vector<Fault> find_faults(const DataImage& image);
 
 // "a player", "a game", ... for a record type; "no known type" otherwise.

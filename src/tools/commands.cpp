@@ -1,5 +1,6 @@
 // The command line of the sysop's commands and the commands that only look:
-// check, dump, export and log; repair and site have files of their own.
+// check, dump, export and log; repair, backup, site and league have files
+// of their own.
 #include "tools/commands.h"
 
 #include <cstdlib>
@@ -9,9 +10,11 @@
 #include "datafile/journal.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "tools/backup.h"
 #include "tools/check_file.h"
 #include "tools/dump.h"
 #include "tools/engine_command.h"
+#include "tools/league_command.h"
 #include "tools/log_tail.h"
 #include "tools/pdn.h"
 #include "tools/repair.h"
@@ -22,15 +25,6 @@ namespace quorvel::tools {
 
 namespace {
 
-constexpr const char* k_usage =
-    "usage: quorvel check [--dir DIR]\n"
-    "       quorvel repair [--dir DIR]\n"
-    "       quorvel dump [--json] [--dir DIR]\n"
-    "       quorvel export [GAME] [--finished] [--site NAME] [--dir DIR]\n"
-    "       quorvel log [--tail N] [--dir DIR]\n"
-    "       quorvel site [--if-changed] [--site NAME] [--dir DIR] OUTDIR\n"
-    "       quorvel engine [--level N | --depth N | --movetime MS | --nodes N]\n";
-
 struct Options {
     std::string command;
     std::string dir;
@@ -39,43 +33,14 @@ struct Options {
     std::string site;
     int game = 0;   // export: one game by number, 0 for all
     int tail = 10;  // log: lines
-    std::string outdir;      // site: the folder to write
+    std::string outdir;      // site: the folder to write; backup: the copy to write
     bool if_changed = false; // site: only when the data file has changed
-    EnginePlay engine;       // engine: the level
-    engine::SearchLimits engine_limits; // engine: limits in place of the level's
-    bool engine_limits_given = false;
 };
 
 bool is_number(const std::string& text) {
     if (text.empty() || text.size() > 5) return false;
     for (char c : text)
         if (c < '0' || c > '9') return false;
-    return true;
-}
-
-// A whole number from `low` to `high`.
-bool read_count(const std::string& text, long long low, long long high, long long& value) {
-    if (text.empty() || text.size() > 12) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    value = std::atoll(text.c_str());
-    return value >= low && value <= high;
-}
-
-// The engine's options: --level N (1 to 10) and limits of the search,
-// which replace the level's own.
-bool parse_engine_option(const std::string& word, const std::string& value, Options& options) {
-    long long n = 0;
-    if (word == "--level" && read_count(value, 1, engine::k_top_level, n)) {
-        options.engine.level = static_cast<int>(n);
-        return true;
-    }
-    if (word != "--depth" && word != "--movetime" && word != "--nodes") return false;
-    if (!read_count(value, 1, word == "--depth" ? engine::k_max_depth : 1000000000000LL, n)) return false;
-    if (word == "--depth") options.engine_limits.depth = static_cast<int>(n);
-    if (word == "--movetime") options.engine_limits.movetime_ms = n;
-    if (word == "--nodes") options.engine_limits.nodes = n;
-    options.engine_limits_given = true;
     return true;
 }
 
@@ -87,8 +52,6 @@ bool parse(const std::vector<std::string>& words, Options& options, std::string&
         const bool has_value = i + 1 < words.size();
         if (word == "--dir" && has_value) {
             options.dir = words[++i];
-        } else if (options.command == "engine" && has_value && parse_engine_option(word, words[i + 1], options)) {
-            ++i;
         } else if (word == "--json" && options.command == "dump") {
             options.json = true;
         } else if (word == "--finished" && options.command == "export") {
@@ -97,9 +60,16 @@ bool parse(const std::vector<std::string>& words, Options& options, std::string&
             options.site = words[++i];
         } else if (word == "--if-changed" && options.command == "site") {
             options.if_changed = true;
-        } else if (options.command == "site" && options.outdir.empty() && !word.empty() && word[0] != '-') {
+        } else if ((options.command == "site" || options.command == "backup") && options.outdir.empty() &&
+                   !word.empty() && word[0] != '-') {
             options.outdir = word;
-        } else if (word == "--tail" && has_value && options.command == "log" && is_number(words[i + 1])) {
+        } else if (word == "--tail" && options.command == "log") {
+            if (!has_value || !is_number(words[i + 1])) {
+                error = has_value ? format("quorvel log: --tail wants a number of lines, not \"%s\"\n",
+                                           words[i + 1].c_str())
+                                  : "quorvel log: --tail wants a number of lines\n";
+                return false;
+            }
             options.tail = std::atoi(words[++i].c_str());
         } else if (options.command == "export" && options.game == 0 && is_number(word) && std::atoi(word.c_str()) > 0) {
             options.game = std::atoi(word.c_str());
@@ -108,11 +78,12 @@ bool parse(const std::vector<std::string>& words, Options& options, std::string&
             return false;
         }
     }
-    if (options.command == "engine")
-        options.engine.limits =
-            options.engine_limits_given ? options.engine_limits : engine::level_limits(options.engine.level);
     if (options.command == "site" && options.outdir.empty()) {
         error = "quorvel site: name the folder to write the site to\n";
+        return false;
+    }
+    if (options.command == "backup" && options.outdir.empty()) {
+        error = "quorvel backup: name the file (or folder) to copy the data file to\n";
         return false;
     }
     return true;
@@ -135,17 +106,25 @@ bool open_to_look(const std::string& directory, LockedFile& file, ToolOutput& ou
     return true;
 }
 
-int check(const std::string& directory, ToolOutput& output) {
+int check(const std::string& directory, const Options&, ToolOutput& output) {
     LockedFile file;
     const Opened opened = open_locked(directory, false, file);
     if (opened != Opened::opened) {
         output.err += opened_text(opened, file.path);
         return opened_exit_code(opened);
     }
+    const std::string journal = platform::find_file(directory, datafile::k_journal_name);
     if (file.journal_hot)
         output.out += format("%s: holds an interrupted action, which the next visit (or \"quorvel repair\") rolls "
                              "back; what follows is the file as it will be then\n",
-                             platform::find_file(directory, datafile::k_journal_name).c_str());
+                             journal.c_str());
+    if (file.journal == datafile::JournalFound::too_long)
+        output.out += format("%s: claims a data file longer than one can be, so no program wrote it: the next visit "
+                             "does not apply it and keeps it as %s\n",
+                             journal.c_str(), datafile::k_rejected_journal_name);
+    if (file.journal == datafile::JournalFound::not_plain)
+        output.out += format("%s: a symbolic link or no regular file: not followed, and the next visit removes it\n",
+                             journal.c_str());
     const std::vector<Fault> faults = find_faults(file.image);
     for (const Fault& fault : faults) output.out += fault.text + "\n";
     if (faults.empty()) {
@@ -162,12 +141,12 @@ int check(const std::string& directory, ToolOutput& output) {
     return k_exit_damaged;
 }
 
-int dump(const std::string& directory, bool json, ToolOutput& output) {
+int dump(const std::string& directory, const Options& options, ToolOutput& output) {
     LockedFile file;
     int code = k_exit_sound;
     if (!open_to_look(directory, file, output, code)) return code;
     const auto document = dump_document(file.image);
-    output.out += json ? json_text(document) : plain_text(document);
+    output.out += options.json ? json_text(document) : plain_text(document);
     return k_exit_sound;
 }
 
@@ -204,10 +183,14 @@ int export_games(const std::string& directory, const Options& options, ToolOutpu
     return k_exit_sound;
 }
 
-int log_lines(const std::string& directory, int tail, ToolOutput& output) {
+int log_lines(const std::string& directory, const Options& options, ToolOutput& output) {
     const std::string path = platform::find_file(directory, datafile::k_activity_log_name);
     std::string lines;
-    if (!last_lines(path, tail, lines)) {
+    if (platform::entry_kind(path) == platform::Entry::other) {
+        output.err += format("%s: a symbolic link or no regular file, which is not followed\n", path.c_str());
+        return k_exit_usage;
+    }
+    if (!last_lines(path, options.tail, lines)) {
         output.err += format("%s: there is no activity log yet\n", path.c_str());
         return k_exit_usage;
     }
@@ -215,30 +198,77 @@ int log_lines(const std::string& directory, int tail, ToolOutput& output) {
     return k_exit_sound;
 }
 
+int repair_file(const std::string& directory, const Options&, ToolOutput& output) {
+    return repair(directory, output.out, output.err);
+}
+
+int backup_file(const std::string& directory, const Options& options, ToolOutput& output) {
+    return backup(directory, options.outdir, output.out, output.err);
+}
+
+int site(const std::string& directory, const Options& options, ToolOutput& output) {
+    return write_site({directory, options.outdir, options.site, options.if_changed}, output.out, output.err);
+}
+
+// The sysop's commands: the usage and the unknown-command message list them
+// in this order.
+struct Command {
+    const char* name;
+    const char* arguments; // its usage after "quorvel NAME"
+    int (*run)(const std::string& directory, const Options& options, ToolOutput& output);
+    // A command with words of its own reads the command line itself.
+    int (*run_words)(const std::vector<std::string>& words, const std::string& program_path,
+                     ToolOutput& output) = nullptr;
+};
+
+constexpr Command k_commands[] = {
+    {"check", "[--dir DIR]", check},
+    {"repair", "[--dir DIR]", repair_file},
+    {"backup", "[--dir DIR] DEST", backup_file},
+    {"dump", "[--json] [--dir DIR]", dump},
+    {"export", "[GAME] [--finished] [--site NAME] [--dir DIR]", export_games},
+    {"log", "[--tail N] [--dir DIR]", log_lines},
+    {"site", "[--if-changed] [--site NAME] [--dir DIR] OUTDIR", site},
+    {"league", "create|add-board|join|sync|status|leave ... [--dir DIR]", nullptr, run_league},
+    {"engine", k_engine_arguments, nullptr, run_engine_command},
+};
+
+const Command* command_named(const std::string& word) {
+    for (const Command& command : k_commands)
+        if (word == command.name) return &command;
+    return nullptr;
+}
+
+std::string usage() {
+    std::string text;
+    for (const Command& command : k_commands)
+        text += format("%s quorvel %s %s\n", text.empty() ? "usage:" : "      ", command.name, command.arguments);
+    return text;
+}
+
 } // namespace
 
-bool is_tool_command(const std::string& word) {
-    return word == "check" || word == "repair" || word == "dump" || word == "export" || word == "log" ||
-           word == "site" || word == "engine";
+bool is_tool_command(const std::string& word) { return command_named(word) != nullptr; }
+
+std::string unknown_command_text(const std::string& word) {
+    return format("unknown command or door file: %s\n", word.c_str()) + usage() +
+           "   or: quorvel DOORFILE, a visit (quorvel --help says more)\n";
 }
 
 int run_tool(const std::vector<std::string>& words, const std::string& program_path, ToolOutput& output) {
     Options options;
     std::string error;
-    if (!parse(words, options, error)) {
-        output.err += error + k_usage;
+    const Command* command = command_named(words.at(0));
+    if (!command) {
+        output.err += unknown_command_text(words.at(0));
         return k_exit_usage;
     }
-    if (options.command == "engine")
-        return run_engine(options.engine, platform::read_standard_input_line, platform::write_standard_output);
-    const std::string directory = tool_directory(options.dir, program_path);
-    if (options.command == "check") return check(directory, output);
-    if (options.command == "repair") return repair(directory, output.out, output.err);
-    if (options.command == "dump") return dump(directory, options.json, output);
-    if (options.command == "export") return export_games(directory, options, output);
-    if (options.command == "site")
-        return write_site({directory, options.outdir, options.site, options.if_changed}, output.out, output.err);
-    return log_lines(directory, options.tail, output);
+    if (command->run_words) return command->run_words(words, program_path, output);
+    if (!parse(words, options, error)) {
+        output.err += error + usage();
+        return k_exit_usage;
+    }
+    return command->run(tool_directory(options.dir, program_path), options, output);
 }
 
 void run_tool_command(int argc, const char* const* argv) {

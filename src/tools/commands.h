@@ -1,5 +1,5 @@
 // The sysop's shell commands, run as "quorvel <command> [options]" instead
-// of a visit: check, repair, dump, export, log, site and engine. Every command takes the
+// of a visit: check, repair, backup, dump, export, log, site, league and engine. Every command takes the
 // program's directory from --dir DIR, else QUORVEL_DIR, else the program's
 // own path, and none touches a data file that a visit holds.
 #pragma once
@@ -11,6 +11,10 @@ namespace quorvel::tools {
 
 // The first argument names a command of the sysop's.
 bool is_tool_command(const std::string& word);
+
+// What a word that is neither a command nor a door file gets: the word and
+// the usage of every command.
+std::string unknown_command_text(const std::string& word);
 
 struct ToolOutput {
     std::string out; // standard output

@@ -2,11 +2,11 @@
 // record type is read in record order, so nothing depends on the lists.
 #include "tools/dump.h"
 
-#include "checkers/board.h"
-#include "checkers/game_end.h"
-#include "checkers/notation.h"
 #include "core/format.h"
 #include "datafile/activity_log.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/notation.h"
 #include "tools/cp437_text.h"
 #include "tools/pdn.h"
 
@@ -79,36 +79,41 @@ const char* colour_text(char choice) {
 }
 
 ordered_json challenge(int n, const ChallengeRecord& c) {
-    const char* answer = c.answer == 'A' ? "accepted" : c.answer == 'R' ? "rejected" : c.answer == 0 ? "open" : "unknown";
+    const char* answer = c.answer == game::k_accepted ? "accepted"
+                         : c.answer == game::k_refused ? "rejected"
+                         : c.answer == 0               ? "open"
+                                                       : "unknown";
     return {{"record", n},
             {"challenger", {{"user_number", c.challenger}, {"name", text_value(c.challenger_name, sizeof c.challenger_name)}}},
             {"challengee", {{"user_number", c.challengee}, {"name", text_value(c.challengee_name, sizeof c.challengee_name)}}},
             {"colours", colour_text(c.colour_choice)},
             {"answer", answer},
-            {"issued", time_value(c.stamp_time)},
-            {"answered", time_value(c.answer_time)},
+            // The door stamps a challenge again when it is answered, so only
+            // an open one still holds the time it was issued.
+            {"issued", c.answer == 0 ? time_value(c.stamp_time) : nullptr},
+            {"answered", c.answer == 0 ? nullptr : time_value(c.answer_time)},
             {"game_record", c.game_record}};
 }
 
 const char* result_text(int result) {
     switch (result) {
-    case checkers::k_result_running: return "in progress";
-    case checkers::k_result_black_won: return "black won: red had no move";
-    case checkers::k_result_red_won: return "red won: black had no move";
-    case checkers::k_result_red_resigned: return "red resigned";
-    case checkers::k_result_black_resigned: return "black resigned";
-    case checkers::k_result_drawn: return "drawn by agreement";
+    case game::k_result_running: return "in progress";
+    case game::k_result_black_won: return "black won: red had no move";
+    case game::k_result_red_won: return "red won: black had no move";
+    case game::k_result_red_resigned: return "red resigned";
+    case game::k_result_black_resigned: return "black resigned";
+    case game::k_result_drawn: return "drawn by agreement";
     default: return "unknown";
     }
 }
 
 const char* draw_text(int state) {
     switch (state) {
-    case checkers::k_no_draw_offer: return "none";
-    case checkers::k_red_offers_draw: return "red offers a draw";
-    case checkers::k_black_offers_draw: return "black offers a draw";
-    case checkers::k_red_refused_draw: return "red declined black's offer";
-    case checkers::k_black_refused_draw: return "black declined red's offer";
+    case game::k_no_draw_offer: return "none";
+    case game::k_red_offers_draw: return "red offers a draw";
+    case game::k_black_offers_draw: return "black offers a draw";
+    case game::k_red_refused_draw: return "red declined black's offer";
+    case game::k_black_refused_draw: return "black declined red's offer";
     default: return "unknown";
     }
 }
@@ -143,7 +148,9 @@ ordered_json game(const DataImage& image, int n, const GameRecord& g) {
                         {"number", g.game_number},
                         {"red", player_ref(image, g.red_number)},
                         {"black", player_ref(image, g.black_number)},
-                        {"to_move", g.to_move == 'B' ? "black" : g.to_move == 'R' ? "red" : "unknown"},
+                        {"to_move", g.to_move == game::k_black_to_move ? "black"
+                                    : g.to_move == game::k_red_to_move ? "red"
+                                                                       : "unknown"},
                         {"result", result_text(g.result)},
                         {"pdn_result", pdn_result(g.result)},
                         {"closed", g.closed != 0},

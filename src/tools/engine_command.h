@@ -8,8 +8,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/search.h"
+#include "tools/commands.h"
 
 namespace quorvel::tools {
 
@@ -25,5 +27,12 @@ std::string engine_answer(const std::string& line, const EnginePlay& play);
 // the exit code, 0.
 int run_engine(const EnginePlay& play, const std::function<bool(std::string&)>& read_line,
                const std::function<void(const std::string&)>& write);
+
+// The command's usage after "quorvel engine".
+inline constexpr const char* k_engine_arguments = "[--level N | --depth N | --movetime MS | --nodes N]";
+
+// "engine [options]" (words[0] is "engine"): the lines of standard input
+// answered on standard output; a wrong option is exit code 2 with the usage.
+int run_engine_command(const std::vector<std::string>& words, const std::string& program_path, ToolOutput& output);
 
 } // namespace quorvel::tools

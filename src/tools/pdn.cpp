@@ -4,9 +4,12 @@
 
 #include <vector>
 
-#include "checkers/board.h"
-#include "checkers/notation.h"
 #include "core/format.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/move_chain.h"
+#include "game/notation.h"
+#include "game/rules.h"
 #include "tools/cp437_text.h"
 
 namespace quorvel::tools {
@@ -14,6 +17,12 @@ namespace quorvel::tools {
 namespace {
 
 constexpr std::size_t k_line_width = 79;
+
+// A game in which a multiple jump stopped while a jump was left says so in
+// a tag of its own (readers pass over tags they do not know) and after each
+// such move.
+constexpr const char* k_stopped_rule = "English draughts, but a multiple capture may stop after any jump";
+constexpr const char* k_stopped_comment = "{capture stopped}";
 
 std::string tag(const char* name, const std::string& value) {
     return format("[%s \"%s\"]\n", name, value.c_str());
@@ -32,11 +41,11 @@ std::string name_or_unknown(const DataImage& image, int user_number) {
 // How the game ended, as the comment before the result.
 const char* ending_comment(int result) {
     switch (result) {
-    case checkers::k_result_black_won: return "{Red has no move left}";
-    case checkers::k_result_red_won: return "{Black has no move left}";
-    case checkers::k_result_red_resigned: return "{Red resigned}";
-    case checkers::k_result_black_resigned: return "{Black resigned}";
-    case checkers::k_result_drawn: return "{Drawn by agreement}";
+    case game::k_result_black_won: return "{Red has no move left}";
+    case game::k_result_red_won: return "{Black has no move left}";
+    case game::k_result_red_resigned: return "{Red resigned}";
+    case game::k_result_black_resigned: return "{Black resigned}";
+    case game::k_result_drawn: return "{Drawn by agreement}";
     default: return nullptr;
     }
 }
@@ -62,11 +71,11 @@ std::string wrapped(const std::vector<std::string>& tokens) {
 
 std::string pdn_result(int result) {
     switch (result) {
-    case checkers::k_result_red_won:
-    case checkers::k_result_black_resigned: return "1-0";
-    case checkers::k_result_black_won:
-    case checkers::k_result_red_resigned: return "0-1";
-    case checkers::k_result_drawn: return "1/2-1/2";
+    case game::k_result_red_won:
+    case game::k_result_black_resigned: return "1-0";
+    case game::k_result_black_won:
+    case game::k_result_red_resigned: return "0-1";
+    case game::k_result_drawn: return "1/2-1/2";
     default: return "*";
     }
 }
@@ -95,14 +104,24 @@ std::string pdn_game(const DataImage& image, int n, const std::string& site) {
     text += tag("Black", name_or_unknown(image, game.black_number));
     text += tag("Result", result);
     text += tag("GameType", "21");
-    text += '\n';
 
     const GameHistory history = game_history(image, game);
     std::vector<std::string> tokens;
+    checkers::Board board;
+    checkers::set_start_position(board);
+    bool stopped_any = false, legal = true; // past an illegal move the board is unknown
     for (std::size_t i = 0; i < history.moves.size(); ++i) {
+        const MoveEntry& move = history.moves[i];
         if (i % 2 == 0) tokens.push_back(format("%zu.", i / 2 + 1));
-        tokens.push_back(checkers::move_notation(history.moves[i]));
+        tokens.push_back(checkers::move_notation(move));
+        if (legal && game::capture_stopped_short(board, move, i)) {
+            tokens.push_back(k_stopped_comment);
+            stopped_any = true;
+        }
+        legal = legal && game::play_stored_move(move, i, board);
     }
+    if (stopped_any) text += tag("Variant", k_stopped_rule);
+    text += '\n';
     if (!history.broken.empty()) {
         tokens.push_back(format("{The move history breaks here: %s; the game has %d moves}", history.broken.c_str(),
                                 game.move_count));

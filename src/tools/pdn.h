@@ -1,7 +1,9 @@
 // A game of the data file in the portable draughts notation: the tags
 // (GameType 21, the 8 x 8 game), then the moves in numeric notation with
 // the result. Black moves first and is PDN's Black; red is PDN's White, and
-// the result is written White's score first ("1-0": red won).
+// the result is written White's score first ("1-0": red won). A multiple
+// jump that stopped while a jump was left, as the door allows, is marked by
+// a comment after it and a Variant tag naming the rule.
 #pragma once
 
 #include <string>

@@ -9,18 +9,19 @@
 #include <algorithm>
 #include <cstring>
 
-#include "checkers/board.h"
-#include "checkers/game_end.h"
-#include "checkers/notation.h"
 #include "core/format.h"
 #include "core/visit.h"
 #include "datafile/journal.h"
 #include "datafile/record_cache.h"
 #include "datafile/store.h"
 #include "datafile/upgrade.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/move_chain.h"
+#include "game/notation.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "tools/check_file.h"
-#include "tools/game_replay.h"
 #include "tools/tool_access.h"
 
 namespace quorvel::tools {
@@ -125,53 +126,45 @@ void Mender::mend_slots() {
 void Mender::mend_history(int n, GameRecord& game) {
     const int count = std::max<int>(game.move_count, 0);
     const int chain_limit = image.count() * k_moves_per_record; // every move the chain may hold
-    std::vector<MoveEntry> moves;
-    std::vector<int> blocks;
-    std::string broken;
-    int m = game.first_move_record;
     // The whole chain is read, beyond the count too: a count that fell
-    // short of its moves is mended by counting them.
-    while (static_cast<int>(moves.size()) < chain_limit) {
-        if (m == 0) {
-            if (static_cast<int>(moves.size()) < count) broken = "its chain of move records ends early";
+    // short of its moves is mended by counting them. What lies past the
+    // counted moves is no break: the history ends there as the door reads it.
+    const game::MoveRecordSource image_records = move_records(image);
+    game::MoveChain chain = game::read_move_chain(
+        game.first_move_record, static_cast<std::size_t>(chain_limit), [&](int m, MoveRecord& block) {
+            return image_records(m, block) && claimed[static_cast<std::size_t>(m)] == 0;
+        });
+    std::vector<MoveEntry>& moves = chain.moves;
+    std::vector<int>& blocks = chain.records;
+    if (chain.broken == game::ChainBreak::bad_count) blocks.pop_back(); // no block of the history
+    for (int m : blocks) claimed[static_cast<std::size_t>(m)] = n;
+    std::string broken;
+    if (static_cast<int>(moves.size()) < count) {
+        switch (chain.broken) {
+        case game::ChainBreak::none: break;
+        case game::ChainBreak::ended: broken = "its chain of move records ends early"; break;
+        case game::ChainBreak::not_a_move:
+        case game::ChainBreak::loop:
+            broken = format("its chain of move records leads to record %d, which is no move record of its own",
+                            chain.at_record);
+            break;
+        case game::ChainBreak::bad_count:
+            broken = format("move record %d holds %d moves", chain.at_record, chain.entry_count);
+            break;
+        case game::ChainBreak::off_board:
+            broken = format("move %zu names a square off the board", moves.size() + 1);
             break;
         }
-        // What lies past the counted moves is no break: the history ends
-        // there as the door reads it.
-        const bool short_of_count = static_cast<int>(moves.size()) < count;
-        if (!image.holds(m) || image.type_of(m) != type_move || claimed[static_cast<std::size_t>(m)] != 0) {
-            if (short_of_count)
-                broken = format("its chain of move records leads to record %d, which is no move record of its own", m);
-            break;
-        }
-        const MoveRecord block = image.record<MoveRecord>(m);
-        if (block.entry_count < 1 || block.entry_count > k_moves_per_record) {
-            if (short_of_count) broken = format("move record %d holds %d moves", m, block.entry_count);
-            break;
-        }
-        claimed[static_cast<std::size_t>(m)] = n;
-        blocks.push_back(m);
-        int k = 0;
-        for (; k < block.entry_count; ++k) {
-            if (checkers::move_notation(block.move_entries[k]).empty()) break;
-            moves.push_back(block.move_entries[k]);
-        }
-        if (k < block.entry_count) {
-            if (static_cast<int>(moves.size()) < count)
-                broken = format("move %zu names a square off the board", moves.size() + 1);
-            break;
-        }
-        m = block.next_move_record;
     }
 
     // All the moves when they lead to the board, else those counted.
     const std::size_t collected = moves.size();
     checkers::Board board;
-    std::size_t legal = play_from_start(moves, board);
+    std::size_t legal = game::play_from_start(moves, board);
     const bool all_reach = legal == moves.size() && std::memcmp(board, game.board, checkers::k_squares) == 0;
     if (!all_reach && static_cast<int>(moves.size()) > count) {
         moves.resize(static_cast<std::size_t>(count));
-        legal = play_from_start(moves, board);
+        legal = game::play_from_start(moves, board);
     }
     const bool exact = static_cast<int>(collected) == count;
     if (legal < moves.size()) {
@@ -179,7 +172,7 @@ void Mender::mend_history(int n, GameRecord& game) {
         moves.resize(legal);
     }
     const bool board_right = std::memcmp(board, game.board, checkers::k_squares) == 0;
-    const bool to_move_valid = game.to_move == 'B' || game.to_move == 'R';
+    const bool to_move_valid = game.to_move == game::k_black_to_move || game.to_move == game::k_red_to_move;
     if (broken.empty() && exact && board_right && to_move_valid) return;
 
     // The chain again, eight moves a block, in the blocks it had; blocks
@@ -204,20 +197,29 @@ void Mender::mend_history(int n, GameRecord& game) {
     game.move_count = static_cast<std::int16_t>(kept);
     if (!board_right || !broken.empty() || !to_move_valid) {
         std::memcpy(game.board, board, checkers::k_squares);
-        if (game.result == checkers::k_result_running || !to_move_valid) game.to_move = kept % 2 == 0 ? 'B' : 'R';
+        if (game.result == game::k_result_running || !to_move_valid)
+            game.to_move = kept % 2 == 0 ? game::k_black_to_move : game::k_red_to_move;
     }
-    const char* side = game.to_move == 'B' ? "black" : "red";
+    const char* side = game.to_move == game::k_black_to_move ? "black" : "red";
+    // A finished game has no turn to take: what changes is what its replay,
+    // its board and its PDN show.
+    const bool finished = game.result != game::k_result_running;
+    const std::string lost = kept == 0 ? format("moves 1 to %d are lost", count)
+                                       : format("moves %d to %d are lost", kept + 1, count);
+    const std::string after = kept == 0 ? std::string("the start position") : format("the position after move %d", kept);
     if (!broken.empty()) {
         change(format("%s: its move history broke (%s); kept its first %d of %d moves", name.c_str(), broken.c_str(),
                       kept, count),
                board_right ? format("(R)eplay shows %d moves", kept)
-                           : format("the game goes back to the position after move %d: moves %d to %d are lost, "
-                                    "and it is %s's turn",
-                                    kept, kept + 1, count, side));
+               : finished  ? format("the game keeps its result, but its replay and its PDN end at %s: %s",
+                                    after.c_str(), lost.c_str())
+                           : format("the game goes back to %s: %s, and it is %s's turn", after.c_str(), lost.c_str(),
+                                    side));
     } else if (!board_right) {
         change(format("%s: its board did not match its %d moves; set it to the position they lead to", name.c_str(),
                       kept),
-               format("the board shows the position the moves lead to, %s to move", side));
+               finished ? std::string("the game keeps its result; its final board shows the position its moves lead to")
+                        : format("the board shows the position the moves lead to, %s to move", side));
     } else if (kept > count) {
         change(format("%s: it counted %d moves, but its history holds the %d that lead to its board; counted them",
                       name.c_str(), count, kept),
@@ -227,7 +229,7 @@ void Mender::mend_history(int n, GameRecord& game) {
                "nothing");
     } else {
         change(format("%s: the side to move was no side; set it to %s", name.c_str(), side),
-               format("it is %s's turn", side));
+               finished ? std::string("nothing: the game has ended") : format("it is %s's turn", side));
     }
 }
 
@@ -267,12 +269,12 @@ void Mender::mend_games() {
         if (!result_is_known(game.result)) {
             change(format("%s: its result %d meant nothing; set it to in progress", name.c_str(), game.result),
                    "the game can be played on");
-            game.result = checkers::k_result_running;
+            game.result = game::k_result_running;
         }
         if (!draw_offer_is_known(game.draw_state)) {
             change(format("%s: its draw offer %d meant nothing; cleared it", name.c_str(), game.draw_state),
                    "no draw offer is pending");
-            game.draw_state = checkers::k_no_draw_offer;
+            game.draw_state = game::k_no_draw_offer;
         }
         mend_history(n, game);
         mend_notes(n, game);
@@ -305,15 +307,63 @@ void Mender::release_unreached() {
     report(notes, notes.size() == 1 ? "note line" : "note lines", "nothing: no one could read them");
 }
 
-// QUORVEL.BAK, an older one first renamed after its date.
+// The records past those a number can name, cut off, with what they held.
+void cut_to_numbered_records(DataImage& image, Mending& mending) {
+    static const char* const k_kinds[k_type_count] = {"", "player", "challenge", "game", "move record", "note line",
+                                                       "free record"};
+    int of_type[k_type_count] = {};
+    int unknown = 0;
+    std::vector<std::string> players;
+    for (int n = k_numbered_records; n < image.count(); ++n) {
+        const int t = image.type_of(n);
+        if (t <= type_header || t >= k_type_count) {
+            ++unknown;
+            continue;
+        }
+        ++of_type[t];
+        if (t == type_player && players.size() < 10) {
+            const PlayerRecord p = image.record<PlayerRecord>(n);
+            players.push_back(format("%d %s", p.user_number, field_text(p.name, sizeof p.name).c_str()));
+        }
+    }
+    std::string held;
+    auto add = [&held](int count, const std::string& what) {
+        if (count > 0) held += format("%s%d %s%s", held.empty() ? "" : ", ", count, what.c_str(), count == 1 ? "" : "s");
+    };
+    for (int t = type_player; t < k_type_count; ++t) add(of_type[t], k_kinds[t]);
+    add(unknown, "record of no known type");
+    std::string noticed = "nothing: no list, slot or chain can reach those records";
+    if (!players.empty()) {
+        noticed = "these players are gone from the game, with their scores:";
+        for (const std::string& player : players) noticed += " " + player + ";";
+        if (of_type[type_player] > 10) noticed += format(" and %d more", of_type[type_player] - 10);
+    }
+    mending.changes.push_back(
+        {format("cut the file from %d to %d records, as many as record numbers can name; records %d to %d held %s",
+                image.count(), k_numbered_records, k_numbered_records, image.count() - 1, held.c_str()),
+         noticed});
+    image.bytes.resize(static_cast<std::size_t>(k_numbered_records) * k_record_size);
+}
+
+// QUORVEL-<date>.BAK, or with -2, -3 ... after the date for the second and
+// later of one second.
+std::string dated_backup_name(const std::string& directory, std::int64_t time, int i) {
+    const std::string date = local_time_text(time, "%Y%m%d-%H%M%S", "undated");
+    return directory + (i == 1 ? format("QUORVEL-%s.BAK", date.c_str()) : format("QUORVEL-%s-%d.BAK", date.c_str(), i));
+}
+
+// QUORVEL.BAK, an older one first renamed after its date. A symbolic link
+// (or anything else that is no regular file) under that name is left alone
+// and never followed: the backup then takes a dated name of its own.
 bool make_backup(const std::string& directory, int original, const std::string& bytes, std::string& out,
                  std::string& err) {
     const std::string backup = platform::find_file(directory, k_backup_name);
-    if (platform::is_regular_file(backup)) {
-        const std::string date = local_time_text(platform::file_time(backup), "%Y%m%d-%H%M%S", "undated");
+    std::string target = directory + k_backup_name;
+    switch (platform::entry_kind(backup)) {
+    case platform::Entry::none: break;
+    case platform::Entry::regular:
         for (int i = 1;; ++i) {
-            const std::string dated =
-                directory + (i == 1 ? format("QUORVEL-%s.BAK", date.c_str()) : format("QUORVEL-%s-%d.BAK", date.c_str(), i));
+            const std::string dated = dated_backup_name(directory, platform::file_time(backup), i);
             const platform::Placed placed = platform::rename_if_new(backup, dated);
             if (placed == platform::Placed::placed) {
                 out += format("kept the older backup as %s\n", dated.c_str());
@@ -324,6 +374,12 @@ bool make_backup(const std::string& directory, int original, const std::string& 
                 return false;
             }
         }
+        break;
+    case platform::Entry::other:
+        for (int i = 1; i <= 100 && platform::entry_kind(target) != platform::Entry::none; ++i)
+            target = dated_backup_name(directory, platform::os().wall_time(), i);
+        out += format("%s is a symbolic link or no regular file: not followed, left alone\n", backup.c_str());
+        break;
     }
     std::string temporary;
     const int fd = platform::create_temporary_file(directory, temporary);
@@ -332,11 +388,12 @@ bool make_backup(const std::string& directory, int original, const std::string& 
                          platform::write_at(fd, 0, bytes.data(), bytes.size()) == static_cast<long>(bytes.size()) &&
                          platform::sync_file(fd) == 0;
     if (fd >= 0) platform::close_file(fd);
-    if (!written || platform::place_file(temporary, directory + k_backup_name) != platform::Placed::placed) {
-        err += format("%s: the backup cannot be written; nothing was changed\n", (directory + k_backup_name).c_str());
+    if (!written && fd >= 0) platform::remove_file(temporary);
+    if (!written || platform::place_file(temporary, target) != platform::Placed::placed) {
+        err += format("%s: the backup cannot be written; nothing was changed\n", target.c_str());
         return false;
     }
-    out += format("copied the data file to %s\n", (directory + k_backup_name).c_str());
+    out += format("copied the data file to %s\n", target.c_str());
     return true;
 }
 
@@ -394,6 +451,7 @@ std::string mend_image(DataImage& image, Mending& mending) {
                                    "nothing: no visit reads it"});
         image.bytes.resize(static_cast<std::size_t>(image.count()) * k_record_size);
     }
+    if (image.count() > k_numbered_records) cut_to_numbered_records(image, mending);
     Mender mender(image, mending);
     std::string reason = mender.mend_header();
     if (!reason.empty()) return reason;
@@ -449,7 +507,10 @@ int repair(const std::string& directory, std::string& out, std::string& err) {
     if (fd >= 0) platform::copy_file_access(file.fd, fd);
     if (fd < 0 || platform::write_at(fd, 0, mended.bytes.data(), mended.bytes.size()) !=
                       static_cast<long>(mended.bytes.size())) {
-        if (fd >= 0) platform::close_file(fd);
+        if (fd >= 0) {
+            platform::close_file(fd);
+            platform::remove_file(temporary);
+        }
         err += format("%s: the repaired file cannot be written; the data file was left as it was\n", temporary.c_str());
         return k_exit_usage;
     }

@@ -6,16 +6,17 @@
 #include <algorithm>
 #include <map>
 
-#include "checkers/board.h"
-#include "checkers/game_end.h"
-#include "checkers/notation.h"
 #include "core/format.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/notation.h"
 #include "tools/html_text.h"
 #include "tools/site_board.h"
 
 namespace quorvel::tools {
 
 using namespace checkers;
+using namespace game;
 
 namespace {
 
@@ -46,7 +47,7 @@ private:
 
 bool running(const GameRecord& game) { return game.result == k_result_running && game.closed == 0; }
 
-const char* side_name(char to_move) { return to_move == 'R' ? "Red" : "Black"; }
+const char* side_name(char to_move) { return to_move == game::k_red_to_move ? "Red" : "Black"; }
 
 std::string side_mark(const char* side) {
     return format("<span class=\"side %s\" aria-hidden=\"true\">●</span> ", side);
@@ -167,7 +168,7 @@ std::string running_games(const SiteData& data, const Names& names, std::int64_t
         const GameRecord& g = game.record;
         if (!running(g)) continue;
         const std::int64_t days = std::max<std::int64_t>(0, (now - last_move_time(g)) / k_day);
-        const bool red_next = g.to_move == 'R';
+        const bool red_next = g.to_move == game::k_red_to_move;
         rows += format("<tr><td>%s</td><td>%s%s</td><td>%s%s</td><td>%s%s</td><td class=\"number\">%d</td>"
                        "<td class=\"number\">%lld</td></tr>\n",
                        game_link(game).c_str(), side_mark("black").c_str(), names(g.black_number).c_str(),
@@ -216,7 +217,7 @@ std::string state_text(const GameRecord& g, const Names& names, std::int64_t now
         if (g.ended_time != 0) text += " Ended on " + date_cell(g.ended_time) + ".";
         return text;
     }
-    const bool red_next = g.to_move == 'R';
+    const bool red_next = g.to_move == game::k_red_to_move;
     const std::int64_t days = std::max<std::int64_t>(0, (now - last_move_time(g)) / k_day);
     std::string text = format("%s to move: %s, since %s (%lld day%s).", side_name(g.to_move),
                               names(red_next ? g.red_number : g.black_number).c_str(),
@@ -278,6 +279,7 @@ std::string game_page(const SiteGame& game, const Names& names, std::int64_t now
             "<button type=\"button\" id=\"step-forward\" title=\"Right arrow\">Forward</button>"
             "<button type=\"button\" id=\"step-last\" title=\"End\">Last</button><br>"
             "Keys: left and right arrows step, Home and End go to the start and the end.</p>\n";
+    html += board_legend();
     html += "</figure>\n<section>\n<h2>Moves</h2>\n" + move_table(game, replayed);
     html += "<p><a href=\"" + game_pdn_name(game) + "\">The game in PDN</a>, for checkers programs.</p>\n";
     html += "</section>\n</main>\n";

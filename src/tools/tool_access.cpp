@@ -27,6 +27,49 @@ bool locked_in_time(int fd, bool exclusive) {
     return true;
 }
 
+bool action_lock_in_time(int fd) {
+    const std::int64_t deadline = platform::os().monotonic_ms() + k_wait_ms;
+    while (platform::try_lock_byte(fd, datafile::k_action_lock_offset, platform::LockKind::shared) ==
+           platform::LockResult::busy) {
+        if (platform::os().monotonic_ms() >= deadline) return false;
+        platform::os().sleep_ms(5);
+    }
+    return true;
+}
+
+// Opens the data file and takes the lock, again while a repair has put
+// another file under the name meanwhile; then reads it whole and sees it
+// as the rollback of a hot journal beside it will leave it.
+template <class Lock>
+Opened open_and_read(const std::string& directory, bool exclusive, LockedFile& file, Lock lock) {
+    file.path = platform::find_file(directory, datafile::k_data_file_name);
+    for (;;) {
+        const platform::Entry entry = platform::entry_kind(file.path);
+        if (entry == platform::Entry::other) return Opened::not_plain;
+        if (entry == platform::Entry::none) return Opened::missing;
+        file.fd = exclusive ? platform::open_read_write(file.path) : platform::open_read_only(file.path);
+        if (file.fd < 0) return Opened::unreadable;
+        if (!lock(file.fd)) return Opened::busy;
+        if (platform::names_open_file(file.fd, file.path)) break;
+        platform::close_file(file.fd);
+        file.fd = -1;
+    }
+    if (!read_whole(file.fd, file.image)) return Opened::unreadable;
+    const std::string journal_path = platform::find_file(directory, datafile::k_journal_name);
+    const platform::Entry journal_entry = platform::entry_kind(journal_path);
+    if (journal_entry == platform::Entry::other) file.journal = datafile::JournalFound::not_plain;
+    if (journal_entry != platform::Entry::regular) return Opened::opened;
+    std::string journal;
+    if (!platform::read_plain_file(journal_path, journal, datafile::k_journal_size_limit)) journal.clear();
+    const std::string name = file.path.substr(file.path.rfind('/') + 1);
+    datafile::Rollback rollback = datafile::rolled_back(journal, file.image.bytes, name);
+    file.journal = rollback.found;
+    if (rollback.found == datafile::JournalFound::newer) return Opened::newer_journal;
+    file.journal_hot = rollback.found == datafile::JournalFound::hot;
+    file.image.bytes = std::move(rollback.bytes);
+    return Opened::opened;
+}
+
 } // namespace
 
 std::string tool_directory(const std::string& dir_option, const std::string& program_path) {
@@ -53,32 +96,19 @@ LockedFile::~LockedFile() {
 }
 
 Opened open_locked(const std::string& directory, bool exclusive, LockedFile& file) {
-    file.path = platform::find_file(directory, datafile::k_data_file_name);
-    for (;;) {
-        if (!platform::is_regular_file(file.path)) return Opened::missing;
-        file.fd = exclusive ? platform::open_read_write(file.path) : platform::open_read_only(file.path);
-        if (file.fd < 0) return Opened::unreadable;
-        if (!locked_in_time(file.fd, exclusive)) return Opened::busy;
-        if (platform::names_open_file(file.fd, file.path)) break;
-        platform::close_file(file.fd);
-        file.fd = -1;
-    }
-    if (!read_whole(file.fd, file.image)) return Opened::unreadable;
-    const std::string journal_path = platform::find_file(directory, datafile::k_journal_name);
-    if (!platform::is_regular_file(journal_path)) return Opened::opened;
-    std::string journal;
-    if (!platform::read_file(journal_path, journal, datafile::k_journal_size_limit)) journal.clear();
-    const std::string name = file.path.substr(file.path.rfind('/') + 1);
-    datafile::Rollback rollback = datafile::rolled_back(journal, file.image.bytes, name);
-    if (rollback.found == datafile::JournalFound::newer) return Opened::newer_journal;
-    file.journal_hot = rollback.found == datafile::JournalFound::hot;
-    file.image.bytes = std::move(rollback.bytes);
-    return Opened::opened;
+    return open_and_read(directory, exclusive, file, [exclusive](int fd) { return locked_in_time(fd, exclusive); });
+}
+
+Opened open_between_actions(const std::string& directory, LockedFile& file) {
+    return open_and_read(directory, false, file, action_lock_in_time);
 }
 
 std::string opened_text(Opened opened, const std::string& path) {
     switch (opened) {
     case Opened::missing: return format("%s: there is no data file here\n", path.c_str());
+    case Opened::not_plain:
+        return format("%s: a symbolic link or no regular file, which is not followed; nothing was read or written\n",
+                      path.c_str());
     case Opened::busy: return format("%s: busy: a visit has the data file open; try again in a few minutes\n", path.c_str());
     case Opened::unreadable: return format("%s: the data file cannot be read\n", path.c_str());
     case Opened::newer_journal:

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "datafile/journal.h"
 #include "tools/data_image.h"
 
 namespace quorvel::tools {
@@ -32,13 +33,19 @@ struct LockedFile {
     int fd = -1;
     DataImage image;
     bool journal_hot = false;
+    datafile::JournalFound journal = datafile::JournalFound::absent;
     LockedFile() = default;
     LockedFile(const LockedFile&) = delete;
     LockedFile& operator=(const LockedFile&) = delete;
     ~LockedFile();
 };
-enum class Opened { opened, missing, busy, unreadable, newer_journal };
+enum class Opened { opened, missing, not_plain, busy, unreadable, newer_journal };
 Opened open_locked(const std::string& directory, bool exclusive, LockedFile& file);
+// For the backup: read-only, holding no visit lock but the action lock,
+// shared, as the log-on notices take it: a visit in progress goes on, and
+// only an action it is writing is waited for (2 seconds at most). The lock
+// is held until the file is closed.
+Opened open_between_actions(const std::string& directory, LockedFile& file);
 
 // The text a command prints for each outcome but `opened`.
 std::string opened_text(Opened opened, const std::string& path);

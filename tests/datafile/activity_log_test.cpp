@@ -1,7 +1,8 @@
 // The activity log: one line per event with the time, the node, the
 // caller's number and name, appended beside the data file; names that
 // would break a line are escaped, and a log that cannot be written passes
-// unnoticed by the visit.
+// unnoticed by the visit; a link in its place is never followed, and the
+// error log names it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,9 +46,24 @@ TEST_F(ActivityLog, AVisitEndIsLoggedOnlyAfterItsStart) {
 TEST_F(ActivityLog, ALogThatCannotBeWrittenNeverStopsAVisit) {
     std::filesystem::create_directory(dir.file("quorvel.log"));
     FakePlatform visitor;
-    visitor.type_locally("qn ");
+    visitor.type_locally(" qn "); // past the file-error notice that the sysop is shown
     EXPECT_EQ(run_visit(visitor, dir), 0) << visitor.console_output;
     platform::install(&fake);
+    EXPECT_TRUE(contains(dir.read("quorvel.er1"), dir.file("quorvel.log") +
+                                                      " is a symbolic link or no regular file: not followed, nothing "
+                                                      "written to it"));
+}
+
+TEST_F(ActivityLog, ALinkInPlaceOfTheLogIsNotFollowedAndIsNamedOnce) {
+    dir.write("elsewhere", "another user's file\n");
+    std::filesystem::create_symlink(dir.file("elsewhere"), dir.file("quorvel.log"));
+    datafile::log_activity("visit start");
+    datafile::log_activity("visit end, exit code 0");
+    EXPECT_EQ(dir.read("elsewhere"), "another user's file\n") << "nothing is written through the link";
+    const std::string report = dir.read("quorvel.er1");
+    const std::string named = dir.file("quorvel.log") + " is a symbolic link";
+    EXPECT_TRUE(contains(report, named)) << report;
+    EXPECT_EQ(report.find(named), report.rfind(named)) << "once, not at every event:\n" << report;
 }
 
 } // namespace

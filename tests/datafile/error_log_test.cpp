@@ -135,5 +135,18 @@ TEST_F(ErrorLog, ALogThatCannotBeWrittenIsNamedAndStillEndsTheProgram) {
     EXPECT_TRUE(dir.exists("quorvel.er2"));
 }
 
+TEST_F(ErrorLog, LinksInPlaceOfTheLogAndTheCopyAreNotFollowed) {
+    dir.write("private", "another user's file");
+    std::filesystem::create_symlink(dir.file("private"), dir.file("quorvel.er1"));
+    std::filesystem::create_symlink(dir.file("private"), dir.file("quorvel.er2"));
+    open(damaged_file());
+    AnyRecord record;
+    EXPECT_EQ(run([&] { read_record(12, record); }), 1);
+    EXPECT_EQ(dir.read("private"), "another user's file");
+    EXPECT_PRED2(contains, fake.console_output,
+                 "The error log " + dir.file("quorvel.er1") +
+                     " can't be written: it is a symbolic link or no regular file, which is not followed\r\n");
+}
+
 } // namespace
 } // namespace quorvel

@@ -116,6 +116,7 @@ TEST_F(Journal, AStartDealsWithEachKindOfJournal) {
         std::string data_after;
         bool journal_kept;
         std::string logged; // "" for nothing
+        bool kept_aside = false; // as quorvel.jnl.rejected
     };
     const std::string saved = record_bytes(before, 2);
     const std::vector<Case> cases = {
@@ -134,6 +135,17 @@ TEST_F(Journal, AStartDealsWithEachKindOfJournal) {
          "quorvel.jnl names record 9, past the end of the data file: removed, not applied"},
         {"a journal of a newer version", half, hot_journal(before, {{2, saved}}, 512, "QUORVEL.DAT", 2), 1, half, true,
          "quorvel.jnl was written by a newer version of Quorvel: left alone"},
+        // Crafted: a checksum that holds, a length no data file can have.
+        {"a journal claiming a file of 1 GiB", before, hot_journal(before, {{2, saved}}, 1LL << 30), -1, before, false,
+         "quorvel.jnl claims a data file of 1073741824 bytes, more than one can hold (32768 records): not applied, "
+         "kept as ",
+         true},
+        {"a journal claiming a file of 1 TiB", before, hot_journal(before, {{2, saved}}, 1LL << 40), -1, before, false,
+         "claims a data file of 1099511627776 bytes", true},
+        {"a journal claiming a negative length", before, hot_journal(before, {{2, saved}}, -128), -1, before, false,
+         "claims a data file of -128 bytes", true},
+        {"a journal naming record 40000", before, hot_journal(before, {{40000, saved}}, 512), -1, before, false,
+         "names record 40000, past the end"},
     };
     for (const Case& c : cases) {
         TempDir here;
@@ -145,6 +157,10 @@ TEST_F(Journal, AStartDealsWithEachKindOfJournal) {
         EXPECT_EQ(run([] { open_data_file(); }), c.exit_code) << c.what;
         EXPECT_EQ(here.read("QUORVEL.DAT"), c.data_after) << c.what;
         EXPECT_EQ(here.exists("quorvel.jnl"), c.journal_kept) << c.what;
+        EXPECT_EQ(here.exists("quorvel.jnl.rejected"), c.kept_aside) << c.what;
+        if (c.kept_aside) {
+            EXPECT_EQ(here.read("quorvel.jnl.rejected"), c.journal) << c.what;
+        }
         const std::string logged = here.exists("quorvel.er1") ? here.read("quorvel.er1") : "";
         if (c.logged.empty()) {
             EXPECT_EQ(logged, "") << c.what;
@@ -158,6 +174,24 @@ TEST_F(Journal, AStartDealsWithEachKindOfJournal) {
     }
 }
 
+TEST_F(Journal, AStartNeverFollowsALinkInPlaceOfTheJournal) {
+    const FileBuilder file = three_players();
+    std::string half = file.bytes();
+    PlayerRecord bob = record_at<PlayerRecord>(half, 2);
+    bob.games_won = 9;
+    half.replace(256, 128, bytes_of(bob));
+    dir.write("QUORVEL.DAT", half);
+    // Another user's file, which happens to hold a journal that fits.
+    const std::string elsewhere = hot_journal(file.bytes(), {{2, record_bytes(file.bytes(), 2)}}, 512);
+    dir.write("private", elsewhere);
+    std::filesystem::create_symlink(dir.file("private"), dir.file("quorvel.jnl"));
+    ASSERT_EQ(run([] { open_data_file(); }), -1) << fake.console_output;
+    EXPECT_EQ(dir.read("QUORVEL.DAT"), half) << "not applied";
+    EXPECT_EQ(dir.read("private"), elsewhere);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.file("quorvel.jnl"))) << "the link is removed, not what it names";
+    EXPECT_PRED2(contains, log(), "quorvel.jnl is a symbolic link or no regular file: not followed, removed");
+}
+
 TEST_F(Journal, TheLogOnNoticesNeverReadAFileWithAHotJournal) {
     const FileBuilder file = three_players();
     dir.write("QUORVEL.DAT", file.bytes());
@@ -168,13 +202,18 @@ TEST_F(Journal, TheLogOnNoticesNeverReadAFileWithAHotJournal) {
 }
 
 TEST_F(Journal, AJournalThatCannotBeWrittenRefusesTheActionAndLeavesTheFile) {
+    // What stands where the journal goes, put there once the visit has
+    // started (a start removes what it finds), as another node's user would.
     struct Case {
         const char* what;
-        void (*make)(const TempDir&); // what stands where the journal goes
+        void (*make)(const TempDir&);
     };
     const Case cases[] = {
-        {"no journal can be made", [](const TempDir& d) { std::filesystem::create_directory(d.file("quorvel.jnl")); }},
-        {"a full disk", [](const TempDir& d) { std::filesystem::create_symlink("/dev/full", d.file("quorvel.jnl")); }},
+        {"a folder", [](const TempDir& d) { std::filesystem::create_directory(d.file("quorvel.jnl")); }},
+        {"a link to another user's file",
+         [](const TempDir& d) { std::filesystem::create_symlink(d.file("private"), d.file("quorvel.jnl")); }},
+        {"a link to a full disk",
+         [](const TempDir& d) { std::filesystem::create_symlink("/dev/full", d.file("quorvel.jnl")); }},
     };
     for (const Case& c : cases) {
         TempDir here;
@@ -182,6 +221,7 @@ TEST_F(Journal, AJournalThatCannotBeWrittenRefusesTheActionAndLeavesTheFile) {
         visit.program_path = here.file("quorvel");
         const FileBuilder file = three_players();
         here.write("QUORVEL.DAT", file.bytes());
+        here.write("private", "0600 secrets");
         ASSERT_EQ(run([] { open_data_file(); }), -1) << c.what;
         c.make(here);
         fake.console_output.clear();
@@ -194,8 +234,14 @@ TEST_F(Journal, AJournalThatCannotBeWrittenRefusesTheActionAndLeavesTheFile) {
                   }),
                   1)
             << c.what;
-        EXPECT_PRED2(contains, fake.console_output, shown("Unable to update data file")) << c.what;
+        EXPECT_PRED2(contains, fake.console_output,
+                     shown("quorvel.jnl is a symbolic link or no regular file: refused"))
+            << c.what;
+        EXPECT_PRED2(contains, here.read("quorvel.er1"),
+                     here.file("quorvel.jnl") + " is a symbolic link or no regular file: not followed, nothing written")
+            << c.what;
         EXPECT_EQ(here.read("QUORVEL.DAT"), file.bytes()) << c.what;
+        EXPECT_EQ(here.read("private"), "0600 secrets") << c.what;
     }
 }
 

@@ -146,6 +146,26 @@ TEST_F(Store, AFileThatCanBeNeitherOpenedNorCreatedEndsWith255) {
     }
 }
 
+TEST_F(Store, ALinkInPlaceOfTheDataFileIsNamedAndNotFollowed) {
+    dir.write("private", bytes_of(default_header()));
+    for (const std::string& target : {dir.file("private"), dir.file("absent")}) {
+        std::filesystem::remove(dir.file("QUORVEL.DAT"));
+        std::filesystem::create_symlink(target, dir.file("QUORVEL.DAT"));
+        fake.console_output.clear();
+        EXPECT_EQ(run([] { open_data_file(); }), 255) << target;
+        EXPECT_PRED2(starts_with, fake.console_output,
+                     "Data file " + dir.file("QUORVEL.DAT") +
+                         " can't be opened for reading and writing: it is a symbolic link or no regular file, which "
+                         "is not followed\r\n")
+            << target;
+        EXPECT_EQ(dir.read("private"), bytes_of(default_header())) << target;
+        EXPECT_FALSE(dir.exists("absent")) << "nothing is made through the link";
+        EXPECT_PRED2(contains, dir.read("quorvel.er1"),
+                     dir.file("QUORVEL.DAT") + " is a symbolic link or no regular file: not followed, nothing written")
+            << target;
+    }
+}
+
 TEST_F(Store, AReadOnlyProgramDirectoryEndsWith255) {
     if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only directories";
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);

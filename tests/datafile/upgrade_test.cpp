@@ -161,6 +161,22 @@ TEST_F(Upgrade, AVersionOneFileGetsStandardPiecesInEveryPlayer) {
     }
 }
 
+TEST_F(Upgrade, AnOldFileWhoseRecordsLinkToThemselvesIsRelinkedBeforeAnythingIsWritten) {
+    // Links an older release left: the lists are rebuilt before the players
+    // get their pieces, so that no record is written with them.
+    for (int version : {1, 12}) {
+        FileBuilder file = scrambled_file(version);
+        file.at<PlayerRecord>(5).next_record = 5;
+        file.at<PlayerRecord>(8).prev_record = 8;
+        open(file);
+        ASSERT_EQ(run([] { upgrade_data_file(); }), -1) << version << ": " << fake.console_output;
+        const std::string after = data_file();
+        EXPECT_EQ(list_of(after, type_player), (std::vector<int> {1, 5, 8})) << version;
+        EXPECT_EQ(std::string(record_at<PlayerRecord>(after, 5).piece_chars, 4), version < 2 ? "OoXx" : "\x01\x02\x03\x04");
+        close_data_file();
+    }
+}
+
 TEST_F(Upgrade, ARecordOfNoListTypeIsLeftOutOfTheRebuiltLists) {
     FileBuilder file = scrambled_file(14);
     file.at<AnyRecord>(3).record_type = 11;
@@ -210,6 +226,18 @@ TEST(UpgradeAtStart, AnOlderFileIsUpgradedBeforeTheVisitGoesOn) {
     const std::string file = stored_data(dir);
     EXPECT_EQ(record_at<HeaderRecord>(file, 0).file_version, 15);
     EXPECT_EQ(record_at<GameRecord>(file, 4).game_number, 1);
+}
+
+TEST(UpgradeAtStart, AVersionOneFileWithARecordLinkedToItselfIsPlayed) {
+    TempDir dir;
+    FileBuilder file = scrambled_file(1);
+    file.at<PlayerRecord>(5).next_record = 5;
+    dir.write("QUORVEL.DAT", file.bytes());
+    FakePlatform fake;
+    fake.type_locally("qn ");
+    EXPECT_EQ(run_visit(fake, dir), 0) << fake.console_output;
+    EXPECT_EQ(record_at<HeaderRecord>(stored_data(dir), 0).file_version, 15);
+    EXPECT_FALSE(dir.exists("quorvel.er1"));
 }
 
 TEST(UpgradeAtStart, ACurrentFileIsNotRewritten) {

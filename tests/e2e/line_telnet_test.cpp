@@ -179,9 +179,9 @@ TEST(LineTelnetWindow, TheClientsWindowIsUsedWhereTheDoorFileGivesNone) {
     const Case cases[] = {
         {"80 x 24 reported", 0, 0, naws(80, 24), true},
         {"132 x 50 reported", 0, 0, naws(132, 50), true},
-        {"0 x 0 reported", 0, 0, naws(0, 0), false},
+        {"0 x 0 reported: 80 x 24", 0, 0, naws(0, 0), true},
         {"20 x 10 reported", 0, 0, naws(20, 10), false},
-        {"none reported", 0, 0, "\xff\xfc\x1f", false},
+        {"none reported: 80 x 24", 0, 0, "\xff\xfc\x1f", true},
         {"the door file's 80 x 24 holds", 80, 24, naws(20, 10), true},
     };
     for (const Case& c : cases) {

@@ -127,7 +127,46 @@ TEST_F(LogonNotices, TwoGamesWaitingGiveOneLineAndTheOpponentsTurnNone) {
     me_again.slots[0] = 2;
     waiting.add(me_again);
     waiting.add(make_game(1));
-    EXPECT_EQ(text_of(notices(waiting)), "") << "black to move, and Ann is red";
+    EXPECT_EQ(notices(waiting), "") << "black to move, and Ann is red: not even a colour";
+
+    FileBuilder idle;
+    idle.add(make_player(1, "Ann"));
+    EXPECT_EQ(notices(idle), "") << "no game, no challenge";
+}
+
+TEST_F(LogonNotices, AnAcceptedChallengeTellsOfTheMoveWaitingInItsGame) {
+    // Ann (1) challenged ROBERT (3), who accepted: the game is in ROBERT's
+    // slot, while Ann's still holds the answered challenge.
+    struct Case {
+        const char* what;
+        int black;
+        char to_move;
+        std::string printed;
+    };
+    const std::string accepted = "\r\n\r\nROBERT accepted your challenge in Quorvel\r\n";
+    const Case cases[] = {
+        {"ROBERT is black and has moved", 3, 'R', accepted + "It is your move in checkers\r\n"},
+        {"Ann is black: her first move", 1, 'B', accepted + "It is your move in checkers\r\n"},
+        {"ROBERT is black and has not moved yet", 3, 'B', accepted},
+    };
+    for (const Case& c : cases) {
+        FileBuilder file;
+        PlayerRecord me = make_player(1, "Ann");
+        me.slots[0] = k_challenge_mark | 3;
+        PlayerRecord robert = make_player(3, "ROBERT");
+        robert.slots[0] = 4;
+        ChallengeRecord challenge = make_challenge(1, "Ann", 3, "ROBERT", 'A', c.black == 1 ? 'a' : 'b');
+        challenge.game_record = 4;
+        GameRecord game = make_game(1);
+        game.black_number = static_cast<std::int16_t>(c.black);
+        game.red_number = static_cast<std::int16_t>(c.black == 1 ? 3 : 1);
+        game.to_move = c.to_move;
+        file.add(me);
+        file.add(robert);
+        file.add(challenge);
+        file.add(game);
+        EXPECT_EQ(text_of(notices(file)), c.printed) << c.what;
+    }
 }
 
 TEST_F(LogonNotices, AMissingDataFileIsCreatedAndNothingPrinted) {

@@ -11,8 +11,9 @@
 #include <regex>
 
 #include "checkers/move_list.h"
-#include "checkers/rules.h"
 #include "datafile/data_file_fixture.h"
+#include "game/game_record.h"
+#include "game/rules.h"
 #include "support/browser.h"
 #include "support/door_setup.h"
 #include "support/line_visit.h"
@@ -65,27 +66,30 @@ void play_game(const TempDir& dir) {
     }
 }
 
-// What a screenshot of the board shows on each of its 64 squares, from the
-// colour at the square's centre and, for a piece, on the ring where a king
-// has its crown: ' ' light, '.' dark and empty, "b"/"B" a black man/king,
-// "r"/"R" a red man/king, '?' anything else.
+// What a screenshot of the board's squares shows on each of the 64, from
+// the colour at the square's centre, where a king wears its white crown, and
+// on the piece's rim beside it: ' ' light, '.' dark and empty, "b"/"B" a
+// black man/king, "r"/"R" a red man/king, '?' anything else (the yellow of
+// the last move's frame among them).
 std::string drawn(const Picture& board) {
     const auto near = [](Rgb c, Rgb want) {
         return std::abs(c.r - want.r) + std::abs(c.g - want.g) + std::abs(c.b - want.b) < 60;
     };
-    const Rgb light {239, 227, 194}, dark {93, 138, 72}, black {27, 27, 27}, red {198, 40, 40}, gold {245, 196, 0};
+    const Rgb light {239, 227, 194}, dark {93, 138, 72}, black {27, 27, 27}, red {198, 40, 40}, white {255, 255, 255};
     const double cell = board.width / 8.0;
     std::string squares;
     for (int s = 0; s < 64; ++s) {
         const int x = static_cast<int>((s % 8 + 0.5) * cell);
         const int y = static_cast<int>((s / 8 + 0.5) * cell);
         const Rgb centre = board.at(x, y);
-        const bool king = near(board.at(x + static_cast<int>(cell * 11 / 50), y), gold);
-        squares += near(centre, light)   ? ' '
-                   : near(centre, dark)  ? '.'
-                   : near(centre, black) ? (king ? 'B' : 'b')
-                   : near(centre, red)   ? (king ? 'R' : 'r')
-                                         : '?';
+        const Rgb rim = board.at(x + static_cast<int>(cell * 15 / 50), y);
+        const bool king = near(centre, white);
+        const bool piece = king || near(centre, black) || near(centre, red);
+        squares += !piece && near(centre, light) ? ' '
+                   : !piece && near(centre, dark) ? '.'
+                   : near(rim, black)             ? (king ? 'B' : 'b')
+                   : near(rim, red)               ? (king ? 'R' : 'r')
+                                                  : '?';
     }
     return squares;
 }
@@ -163,7 +167,7 @@ TEST_F(SiteInBrowser, EveryPageLoadsWithoutAnErrorAndEveryLinkResolves) {
     ASSERT_EQ(site_exit, 0) << site_said;
     const GameRecord game = record_at<GameRecord>(dir->read("QUORVEL.DAT"), k_game);
     ASSERT_EQ(game.move_count, static_cast<int>(k_short_game.size()));
-    ASSERT_EQ(game.result, checkers::k_result_red_won);
+    ASSERT_EQ(game.result, game::k_result_red_won);
 
     Browser browser;
     ASSERT_TRUE(browser.started()) << browser.problem();
@@ -205,7 +209,7 @@ TEST_F(SiteInBrowser, TheKeysStepTheBoardThroughEveryPositionOfTheGame) {
     Browser browser;
     ASSERT_TRUE(browser.started()) << browser.problem();
     browser.open(url("game-1.html"));
-    const Box board = browser.box("svg.board");
+    const Box board = browser.box("#squares");
     EXPECT_EQ(drawn(browser.screenshot(board)), want.back()) << "the page opens at the position now";
     browser.press("Home");
     EXPECT_EQ(drawn(browser.screenshot(board)), want.front()) << "Home: the start";
@@ -255,7 +259,7 @@ TEST_F(SiteInBrowser, WithoutScriptThePageShowsTheFinalPosition) {
     Browser browser(false);
     ASSERT_TRUE(browser.started()) << browser.problem();
     browser.open(url("game-1.html#move-5"));
-    EXPECT_EQ(drawn(browser.screenshot(browser.box("svg.board"))), want.back());
+    EXPECT_EQ(drawn(browser.screenshot(browser.box("#squares"))), want.back());
     EXPECT_EQ(browser.errors(), std::vector<std::string> {});
 }
 

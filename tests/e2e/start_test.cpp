@@ -47,6 +47,21 @@ TEST_F(Start, AMissingDoorFileEndsWith255) {
     EXPECT_NE(run.console.find("Can't read user file '" + dir.file("absent.txt") + "'"), std::string::npos);
 }
 
+TEST_F(Start, AWordThatIsNoFileAndNoCommandIsToldSoWithTheCommands) {
+    const std::vector<std::string> cases[] = {{"bogus"}, {"chek", "--dir", "/tmp"}, {"CHECK"}};
+    for (const auto& arguments : cases) {
+        Started run = start(dir, arguments);
+        EXPECT_EQ(run.exit_code, 2) << arguments[0];
+        EXPECT_NE(run.console.find("unknown command or door file: " + arguments[0] + "\r\n"), std::string::npos)
+            << run.console;
+        for (const char* command : {"quorvel check", "quorvel repair", "quorvel dump", "quorvel export",
+                                    "quorvel log", "quorvel site"})
+            EXPECT_NE(run.console.find(command), std::string::npos) << command << "\n" << run.console;
+        EXPECT_EQ(run.console.find("Can't read user file"), std::string::npos) << run.console;
+        EXPECT_FALSE(dir.exists("QUORVEL.DAT"));
+    }
+}
+
 TEST_F(Start, ANarrowTerminalIsRefusedAndTheConsoleRestored) {
     Caller caller;
     caller.width = 79;

@@ -22,6 +22,7 @@
 #include <sstream>
 
 #include "datafile/data_file_fixture.h"
+#include "support/guide_text.h"
 #include "support/line_visit.h"
 #include "support/pty_process.h"
 #include "support/visit_run.h"
@@ -31,44 +32,6 @@ namespace {
 
 using namespace testing;
 namespace fs = std::filesystem;
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-const std::string& guide() {
-    static const std::string text = read_file(std::string(QUORVEL_SOURCE_DIR) + "/docs/sysop.md");
-    return text;
-}
-
-// The guide's command line (indented by four blanks) that starts with `start`.
-std::string command(const std::string& start) {
-    std::size_t at = guide().find("\n    " + start);
-    EXPECT_NE(at, std::string::npos) << start;
-    if (at == std::string::npos) return "";
-    at += 5;
-    return guide().substr(at, guide().find('\n', at) - at);
-}
-
-// The fenced block of the guide that holds `marker`.
-std::string fenced_block(const std::string& marker) {
-    std::size_t at = guide().find(marker);
-    EXPECT_NE(at, std::string::npos) << marker;
-    if (at == std::string::npos) return "";
-    std::size_t open = guide().rfind("```", at);
-    std::size_t start = guide().find('\n', open) + 1;
-    return guide().substr(start, guide().find("```", at) - start);
-}
-
-std::string replaced(std::string text, const std::map<std::string, std::string>& names) {
-    for (const auto& [from, to] : names)
-        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-            text.replace(at, from.size(), to);
-    return text;
-}
 
 // Runs a shell command; its exit code and what it printed.
 int shell(const std::string& line, std::string* output = nullptr) {
@@ -267,8 +230,16 @@ TEST_F(SysopGuide, MakeInstallThenAVisitFromTheInstalledFilesThenUninstall) {
     ASSERT_EQ(shell(install, &output), 0) << output;
     for (const char* file : {"usr/lib/quorvel/quorvel", "usr/lib/quorvel/QUORINFO.HLP", "usr/lib/quorvel/QUORSYSP.HLP",
                              "usr/lib/quorvel/QUORVEL.MSG", "usr/lib/quorvel/RECOVER.TXT",
-                             "usr/share/man/man6/quorvel.6"})
+                             "usr/share/man/man6/quorvel.6", "usr/share/doc/quorvel/sysop.md"})
         EXPECT_TRUE(fs::is_regular_file(stage + "/" + file)) << file;
+    EXPECT_EQ(read_file(stage + "/usr/share/doc/quorvel/sysop.md"), guide());
+    // Stripped: no symbol table and no debugging sections.
+    const std::string program = read_file(stage + "/usr/lib/quorvel/quorvel");
+    EXPECT_EQ(program.find(".symtab"), std::string::npos);
+    EXPECT_EQ(program.find(".debug_info"), std::string::npos);
+    // The build it runs is the program's alone, not the tests'.
+    ASSERT_EQ(shell(replaced(install, {{" install ", " -n install "}}), &output), 0) << output;
+    EXPECT_NE(output.find("cmake --build " + build + " --target quorvel\n"), std::string::npos) << output;
 
     // The door command run against the installed program, with the data
     // directory of its own; the sample bulletin and the help come from
@@ -305,6 +276,11 @@ TEST_F(SysopGuide, MakeInstallThenAVisitFromTheInstalledFilesThenUninstall) {
     EXPECT_NE(page.find("quorvel - play-by-mail checkers door for bulletin boards"), std::string::npos) << page;
     EXPECT_NE(page.find("QUORVEL_SYSOP_LEVEL"), std::string::npos);
     EXPECT_EQ(page.find("warning"), std::string::npos) << page;
+    // The paths of this PREFIX, /usr.
+    EXPECT_NE(page.find("/usr/lib/quorvel/"), std::string::npos) << page;
+    EXPECT_NE(page.find("/usr/share/doc/quorvel/sysop.md"), std::string::npos) << page;
+    EXPECT_EQ(page.find("PREFIX"), std::string::npos) << page;
+    EXPECT_EQ(page.find("/usr/local"), std::string::npos) << page;
 
     std::string uninstall = replaced(install, {{" install ", " uninstall "}});
     ASSERT_EQ(shell(uninstall, &output), 0) << output;
@@ -450,6 +426,7 @@ TEST_F(SysopGuide, ABoardOfOneOnSocat) {
     ASSERT_TRUE(first.wait_for("Spacebar to continue")) << first.data();
     first.type(" ");
     ASSERT_TRUE(first.wait_for("Your Selection ?"));
+    EXPECT_EQ(first.data().find("Sysop functions"), std::string::npos) << "a guest is not the sysop";
     // The next call while the first caller plays.
     TelnetCaller second(port);
     ASSERT_TRUE(second.connected());
@@ -460,7 +437,27 @@ TEST_F(SysopGuide, ABoardOfOneOnSocat) {
     EXPECT_TRUE(first.wait_for_close()) << "the door ends the call";
     socat.signal(SIGTERM);
     socat.wait();
-    EXPECT_EQ(player_in(data() + "/QUORVEL.DAT", 1).user_number, 1);
+    PlayerRecord guest = player_in(data() + "/QUORVEL.DAT", 1);
+    EXPECT_EQ(guest.user_number, 100);
+    EXPECT_STREQ(guest.name, "Guest");
+
+    // A caller of his own: his door file, made as the guide makes it, on a
+    // port of his own.
+    std::string output;
+    ASSERT_EQ(shell(replaced(command("mkdir -p /var/games/quorvel/ann"), names), &output), 0) << output;
+    ::close(listen_locally(port));
+    const std::string own = replaced(replaced(command("socat TCP-LISTEN:2324"), names),
+                                     {{"TCP-LISTEN:2324", "TCP-LISTEN:" + std::to_string(port)}});
+    ProgramProcess ann_socat("/bin/sh", {"-c", "exec " + own}, console);
+    TelnetCaller ann(port);
+    ASSERT_TRUE(ann.connected());
+    EXPECT_TRUE(visit_and_quit(ann)) << ann.data();
+    EXPECT_TRUE(ann.wait_for_close());
+    ann_socat.signal(SIGTERM);
+    ann_socat.wait();
+    PlayerRecord own_player = player_in(data() + "/QUORVEL.DAT", 2);
+    EXPECT_EQ(own_player.user_number, 101);
+    EXPECT_STREQ(own_player.name, "Ann");
 }
 
 TEST_F(SysopGuide, OneDataDirectoryForNodesThatRunAsDifferentUsers) {
@@ -472,7 +469,7 @@ TEST_F(SysopGuide, OneDataDirectoryForNodesThatRunAsDifferentUsers) {
     ASSERT_EQ(shell(replaced(line, names), &output), 0) << output;
     struct stat info {};
     ASSERT_EQ(stat(data().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 02775u);
+    EXPECT_EQ(info.st_mode & 07777, 03775u) << "group-writable, the group inherited, sticky";
 
     lay_out_program();
     write_door_command(true);
@@ -546,7 +543,25 @@ TEST_F(SysopGuide, TheLogOnNoticesThroughTheDoorCommand) {
     EXPECT_EQ(read_file(data() + "/QUORVEL.DAT"), file.bytes()) << "nothing is written";
 }
 
-TEST_F(SysopGuide, TheBackupWaitsForTheVisitAndCopiesTheWholeFile) {
+TEST_F(SysopGuide, TheCronLinesWriteTheSiteFromTheInstalledLayout) {
+    lay_out_program();
+    fs::create_directory(data());
+    fs::create_directories(root.file("www"));
+    FileBuilder file;
+    file.add(make_player(27, "Bobby"));
+    std::ofstream(data() + "/QUORVEL.DAT", std::ios::binary) << file.bytes();
+    names["/var/www/html/checkers"] = root.file("www/checkers");
+    for (const char* line : {"* * * * *  /usr/local/lib/quorvel/quorvel site", "5 0 * * *  /usr/local/lib/quorvel/quorvel site"}) {
+        SCOPED_TRACE(line);
+        std::string entry = replaced(command(line), names);
+        for (int field = 0; field < 5; ++field) entry = entry.substr(entry.find_first_not_of(' ', entry.find(' ')));
+        std::string output;
+        EXPECT_EQ(shell("cd / && " + entry, &output), 0) << entry << "\n" << output;
+        EXPECT_TRUE(contains(read_file(root.file("www/checkers/index.html")), "Bobby"));
+    }
+}
+
+TEST_F(SysopGuide, TheBackupRunsWhileTheCallerPlaysAndCopiesTheWholeFile) {
     lay_out_program();
     fs::create_directory(data());
     fs::create_directory(root.file("backups"));
@@ -561,19 +576,28 @@ TEST_F(SysopGuide, TheBackupWaitsForTheVisitAndCopiesTheWholeFile) {
     caller.type(" ");
     caller.read_until("Your Selection ?");
 
-    // Started while the caller plays, the backup waits for the visit.
-    const std::string backup = replaced(command("flock --shared"), names);
-    FILE* running = popen((backup + " 2>&1").c_str(), "r");
-    ASSERT_NE(running, nullptr);
-    usleep(500 * 1000);
-    EXPECT_FALSE(fs::exists(root.file("backups/quorvel.DAT"))) << "no copy while the visit writes";
+    // The guide's line and its cron line, run while the caller plays: each
+    // ends at once with the whole file, the visit's new player in it.
+    const std::string cron = replaced(command("15 4 * * *"), names);
+    std::istringstream fields(cron);
+    std::string field;
+    for (int i = 0; i < 5; ++i) fields >> field;
+    std::string cron_command;
+    std::getline(fields, cron_command);
+    for (const std::string& line : {replaced(command("/usr/local/lib/quorvel/quorvel backup"), names), cron_command}) {
+        SCOPED_TRACE(line);
+        fs::remove(root.file("backups/quorvel.DAT"));
+        std::string output;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(shell(line, &output), 0) << output;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "it did not wait for the visit";
+        EXPECT_EQ(read_file(root.file("backups/quorvel.DAT")), read_file(data() + "/QUORVEL.DAT"));
+        EXPECT_EQ(player_in(root.file("backups/quorvel.DAT"), 1).user_number, 12) << "the visit's player is in it";
+    }
     caller.type("q");
     caller.read_until("remain");
     caller.type("y");
     EXPECT_EQ(program.wait(), 0);
-    EXPECT_EQ(WEXITSTATUS(pclose(running)), 0);
-    EXPECT_EQ(read_file(root.file("backups/quorvel.DAT")), read_file(data() + "/QUORVEL.DAT"));
-    EXPECT_EQ(player_in(root.file("backups/quorvel.DAT"), 1).user_number, 12) << "the visit's player is in it";
 }
 
 } // namespace

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "checkers/notation.h"
-#include "checkers/rules.h"
+#include "game/notation.h"
+#include "game/rules.h"
 #include "engine/door_board.h"
 #include "engine/movegen.h"
 

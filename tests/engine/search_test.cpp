@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "checkers/notation.h"
+#include "game/notation.h"
 #include "engine/door_board.h"
 #include "engine/fen.h"
 #include "engine/movegen.h"

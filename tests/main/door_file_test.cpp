@@ -137,7 +137,7 @@ TEST(DoorFile, Door32SysEdgeCases) {
         int remote, ansi;
         double seconds_left;
         const char* line;
-        std::size_t name_length;
+        std::size_t name_length; // 0: the file gives no name, and is refused for it
     };
     const std::string five_lines = "2\r\n9\r\n115200\r\nMystic BBS 1.12 A48\r\n27\r\n";
     const Case cases[] = {
@@ -157,7 +157,9 @@ TEST(DoorFile, Door32SysEdgeCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DoorInfo info = read_as("door32.sys", c.bytes);
+        int result = 0;
+        DoorInfo info = read_as("door32.sys", c.bytes, &result);
+        EXPECT_EQ(result, c.name_length == 0 ? door::k_no_user_name : door::k_door_read);
         EXPECT_EQ(info.user_number, 27);
         EXPECT_EQ(info.remote, c.remote);
         EXPECT_EQ(info.ansi, c.ansi);
@@ -234,6 +236,37 @@ TEST(DoorFile, TheUserNumberIsJudgedAsWrittenInEveryKind) {
         int result = 0;
         read_as(kind.name, "", &result);
         EXPECT_EQ(result, door::k_no_user_number) << kind.name << " empty";
+    }
+}
+
+TEST(DoorFile, AFileWithoutANameIsRefusedUnlessItsAliasGivesOne) {
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string bytes;
+        int result;
+        const char* user_name;
+    };
+    const std::string door_sys = fixture("synchronet/door.sys");
+    const std::string door32_sys = fixture("mystic/door32.sys");
+    const Case cases[] = {
+        {"chain.txt, name empty", "chain.txt", with_line(2, ""), door::k_no_user_name, ""},
+        {"chain.txt, name blank", "chain.txt", with_line(2, "   "), door::k_no_user_name, ""},
+        {"door32.sys, real name and handle empty", "door32.sys", with_line(with_line(door32_sys, 6, ""), 7, ""),
+         door::k_no_user_name, ""},
+        {"door32.sys, only the handle", "door32.sys", with_line(door32_sys, 6, ""), door::k_door_read, "Bobby"},
+        {"door.sys, name and alias empty", "door.sys", with_line(with_line(door_sys, 10, ""), 36, ""),
+         door::k_no_user_name, ""},
+        {"door.sys, only the alias", "door.sys", with_line(with_line(door_sys, 10, ""), 36, "Zed"), door::k_door_read,
+         "Zed"},
+    };
+    for (const Case& c : cases) {
+        int result = 0;
+        DoorInfo info = read_as(c.name, c.bytes, &result);
+        EXPECT_EQ(result, c.result) << c.what;
+        if (c.result == door::k_door_read) {
+            EXPECT_STREQ(info.user_name, c.user_name) << c.what;
+        }
     }
 }
 
@@ -349,7 +382,11 @@ TEST(DoorFile, DamagedFilesGiveZerosAndShortNames) {
         {"many short lines", "7" + std::string(1500, '\n')},
     };
     for (const auto& [what, bytes] : cases) {
-        DoorInfo info = read(bytes);
+        int result = 0;
+        DoorInfo info = read_as("chain.txt", bytes, &result);
+        // Without a name on line 2 (the binary one's starts with a NUL) it is refused.
+        const bool named = std::string(what) != "many short lines" && std::string(what) != "binary";
+        EXPECT_EQ(result, named ? door::k_door_read : door::k_no_user_name) << what;
         EXPECT_EQ(info.user_number, 7) << what;
         EXPECT_LE(std::strlen(info.user_name), 87u) << what;
         if (std::string(what) != "binary") {

@@ -1,6 +1,7 @@
 // Visits started from a door32.sys or a door.sys: who the sysop is, the name
-// on row 2 and in the player record, and the refusals of a file that names
-// nobody or a line this process does not hold.
+// on row 2 and in the player record, the screen size a file leaves open, and
+// the refusals of a file that names nobody or a line this process does not
+// hold.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -108,20 +109,27 @@ TEST_F(DoorVisit, AScreenSizeTheFileDoesNotGiveIs80By24) {
         for (int i = 1; i < 21; ++i) start = text.find('\n', start) + 1;
         return text.substr(0, start) + length + text.substr(text.find('\n', start));
     };
+    auto chain = [](int width, int height) {
+        return testing::chain_text({.user_number = 7, .name = "Ann", .width = width, .height = height, .security = 10});
+    };
     const struct {
         const char* what;
         std::string file, bytes;
-        int exit_code, height;
+        int exit_code, width, height;
     } cases[] = {
-        {"door32.sys", "door32.sys", door32(0, 0, "7", "Ann", 10), 0, 24},
-        {"door.sys of 30 lines", "door.sys", with_length("30"), 0, 30},
-        {"door.sys of 0 lines", "door.sys", with_length("0"), 0, 24},
-        {"door.sys of 20 lines", "door.sys", with_length("20"), 1, 20},
+        {"door32.sys", "door32.sys", door32(0, 0, "7", "Ann", 10), 0, 80, 24},
+        {"door.sys of 30 lines", "door.sys", with_length("30"), 0, 80, 30},
+        {"door.sys of 0 lines", "door.sys", with_length("0"), 0, 80, 24},
+        {"door.sys of 20 lines", "door.sys", with_length("20"), 1, 80, 20},
+        {"chain.txt of 0 by 0", "chain.txt", chain(0, 0), 0, 80, 24},
+        {"chain.txt of 132 by 0", "chain.txt", chain(132, 0), 0, 132, 24},
+        {"chain.txt of 0 by 50", "chain.txt", chain(0, 50), 0, 80, 50},
+        {"chain.txt of 40 by 24", "chain.txt", chain(40, 24), 1, 40, 24},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(visit_from(c.file, c.bytes, "qy"), c.exit_code);
-        EXPECT_EQ(visit.door.screen_width, 80);
+        EXPECT_EQ(visit.door.screen_width, c.width);
         EXPECT_EQ(visit.door.screen_height, c.height);
         EXPECT_EQ(fake.console_output.find("A 24 x 80 ANSI display is required!") != std::string::npos,
                   c.exit_code == 1);
@@ -198,6 +206,26 @@ TEST_F(DoorVisit, AFileWithoutAValidUserNumberIsRefusedBeforeAnythingIsOpened) {
         EXPECT_EQ(visit_from(file, bytes, "", "-M"), 0) << "the log-on notices";
         EXPECT_EQ(fake.console_output, "") << "print nothing";
         EXPECT_FALSE(dir.exists("QUORVEL.DAT"));
+    }
+}
+
+TEST_F(DoorVisit, AFileWithoutANameIsRefusedAsOneWithoutAUserNumber) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"chain.txt", chain_text(Caller {.name = ""})},
+        {"door32.sys", [] {
+             std::string text = door32(0, 0, "12", "", 10);
+             return text.replace(text.find("Real Name"), 9, "   ");
+         }()},
+        {"door.sys", door_sys("12", "", 10)},
+    };
+    for (const auto& [file, bytes] : cases) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(visit_from(file, bytes), 255);
+        EXPECT_EQ(fake.console_output.rfind("\r\n\r\nThe board gave no user name in " + dir.file(file) + "\r\n\r\n", 0), 0u)
+            << fake.console_output;
+        EXPECT_FALSE(dir.exists("QUORVEL.DAT")) << "no data file is made, no nameless player";
+        EXPECT_EQ(visit_from(file, bytes, "", "-M"), 0) << "the log-on notices";
+        EXPECT_EQ(fake.console_output, "") << "print nothing";
     }
 }
 

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "core/visit.h"
 #include "notes/help_files.h"
 #include "support/screen.h"
@@ -115,6 +118,61 @@ TEST_F(ShowFile, AnEmptyFileShowsTheBottomAndThePromptOnRow5) {
 TEST_F(ShowFile, AMissingFileShowsNothing) {
     EXPECT_EQ(exit_code_of([] { notes::show_file(notes::k_on_request, "QUORINFO.HLP"); }), -1);
     EXPECT_EQ(fake.line_output, "");
+}
+
+// QUORVEL_DIR names the data directory, apart from the program's, which
+// holds the installed copies.
+class SharedDataDirectory : public testing::VisitTest {
+protected:
+    void SetUp() override {
+        VisitTest::SetUp();
+        open_visit();
+        setenv("QUORVEL_DIR", dir.path().c_str(), 1);
+        visit.program_path = installed.file("quorvel");
+        other.write("private", "Another user's secret\r\n");
+        other.write("sysops", "The sysop's own help\r\n");
+    }
+    void TearDown() override {
+        unsetenv("QUORVEL_DIR");
+        VisitTest::TearDown();
+    }
+    std::string shown_help() {
+        fake.line_output.clear();
+        fake.type_on_line(" ");
+        EXPECT_EQ(exit_code_of([] { notes::show_file(notes::k_on_request, "QUORINFO.HLP"); }), -1);
+        return fake.line_output;
+    }
+    testing::TempDir installed, other;
+};
+
+TEST_F(SharedDataDirectory, ALinkThereIsNotFollowedButOneBesideTheProgramIsTheSysops) {
+    installed.write("QUORINFO.HLP", "Installed help\r\n");
+    std::filesystem::create_symlink(other.file("private"), dir.file("QUORINFO.HLP"));
+    std::string text = shown_help();
+    EXPECT_NE(text.find("Installed help"), std::string::npos) << text;
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+
+    std::filesystem::remove(installed.file("QUORINFO.HLP"));
+    std::filesystem::create_symlink(other.file("sysops"), installed.file("QUORINFO.HLP"));
+    text = shown_help();
+    EXPECT_NE(text.find("The sysop's own help"), std::string::npos) << text;
+
+    std::filesystem::remove(installed.file("QUORINFO.HLP"));
+    EXPECT_EQ(shown_help(), "") << "nothing, rather than the link";
+
+    std::filesystem::remove(dir.file("QUORINFO.HLP"));
+    dir.write("QUORINFO.HLP", "The data directory's help\r\n");
+    text = shown_help();
+    EXPECT_NE(text.find("The data directory's help"), std::string::npos) << "a regular file there is shown";
+}
+
+TEST_F(SharedDataDirectory, ABulletinLinkedThereIsNone) {
+    std::filesystem::create_symlink(other.file("private"), dir.file("QUORVEL.MSG"));
+    visit.bulletin_answer = -1;
+    EXPECT_EQ(notes::bulletin_status(), notes::k_no_bulletin);
+    fake.line_output.clear();
+    EXPECT_EQ(exit_code_of([] { notes::show_file(notes::k_at_start, notes::k_bulletin_file); }), -1);
+    EXPECT_EQ(fake.line_output.find("secret"), std::string::npos);
 }
 
 class BulletinStatus : public testing::VisitTest {

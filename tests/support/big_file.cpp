@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "checkers/rules.h"
 #include "core/visit.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
+#include "game/rules.h"
 #include "players/player_records.h"
 
 namespace quorvel::testing {

@@ -193,7 +193,12 @@ Box Browser::box(const std::string& selector) {
     const int node = call("DOM.querySelector", {{"nodeId", root}, {"selector", selector}})["nodeId"];
     if (node == 0) throw std::runtime_error("nothing on the page is " + selector);
     const nlohmann::json quad = call("DOM.getBoxModel", {{"nodeId", node}})["model"]["border"];
-    return {quad[0], quad[1], static_cast<double>(quad[2]) - static_cast<double>(quad[0]),
+    // The box model is in the viewport's coordinates, a screenshot's clip in
+    // the page's: add how far the page is scrolled.
+    const nlohmann::json viewport = call("Page.getLayoutMetrics")["cssVisualViewport"];
+    const double left = viewport["pageX"], top = viewport["pageY"];
+    return {static_cast<double>(quad[0]) + left, static_cast<double>(quad[1]) + top,
+            static_cast<double>(quad[2]) - static_cast<double>(quad[0]),
             static_cast<double>(quad[5]) - static_cast<double>(quad[1])};
 }
 

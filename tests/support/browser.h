@@ -57,7 +57,7 @@ public:
     void press(const std::string& key);
     // The value of a JavaScript expression on the page.
     nlohmann::json evaluate(const std::string& expression);
-    // Where the first element that the selector finds is.
+    // Where the first element that the selector finds is on the page.
     Box box(const std::string& selector);
     // The page's pixels within the box.
     Picture screenshot(const Box& box);

@@ -6,13 +6,15 @@
 // before it mends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
 
-#include "checkers/notation.h"
 #include "core/visit.h"
+#include "game/game_record.h"
+#include "game/notation.h"
 #include "support/fake_platform.h"
 #include "support/file_check.h"
 #include "tools/commands.h"
@@ -126,6 +128,43 @@ TEST_F(SysopCommand, RepairTellsWhatEachMendMeansToThePlayers) {
     }
 }
 
+TEST_F(SysopCommand, RepairOfAHistoryThatBreaksTellsWhatARunningOrAFinishedGameLoses) {
+    struct Case {
+        const char* what;
+        bool chain_from_the_start; // else after the first move record
+        std::int16_t result;
+        char to_move;
+        const char* noticed;
+    };
+    const Case cases[] = {
+        {"running, 8 kept", false, game::k_result_running, 'B',
+         "a player notices: the game goes back to the position after move 8: moves 9 to 16 are lost, and it is "
+         "black's turn"},
+        {"running, none kept", true, game::k_result_running, 'R',
+         "a player notices: the game goes back to the start position: moves 1 to 16 are lost, and it is black's turn"},
+        {"finished, 8 kept", false, game::k_result_red_won, 'B',
+         "a player notices: the game keeps its result, but its replay and its PDN end at the position after move 8: "
+         "moves 9 to 16 are lost\n"},
+        {"finished, none kept", true, game::k_result_black_resigned, 'R',
+         "a player notices: the game keeps its result, but its replay and its PDN end at the start position: moves 1 "
+         "to 16 are lost\n"},
+    };
+    for (const Case& c : cases) {
+        SampleFile sample;
+        GameRecord& game = sample.file.at<GameRecord>(sample.game);
+        game.result = c.result;
+        game.closed = c.result != game::k_result_running;
+        game.ended_time = game.closed ? 1766100000 : 0;
+        game.to_move = c.to_move;
+        if (c.chain_from_the_start) game.first_move_record = static_cast<std::int16_t>(sample.rita);
+        else sample.file.at<MoveRecord>(sample.first_moves).next_move_record = static_cast<std::int16_t>(sample.rita);
+        dir.write("QUORVEL.DAT", sample.file.bytes());
+        std::remove(dir.file("QUORVEL.BAK").c_str());
+        EXPECT_EQ(run({"repair"}), 0) << c.what << ":\n" << output.out;
+        EXPECT_TRUE(contains(output.out, c.noticed)) << c.what << ":\n" << output.out;
+    }
+}
+
 TEST_F(SysopCommand, AGameWhoseRecordMovesUpTheListIsToldUnderItsNewNumber) {
     SampleFile sample;
     GameRecord second = make_game(2);
@@ -208,6 +247,23 @@ TEST_F(SysopCommand, ADirectoryWithoutADataFileOrAWrongCommandLineIsToldSo) {
     }
 }
 
+TEST_F(SysopCommand, AWrongNumberAfterTailOrAnUnknownCommandIsNamed) {
+    const struct {
+        std::vector<std::string> words;
+        const char* told;
+    } cases[] = {
+        {{"log", "--tail", "x"}, "quorvel log: --tail wants a number of lines, not \"x\"\nusage: quorvel check"},
+        {{"log", "--tail"}, "quorvel log: --tail wants a number of lines\nusage: quorvel check"},
+        {{"bogus"}, "unknown command or door file: bogus\nusage: quorvel check [--dir DIR]\n"
+                    "       quorvel repair [--dir DIR]\n"},
+    };
+    for (const auto& c : cases) {
+        output = {};
+        EXPECT_EQ(tools::run_tool(c.words, dir.file("quorvel"), output), 2) << c.words[0];
+        EXPECT_TRUE(starts_with(output.err, c.told)) << output.err;
+    }
+}
+
 TEST_F(SysopCommand, RepairOfASoundFileChangesNothing) {
     const std::string bytes = SampleFile().file.bytes();
     dir.write("QUORVEL.DAT", bytes);
@@ -265,6 +321,32 @@ TEST_F(SysopCommand, DumpShowsTheSameInTextAndJsonWithNamesEscapedAsEachNeeds) {
     EXPECT_FALSE(contains(output.out, "\x1b")) << "no control byte reaches the terminal";
 }
 
+TEST_F(SysopCommand, DumpGivesAnOpenChallengesIssueTimeAndAnAnsweredOnesAnswerTime) {
+    // Answering stamps the challenge again: its issue time is gone.
+    const StoredTime issued = 1766000000, answered = 1766090000;
+    struct Case {
+        char answer;
+        StoredTime stamp, answer_time;
+        bool shows_issued, shows_answered;
+    };
+    const Case cases[] = {{0, issued, 0, true, false}, {'A', answered, answered, false, true},
+                          {'R', answered, answered, false, true}};
+    for (const Case& c : cases) {
+        SampleFile sample;
+        ChallengeRecord& challenge = sample.file.at<ChallengeRecord>(sample.challenge);
+        challenge.answer = c.answer;
+        challenge.stamp_time = c.stamp;
+        challenge.answer_time = c.answer_time;
+        dir.write("QUORVEL.DAT", sample.file.bytes());
+        ASSERT_EQ(run({"dump", "--json"}), 0) << output.err;
+        const nlohmann::json shown = nlohmann::json::parse(output.out)["challenges"][0];
+        EXPECT_EQ(!shown["issued"].is_null(), c.shows_issued) << shown;
+        EXPECT_EQ(!shown["answered"].is_null(), c.shows_answered) << shown;
+        EXPECT_EQ(run({"dump"}), 0);
+        EXPECT_EQ(contains(output.out, "  issued: -\n"), !c.shows_issued) << output.out;
+    }
+}
+
 TEST_F(SysopCommand, AFileOf32767RecordsIsCheckedDumpedExportedAndRepaired) {
     SampleFile sample;
     while (sample.file.records.size() < static_cast<std::size_t>(k_highest_record - 1)) sample.file.add(make_free());
@@ -279,6 +361,98 @@ TEST_F(SysopCommand, AFileOf32767RecordsIsCheckedDumpedExportedAndRepaired) {
     EXPECT_EQ(run({"repair"}), 0) << output.out;
     EXPECT_EQ(run({"check"}), 0) << output.out;
     EXPECT_TRUE(contains(output.out, "sound, 32767 records")) << output.out;
+}
+
+TEST_F(SysopCommand, AFileOfMoreRecordsThanCanBeNumberedIsNamedAndCutBackToThoseThatCan) {
+    SampleFile sample;
+    while (sample.file.records.size() < static_cast<std::size_t>(k_highest_record)) sample.file.add(make_free());
+    std::string bytes = sample.file.bytes();
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(k_highest_record + 1) * k_record_size);
+    // Past record 32767, as no program writes them: a player and a free record.
+    PlayerRecord zed = make_player(44, "Zed");
+    zed.record_number = static_cast<std::int16_t>(-32768);
+    FreeRecord spare = make_free();
+    spare.record_number = static_cast<std::int16_t>(-32767);
+    bytes += bytes_of(zed) + bytes_of(spare);
+    dir.write("QUORVEL.DAT", bytes);
+
+    EXPECT_EQ(run({"check"}), 1);
+    EXPECT_EQ(output.out, "the file holds 32770 records, more than the 32768 that record numbers can name: records "
+                          "32768 to 32769 are reached by nothing\n" +
+                              dir.file("QUORVEL.DAT") + ": damaged, 1 fault; \"quorvel repair\" mends what can be mended\n");
+    EXPECT_EQ(run({"repair"}), 0) << output.out << output.err;
+    EXPECT_TRUE(contains(output.out, "- cut the file from 32770 to 32768 records, as many as record numbers can name; "
+                                     "records 32768 to 32769 held 1 player, 1 free record\n"
+                                     "  a player notices: these players are gone from the game, with their scores: 44 Zed;\n"))
+        << output.out;
+    EXPECT_EQ(dir.read("QUORVEL.BAK"), bytes) << "the backup holds the whole file";
+    EXPECT_EQ(run({"check"}), 0) << output.out;
+    EXPECT_TRUE(contains(output.out, "sound, 32768 records")) << output.out;
+}
+
+TEST_F(SysopCommand, AnOldFileWithARecordLinkedToItselfIsMendedAndNothingIsLeftBehind) {
+    SampleFile sample;
+    sample.file.header.file_version = 1;
+    sample.file.at<PlayerRecord>(sample.bert).next_record = static_cast<std::int16_t>(sample.bert);
+    dir.write("QUORVEL.DAT", sample.file.bytes());
+    EXPECT_EQ(run({"repair"}), 0) << output.out << output.err;
+    EXPECT_TRUE(contains(output.out, "upgraded the file from version 1")) << output.out;
+    EXPECT_EQ(run({"check"}), 0) << output.out;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> {"QUORVEL.BAK", "QUORVEL.DAT"}));
+}
+
+TEST_F(SysopCommand, ALinkInPlaceOfTheBackupIsLeftAloneAndTheBackupTakesANameOfItsOwn) {
+    const Damage damage = mendable_damage().front();
+    dir.write("QUORVEL.DAT", damaged_bytes(damage));
+    dir.write("private", "another user's file");
+    std::filesystem::create_symlink(dir.file("private"), dir.file("QUORVEL.BAK"));
+    ASSERT_EQ(run({"repair"}), 0) << output.out << output.err;
+    EXPECT_TRUE(contains(output.out, dir.file("QUORVEL.BAK") +
+                                         " is a symbolic link or no regular file: not followed, left alone\n"
+                                         "copied the data file to " +
+                                         dir.file("QUORVEL-")))
+        << output.out;
+    EXPECT_EQ(dir.read("private"), "another user's file");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("QUORVEL.BAK")));
+    int dated = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename();
+        if (!starts_with(name, "QUORVEL-")) continue;
+        EXPECT_EQ(dir.read(name), damaged_bytes(damage)) << name;
+        ++dated;
+    }
+    EXPECT_EQ(dated, 1);
+    EXPECT_EQ(run({"check"}), 0) << output.out;
+}
+
+TEST_F(SysopCommand, LinksInPlaceOfTheDataFileTheJournalOrTheLogAreNotFollowed) {
+    dir.write("private", SampleFile().file.bytes());
+    std::filesystem::create_symlink(dir.file("private"), dir.file("QUORVEL.DAT"));
+    for (const char* command : {"check", "repair", "dump", "export"}) {
+        EXPECT_EQ(run({command}), 2) << command;
+        EXPECT_EQ(output.err, dir.file("QUORVEL.DAT") +
+                                  ": a symbolic link or no regular file, which is not followed; nothing was read or "
+                                  "written\n")
+            << command;
+    }
+    EXPECT_EQ(run({"backup", dir.file("copy")}), 2);
+    EXPECT_FALSE(dir.exists("copy"));
+    std::filesystem::remove(dir.file("QUORVEL.DAT"));
+
+    dir.write("QUORVEL.DAT", SampleFile().file.bytes());
+    std::filesystem::create_symlink(dir.file("private"), dir.file("quorvel.jnl"));
+    EXPECT_EQ(run({"check"}), 0) << output.out;
+    EXPECT_TRUE(contains(output.out, dir.file("quorvel.jnl") +
+                                         ": a symbolic link or no regular file: not followed, and the next visit "
+                                         "removes it\n"))
+        << output.out;
+    std::filesystem::create_symlink(dir.file("private"), dir.file("quorvel.log"));
+    EXPECT_EQ(run({"log"}), 2);
+    EXPECT_EQ(output.err, dir.file("quorvel.log") + ": a symbolic link or no regular file, which is not followed\n");
+    EXPECT_EQ(dir.read("private"), SampleFile().file.bytes());
 }
 
 TEST_F(SysopCommand, ExportTakesOneGameOrTheFinishedOnes) {
@@ -396,6 +570,19 @@ TEST_F(SysopCommand, AHalfAppliedActionIsSeenRolledBackAndRepairRollsItBackFirst
     }
 }
 
+TEST_F(SysopCommand, AJournalClaimingALengthNoDataFileCanHaveIsNamedAndNotApplied) {
+    const std::string sound = SampleFile().file.bytes();
+    dir.write("QUORVEL.DAT", sound);
+    dir.write("quorvel.jnl", hot_journal(sound, {{1, sound.substr(128, 128)}}, 1LL << 30));
+    EXPECT_EQ(run({"check"}), 0) << output.out;
+    EXPECT_EQ(output.out, dir.file("quorvel.jnl") +
+                              ": claims a data file longer than one can be, so no program wrote it: the next visit "
+                              "does not apply it and keeps it as quorvel.jnl.rejected\n" +
+                              dir.file("QUORVEL.DAT") + ": sound, 8 records\n");
+    EXPECT_EQ(run({"dump"}), 0);
+    EXPECT_EQ(dir.read("QUORVEL.DAT"), sound);
+}
+
 TEST_F(SysopCommand, AJournalThatIsNoHotOneOfThisFileIsToldOrLeftAside) {
     SampleFile sample;
     const std::string sound = sample.file.bytes();
@@ -419,6 +606,7 @@ TEST_F(SysopCommand, AJournalThatIsNoHotOneOfThisFileIsToldOrLeftAside) {
         {"a journal of another file", hot_journal(sound, {{1, saved}}, length, "OTHER.DAT"), -1, ""},
         {"a journal whose action stood", cleared, -1, ""},
         {"a journal cut short", hot_journal(sound, {{1, saved}}, length).substr(0, 100), -1, ""},
+        {"a journal claiming a file of 1 TiB", hot_journal(sound, {{1, saved}}, 1LL << 40), -1, ""},
     };
     for (const auto& c : cases) {
         dir.write("QUORVEL.DAT", half);

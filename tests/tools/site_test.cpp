@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -79,7 +81,7 @@ const FileCase k_files[] = {
     {"a game ended by blocking, and one running",
      [] {
          FileBuilder file = two_players();
-         add_game(file, k_sixteen_moves, checkers::k_result_red_won);
+         add_game(file, k_sixteen_moves, game::k_result_red_won);
          add_game(file, {"H6-G5", "G3-F4"});
          return file;
      }},
@@ -238,7 +240,7 @@ TEST_F(Site, StandingsAreRankedByScoreAndHideWhomTheDoorHides) {
 
 TEST_F(Site, TheGamesAreListedWithTheirStateAndTheirMovesInNumbers) {
     FileBuilder file = two_players();
-    add_game(file, k_sixteen_moves, checkers::k_result_black_resigned);
+    add_game(file, k_sixteen_moves, game::k_result_black_resigned);
     add_game(file, {"H6-G5", "G3-F4", "D6-E5"});
     fake.wall = 1766200000 + 3 * 86400 + 100;
     ASSERT_EQ(site(file), 0) << said;
@@ -258,6 +260,57 @@ TEST_F(Site, TheGamesAreListedWithTheirStateAndTheirMovesInNumbers) {
     EXPECT_TRUE(contains(game, "<a href=\"game-1.pdn\">"));
     EXPECT_TRUE(contains(page("game-1.pdn"), "[White \"Rita Red\"]\n[Black \"Bert Black\"]\n[Result \"1-0\"]"));
     EXPECT_TRUE(contains(game, "<script src=\"board.js\"></script>"));
+}
+
+TEST_F(Site, TheBoardsEdgesNameEachSquareAsTheDoorShowsItToEachSide) {
+    FileBuilder file = two_players();
+    add_game(file, k_sixteen_moves);
+    ASSERT_EQ(site(file), 0) << said;
+    const std::string game = page("game-1.html");
+    // The page's column of each letter and row of each digit, by side, from
+    // where the labels stand (a square is 50 units wide, the board 400).
+    std::map<std::string, std::map<char, int>> column, row;
+    const std::regex label("<text class=\"edge (red|black)\" x=\"(-?\\d+)\" y=\"(-?\\d+)\"[^>]*>(.)</text>");
+    for (std::sregex_iterator it(game.begin(), game.end(), label), end; it != end; ++it) {
+        const int x = std::stoi((*it)[2]), y = std::stoi((*it)[3]);
+        const char text = (*it)[4].str()[0];
+        if (y < 0 || y > 400) column[(*it)[1]][text] = x / 50;
+        else row[(*it)[1]][text] = y / 50;
+    }
+    ASSERT_EQ(column["red"].size(), 8u) << game;
+    ASSERT_EQ(row["black"].size(), 8u) << game;
+    const struct {
+        const char* side;
+        const char* square;
+    } cases[] = {{"red", "C3"}, {"red", "D4"}, {"red", "A1"}, {"red", "H8"},
+                 {"black", "C3"}, {"black", "D4"}, {"black", "A1"}, {"black", "H8"}};
+    for (const auto& c : cases) {
+        const bool black = std::string(c.side) == "black";
+        const int seen = checkers::square_named(c.square[0], c.square[1]); // in the side's own view
+        const int on_page = black ? 63 - seen : seen; // the page shows red's orientation
+        EXPECT_EQ(row[c.side][c.square[1]] * 8 + column[c.side][c.square[0]], on_page) << c.side << " " << c.square;
+    }
+}
+
+TEST_F(Site, KingsWearACrownAndALegendSaysWhatIsDrawn) {
+    FileBuilder file = two_players();
+    add_game(file, k_sixteen_moves);
+    ASSERT_EQ(site(file), 0) << said;
+    const std::string game = page("game-1.html");
+    for (const char* king : {"<g id=\"black-king\">", "<g id=\"red-king\">"}) {
+        const std::size_t at = game.find(king);
+        ASSERT_NE(at, std::string::npos) << king;
+        const std::string drawing = game.substr(at, game.find("</g>", at) - at);
+        EXPECT_TRUE(contains(drawing, "href=\"#crown\"")) << drawing;
+        EXPECT_FALSE(contains(drawing, "#f5c400")) << "not in the yellow of the last move's frame";
+    }
+    const std::size_t crown = game.find("<path id=\"crown\"");
+    ASSERT_NE(crown, std::string::npos);
+    EXPECT_FALSE(contains(game.substr(crown, game.find('>', crown) - crown), "#f5c400"));
+    for (const char* entry : {"Black man", "Black king (crowned)", "Red man", "Red king (crowned)",
+                              "The squares of the move shown", "C3-D4"})
+        EXPECT_TRUE(contains(game, entry)) << entry;
+    EXPECT_TRUE(contains(game, "<ul class=\"legend\">"));
 }
 
 TEST_F(Site, IfChangedDoesNothingUntilTheDataFileChanges) {

@@ -1,0 +1,58 @@
+// The opens of the data directory's files: a symbolic link or a FIFO under
+// one of their names is refused at once and nothing reaches what it names;
+// and the temporary files a run leaves unfinished go when it ends early.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/files.h"
+#include "support/visit_run.h"
+
+namespace quorvel {
+namespace {
+
+using testing::TempDir;
+
+TEST(DataDirectoryFiles, ALinkOrAFifoUnderTheNameIsRefusedAndNamedAsSuch) {
+    TempDir dir;
+    dir.write("private", "another user's file");
+    std::filesystem::create_symlink(dir.file("private"), dir.file("link"));
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0666), 0);
+    for (const char* name : {"link", "fifo"}) {
+        const std::string path = dir.file(name);
+        bool created = true;
+        EXPECT_FALSE(platform::append_file(path, "appended")) << name << ": no reader is waited for";
+        EXPECT_EQ(platform::last_error_text(), "it is a symbolic link or no regular file, which is not followed")
+            << name;
+        EXPECT_EQ(platform::open_or_create(path, created), -1) << name;
+        EXPECT_EQ(platform::open_read_write(path), -1) << name;
+        EXPECT_EQ(platform::open_read_only(path), -1) << name;
+        EXPECT_EQ(platform::create_new_file(path), -1) << name;
+        std::string content;
+        EXPECT_FALSE(platform::read_plain_file(path, content, 100)) << name;
+        EXPECT_EQ(platform::entry_kind(path), platform::Entry::other) << name;
+    }
+    EXPECT_EQ(dir.read("private"), "another user's file");
+    std::string content;
+    EXPECT_TRUE(platform::read_file(dir.file("link"), content, 100)) << "the sysop's own files may be links";
+    EXPECT_EQ(content, "another user's file");
+}
+
+TEST(DataDirectoryFiles, TemporaryFilesNotYetPlacedAreRemovedAtAnEarlyEnd) {
+    TempDir dir;
+    std::string placed, unfinished;
+    const int first = platform::create_temporary_file(dir.path() + "/", placed);
+    ASSERT_GE(first, 0);
+    platform::close_file(first);
+    ASSERT_EQ(platform::place_file(placed, dir.file("done")), platform::Placed::placed);
+    const int second = platform::create_temporary_file(dir.path() + "/", unfinished);
+    ASSERT_GE(second, 0);
+    platform::close_file(second);
+    platform::remove_unfinished_temporary_files();
+    EXPECT_FALSE(std::filesystem::exists(unfinished));
+    EXPECT_TRUE(dir.exists("done"));
+}
+
+} // namespace
+} // namespace quorvel
