@@ -137,6 +137,7 @@ private:
             if (value.kind == EndgameValue::Kind::loss) return -k_win_score + ply + value.plies;
             if (value.kind == EndgameValue::Kind::draw) return 0;
         }
+        if (p.pieces(p.to_move) == 0) return -k_win_score + ply;
         const bool jumps = has_capture(p);
         if (ply >= k_max_ply - 1 || (depth <= 0 && !jumps)) return evaluate(p);
 
@@ -247,6 +248,7 @@ SearchResult best_move(const Position& position, const SearchLimits& limits, int
     if (root.size() == 1) max_depth = std::min(max_depth, k_single_move_depth);
     result.has_move = true;
     result.move = root.front();
+    const bool in_tables = probe_endgame(position).kind != EndgameValue::Kind::not_in_table;
     for (int depth = 1; depth <= max_depth; ++depth) {
         int score = 0;
         const bool done = search.search_root(position, root, depth, score);
@@ -255,6 +257,7 @@ SearchResult best_move(const Position& position, const SearchLimits& limits, int
         result.score = score;
         result.depth = depth;
         if (std::abs(score) >= k_win_score - k_max_ply && depth > k_win_score - std::abs(score)) break;
+        if (in_tables) break; // every move's value is known at depth 1
         if (limits.movetime_ms > 0 && search.elapsed() * 2 >= limits.movetime_ms) break;
     }
     const int margin = level_margin(level);
