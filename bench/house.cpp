@@ -259,8 +259,8 @@ int main(int argc, char** argv) {
     std::snprintf(text, sizeof text, "%.2f M nodes/s, depth %d", start.nodes / (start.ms / 1000.0) / 1e6,
                   start.depth);
     char plain[120];
-    std::snprintf(plain, sizeof plain, "depth 8 searcher: %.2f M nodes/s, depth 8 in %.2f s",
-                  plain_nodes / plain_s / 1e6, plain_s);
+    std::snprintf(plain, sizeof plain, "depth 8 searcher: %.2f M nodes/s, depth 8 in %.0f ms",
+                  plain_nodes / plain_s / 1e6, plain_s * 1000);
     row("start position, 1 s, one core", text, ">= 3 M nodes/s, depth >= 10", plain);
     const Tally level1 = match(house(s, 1), greedy, level1_pairs, 5, s.threads);
     std::snprintf(text, sizeof text, "lost %d of %d (+%d =%d)", level1.lost, level1.games(), level1.won, level1.drawn);
