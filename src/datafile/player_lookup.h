@@ -6,17 +6,18 @@
 #include <vector>
 
 #include "core/records.h"
+#include "datafile/store.h"
 
 namespace quorvel::datafile {
 
-// Walks the player list into the visit's lookup_record; true when the
-// player with the number was found (copied into `found`). 0 names nobody
-// (a damaged record may hold it).
-bool find_player_by_number(int user_number, PlayerRecord& found);
+// Walks the player list; true when the player with the number was found
+// (copied into `found`). 0 names nobody (a damaged record may hold it).
+bool find_player_by_number(Store& store, int user_number, PlayerRecord& found);
 
-// The names of the players with the numbers, in their order: the caller's
-// from the caller's record, the others' from one walk of the player list
-// for all of them. "" for a number nobody has; 0 names nobody.
-std::vector<std::string> player_names(const std::vector<int>& user_numbers);
+// The names of the players with the numbers, in their order: those of
+// `known` (the caller's record, when it is one) from it, the others' from
+// one walk of the player list for all of them. "" for a number nobody has;
+// 0 names nobody.
+std::vector<std::string> player_names(Store& store, const std::vector<int>& user_numbers, const PlayerRecord& known);
 
 } // namespace quorvel::datafile

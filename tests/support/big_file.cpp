@@ -9,6 +9,7 @@
 #include "datafile/store.h"
 #include "game/rules.h"
 #include "players/player_records.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::testing {
 
@@ -17,14 +18,14 @@ namespace {
 // The players' records are 1 to n in a file that starts empty.
 PlayerRecord stored_player(int user_number) {
     PlayerRecord player;
-    datafile::read_record(user_number, player);
+    visit_store().read(user_number, player);
     return player;
 }
 
 void take_slot(int user_number, std::uint16_t value) {
     PlayerRecord player = stored_player(user_number);
     player.slots[datafile::find_free_slot(player)] = value;
-    datafile::write_record(player.record_number, player);
+    visit_store().write(player.record_number, player);
 }
 
 // A game between two players, black to move from the start position, as an
@@ -38,7 +39,7 @@ void add_game(int red, int black, StoredTime started) {
     set_filler(game, type_game);
     game.red_number = static_cast<std::int16_t>(red);
     game.black_number = static_cast<std::int16_t>(black);
-    const auto n = static_cast<std::uint16_t>(datafile::new_game_record(game));
+    const auto n = static_cast<std::uint16_t>(datafile::new_game_record(visit_store(), game));
     take_slot(red, n);
     take_slot(black, n);
 }
@@ -54,7 +55,7 @@ void add_challenge(int challenger, int challengee, StoredTime when) {
     challenge.colour_choice = 'c';
     std::strncpy(challenge.challenger_name, big_file_player(challenger).c_str(), sizeof challenge.challenger_name - 1);
     std::strncpy(challenge.challengee_name, big_file_player(challengee).c_str(), sizeof challenge.challengee_name - 1);
-    const auto n = static_cast<std::uint16_t>(datafile::add_record(challenge));
+    const auto n = static_cast<std::uint16_t>(visit_store().add(challenge));
     take_slot(challenger, k_challenge_mark | n);
     take_slot(challengee, k_challenge_mark | n);
 }
@@ -79,7 +80,7 @@ BigFile make_big_file(FakePlatform& fake, const TempDir& dir, int records) {
         std::strcpy(visit.door.user_name, big_file_player(user).c_str());
         players::create_player();
         visit.caller_record.blink_delay = 0;
-        datafile::write_record(visit.caller_record.record_number, visit.caller_record);
+        visit_store().write(visit.caller_record.record_number, visit.caller_record);
     }
     for (int pair = 0; pair < made.games - 1; ++pair) {
         const int red = 2 * pair + 1;
@@ -87,7 +88,7 @@ BigFile make_big_file(FakePlatform& fake, const TempDir& dir, int records) {
         add_challenge(red + 1, red + 2, start);
     }
     add_game(made.last, made.waiting, start);
-    datafile::close_data_file();
+    visit_store().close();
     reset_visit();
     platform::install(nullptr);
     return made;
