@@ -21,7 +21,6 @@ void visit_begin(const HeaderRecord& header) {
         terminal::serial_start(header, visit.door, visit.line_charset);
         visit.begun = true;
     }
-    visit.visit_start_time = static_cast<StoredTime>(os.wall_time());
     terminal::state().visit_start_ms = os.monotonic_ms();
     terminal::reset_attributes();
 }

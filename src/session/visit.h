@@ -25,7 +25,6 @@ struct Visit {
     PlayerRecord caller_record {};
     bool new_player = false;
     bool show_slot_counts = false; // the statistics box also counts games and challenges
-    StoredTime visit_start_time = 0; // the wall time for charging and stamps
     bool begun = false; // visit_begin has taken the keyboard and the line
     std::string menu_path;
     int bulletin_answer = -1; // bulletin_status's first answer, -1 until asked
