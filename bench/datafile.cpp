@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "core/records.h"
-#include "core/visit.h"
 #include "datafile/store.h"
+#include "session/visit.h"
 #include "support/fake_platform.h"
 #include "support/visit_run.h"
 #include "terminal/visit_store.h"

@@ -9,13 +9,13 @@
 #include <cstring>
 
 #include "core/records.h"
-#include "core/visit.h"
 #include "datafile/journal.h"
 #include "datafile/player_lookup.h"
 #include "datafile/store.h"
 #include "game/board.h"
 #include "game/move_action.h"
 #include "platform/files.h"
+#include "session/visit.h"
 #include "support/fake_platform.h"
 #include "support/visit_run.h"
 #include "terminal/visit_store.h"

@@ -19,13 +19,14 @@
 #include <thread>
 #include <vector>
 
-#include "core/visit.h"
 #include "platform/platform.h"
+#include "session/visit.h"
 #include "support/door_setup.h"
 #include "support/pty_process.h"
 #include "terminal/keys.h"
 #include "terminal/line_entry.h"
 #include "terminal/serial.h"
+#include "terminal/terminal.h"
 #include "terminal/visit_store.h"
 
 namespace {
@@ -74,11 +75,11 @@ bool open_line(const char* variable, const std::string& value) {
     door.screen_height = 24;
     door.security_level = k_sysop_level;
     visit_store().header().idle_minutes = 60;
-    visit.visit_minutes = 1000;
-    visit.visit_start_ms = platform::os().monotonic_ms();
+    terminal::state().visit_minutes = 1000;
+    terminal::state().visit_start_ms = platform::os().monotonic_ms();
     platform::os().console_silence(); // the bench's own output stays readable
-    terminal::serial_start(visit_store().header());
-    return visit.serial.port_number == 1;
+    terminal::serial_start(visit_store().header(), visit.door, visit.line_charset);
+    return terminal::state().serial.port_number == 1;
 }
 
 void idle_wait(int end) {

@@ -15,19 +15,20 @@
 
 #include "checkers/board_display.h"
 #include "checkers/view.h"
-#include "core/visit.h"
 #include "datafile/journal.h"
 #include "datafile/store.h"
 #include "game/rules.h"
 #include "main/lifecycle.h"
 #include "platform/platform.h"
 #include "players/player_records.h"
+#include "session/visit.h"
 #include "support/door_setup.h"
 #include "support/pty_process.h"
 #include "terminal/markup.h"
 #include "terminal/menu.h"
 #include "terminal/output.h"
 #include "terminal/serial.h"
+#include "terminal/terminal.h"
 #include "terminal/visit_store.h"
 
 using namespace quorvel;
@@ -81,8 +82,8 @@ void open_visit(const testing::TempDir& dir, testing::Pty& line) {
     visit_store().add(black);
     visit_store().commit(); // the records reach the file before anything is counted
     visit_store().header().idle_minutes = 60;
-    visit.visit_minutes = 1000;
-    visit.visit_start_ms = platform::os().monotonic_ms();
+    terminal::state().visit_minutes = 1000;
+    terminal::state().visit_start_ms = platform::os().monotonic_ms();
     platform::os().console_silence();
     door::visit_begin();
     terminal::set_attribute(MK_BOLD);
@@ -101,7 +102,7 @@ int main() {
     std::thread reader([&] { drain(line.master()); });
     open_visit(dir, line);
     reader.join();
-    if (visit.serial.port_number != 1) {
+    if (terminal::state().serial.port_number != 1) {
         std::printf("the line could not be opened\n");
         return 1;
     }

@@ -18,18 +18,19 @@
 #include "checkers/board_display.h"
 #include "checkers/game_lists.h"
 #include "checkers/view.h"
-#include "core/visit.h"
 #include "datafile/store.h"
 #include "game/rules.h"
 #include "main/lifecycle.h"
 #include "platform/files.h"
 #include "players/player_list.h"
 #include "players/player_search.h"
+#include "session/visit.h"
 #include "support/big_file.h"
 #include "support/fake_platform.h"
 #include "support/visit_run.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
+#include "terminal/terminal.h"
 #include "terminal/visit_store.h"
 
 using namespace quorvel;
@@ -95,7 +96,7 @@ void open_visit(testing::FakePlatform& fake, const testing::TempDir& dir, const 
     visit.door.security_level = 10;
     players::find_player(file.last, "", visit.caller_record, "", 0);
     door::visit_begin();
-    visit.visit_minutes = 60;
+    terminal::state().visit_minutes = 60;
     terminal::set_attribute(MK_BOLD);
     visit_store().read(visit.caller_record.slots[0], visit.current_game);
     checkers::load_view(visit.view, visit.current_game.board);

@@ -6,11 +6,11 @@
 
 #include "checkers/game_end.h"
 #include "checkers/view.h"
-#include "core/visit.h"
 #include "datafile/player_lookup.h"
 #include "game/game_record.h"
 #include "game/rules.h"
 #include "platform/platform.h"
+#include "session/visit.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
 #include "terminal/pause.h"

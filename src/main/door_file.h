@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/visit.h"
 #include "datafile/store.h"
+#include "session/visit.h"
 
 namespace quorvel::door {
 

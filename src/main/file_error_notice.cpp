@@ -2,9 +2,9 @@
 // name, as it is written as quorvel.er1.
 #include "main/file_error_notice.h"
 
-#include "core/visit.h"
 #include "datafile/store.h"
 #include "platform/files.h"
+#include "session/visit.h"
 #include "terminal/screen.h"
 
 namespace quorvel::door {

@@ -5,10 +5,11 @@
 #include "main/lifecycle.h"
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "platform/platform.h"
+#include "session/visit.h"
 #include "terminal/output.h"
 #include "terminal/serial.h"
+#include "terminal/terminal.h"
 #include "terminal/visit_store.h"
 
 namespace quorvel::door {
@@ -17,11 +18,10 @@ void visit_begin(const HeaderRecord& header) {
     auto& os = platform::os();
     if (!visit.begun) {
         os.console_begin_visit();
-        terminal::serial_start(header);
+        terminal::serial_start(header, visit.door, visit.line_charset);
         visit.begun = true;
     }
-    visit.visit_start_time = static_cast<StoredTime>(os.wall_time());
-    visit.visit_start_ms = os.monotonic_ms();
+    terminal::state().visit_start_ms = os.monotonic_ms();
     terminal::reset_attributes();
 }
 

@@ -5,11 +5,11 @@
 #include "main/logon_notices.h"
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "datafile/store.h"
 #include "game/game_record.h"
 #include "main/door_file.h"
 #include "players/player_search.h"
+#include "session/visit.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
 #include "terminal/visit_store.h"

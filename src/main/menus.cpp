@@ -2,10 +2,10 @@
 #include "main/menus.h"
 
 #include "checkers/game_lists.h"
-#include "core/visit.h"
 #include "notes/help_files.h"
 #include "players/challenges.h"
 #include "players/player_list.h"
+#include "session/visit.h"
 #include "settings/options.h"
 #include "settings/sysop.h"
 #include "terminal/menu.h"

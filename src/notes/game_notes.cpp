@@ -8,12 +8,12 @@
 #include <string>
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "datafile/player_lookup.h"
 #include "datafile/store.h"
 #include "game/game_record.h"
 #include "game/note_actions.h"
 #include "house/house_player.h"
+#include "session/visit.h"
 #include "terminal/keys.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"

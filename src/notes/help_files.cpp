@@ -5,14 +5,15 @@
 
 #include <string_view>
 
-#include "core/visit.h"
 #include "datafile/store.h"
 #include "platform/files.h"
+#include "session/visit.h"
 #include "terminal/menu.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
+#include "terminal/terminal.h"
 
 namespace quorvel::notes {
 
@@ -91,7 +92,7 @@ void show_file(Shown when, const std::string& name) {
             page = Page::next;
         }
         if (page != Page::within) {
-            if (page == Page::next || visit.screen.menu_frame_drawn) {
+            if (page == Page::next || terminal::state().screen.menu_frame_drawn) {
                 clear_screen();
                 show_time_line();
             }

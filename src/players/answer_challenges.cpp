@@ -6,11 +6,11 @@
 #include <string>
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "datafile/player_lookup.h"
 #include "game/challenge_actions.h"
 #include "game/game_record.h"
 #include "players/challenges.h"
+#include "session/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"

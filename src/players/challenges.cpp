@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "datafile/player_lookup.h"
 #include "datafile/store.h"
 #include "game/challenge_actions.h"
@@ -16,6 +15,7 @@
 #include "players/player_list.h"
 #include "players/player_records.h"
 #include "players/player_search.h"
+#include "session/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
 #include "terminal/menu.h"

@@ -3,7 +3,6 @@
 
 #include "checkers/game_lists.h"
 #include "checkers/view.h"
-#include "core/visit.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
 #include "game/challenge_actions.h"
@@ -11,6 +10,7 @@
 #include "house/house_turn.h"
 #include "players/answer_challenges.h"
 #include "players/challenges.h"
+#include "session/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/screen.h"
 #include "terminal/text_helpers.h"

@@ -2,11 +2,11 @@
 #include "players/player_list.h"
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "datafile/activity_log.h"
 #include "datafile/store.h"
 #include "house/house_player.h"
 #include "players/player_records.h"
+#include "session/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
 #include "terminal/menu.h"

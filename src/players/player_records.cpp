@@ -7,11 +7,11 @@
 #include <string>
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "datafile/activity_log.h"
 #include "datafile/store.h"
 #include "house/house_player.h"
 #include "platform/platform.h"
+#include "session/visit.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
 #include "terminal/text_helpers.h"

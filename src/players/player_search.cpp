@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/visit.h"
 #include "datafile/player_lookup.h"
 #include "datafile/store.h"
 #include "players/player_records.h"
+#include "session/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/screen.h"
 #include "terminal/text_helpers.h"

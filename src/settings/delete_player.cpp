@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "core/visit.h"
 #include "datafile/store.h"
 #include "game/player_removal.h"
 #include "house/house_player.h"
 #include "players/player_list.h"
 #include "players/player_records.h"
 #include "players/player_search.h"
+#include "session/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/screen.h"
 #include "terminal/visit_store.h"

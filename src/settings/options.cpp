@@ -4,9 +4,9 @@
 #include "settings/options.h"
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "datafile/store.h"
 #include "notes/help_files.h"
+#include "session/visit.h"
 #include "settings/piece_picker.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"

@@ -3,14 +3,15 @@
 
 #include "core/format.h"
 #include "core/records.h"
-#include "core/visit.h"
 #include "datafile/activity_log.h"
 #include "datafile/store.h"
+#include "session/visit.h"
 #include "settings/delete_player.h"
 #include "terminal/line_entry.h"
 #include "terminal/menu.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
+#include "terminal/terminal.h"
 #include "terminal/time_limits.h"
 #include "terminal/visit_store.h"
 
@@ -69,7 +70,7 @@ void set_daily_minutes() {
     long value = read_setting(3);
     if (value <= 0) return;
     header.daily_minutes = static_cast<std::int16_t>(value);
-    visit.screen.time_line_drawn = false;
+    terminal::state().screen.time_line_drawn = false;
     terminal::compute_visit_limit();
     write_header();
 }

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/visit.h"
 #include "core/visit_stop.h"
 #include "platform/platform.h"
 #include "terminal/output.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
+#include "terminal/terminal.h"
 #include "terminal/time_limits.h"
 #include "terminal/visit_store.h"
 
@@ -39,7 +39,7 @@ constexpr char k_bell = 7;
 
 bool caller_gone() {
     auto& os = platform::os();
-    return (visit.serial.port_number != 0 && !carrier_present()) || os.console_hung_up() ||
+    return (state().serial.port_number != 0 && !carrier_present()) || os.console_hung_up() ||
            os.termination_requested();
 }
 
@@ -52,7 +52,7 @@ int get_key() {
     // the caller sees its result.
     visit_store().commit();
     auto& os = platform::os();
-    ScreenState& screen = visit.screen;
+    ScreenState& screen = state().screen;
     const std::int64_t start = os.monotonic_ms();
     const std::int64_t idle_minutes = visit_store().header().idle_minutes;
     const std::int64_t warn_after = idle_minutes * 45000; // three quarters of the limit

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/visit.h"
 #include "platform/platform.h"
+#include "terminal/terminal.h"
 #include "terminal/visit_store.h"
 
 namespace quorvel::terminal {
@@ -18,7 +18,7 @@ void calibrate_pause() {
 }
 
 void blink_pause() {
-    const std::int64_t delay = visit.caller_record.blink_delay;
+    const std::int64_t delay = state().lent.caller->blink_delay;
     const std::int64_t loops = visit_store().header().loops_per_second;
     if (delay <= 0 || loops == 0) return;
     const std::int64_t target = delay * loops / 10;

@@ -15,6 +15,7 @@
 #include "tools/check_file.h"
 #include "tools/dump.h"
 #include "tools/house_command.h"
+#include "tools/engine_command.h"
 #include "tools/league_command.h"
 #include "tools/log_tail.h"
 #include "tools/pdn.h"
@@ -248,6 +249,7 @@ constexpr Command k_commands[] = {
     {"site", "[--if-changed] [--site NAME] [--dir DIR] OUTDIR", site},
     {"house", "[add|set|remove] [--name NAME] [--level N] [--dir DIR]", nullptr, run_house},
     {"league", "create|add-board|join|sync|status|leave ... [--dir DIR]", nullptr, run_league},
+    {"engine", k_engine_arguments, nullptr, run_engine_command},
 };
 
 const Command* command_named(const std::string& word) {

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "checkers/position.h"
-#include "core/visit.h"
 #include "datafile/player_lookup.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 #include "terminal/markup.h"

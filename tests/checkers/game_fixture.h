@@ -19,6 +19,7 @@
 #include "game/rules.h"
 #include "players/player_records.h"
 #include "players/player_search.h"
+#include "terminal/terminal.h"
 #include "terminal/visit_store.h"
 
 namespace quorvel::testing {
@@ -81,7 +82,7 @@ protected:
         std::strcpy(visit.door.user_name, user_number == k_red_player ? "Rita Red" : "Bert Black");
         players::find_player(user_number, "", visit.caller_record, "", 0);
         visit.caller_record.blink_delay = 0;
-        visit.screen = ScreenState {};
+        terminal::state().screen = terminal::ScreenState {};
     }
 
     // Runs the step with the keys typed; exit_code tells how it ended (-1:

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/records.h"
-#include "core/visit.h"
 #include "datafile/journal.h"
 #include "datafile/store.h"
 #include "main/door_file.h"
+#include "session/visit.h"
 #include "support/fake_platform.h"
 #include "support/visit_run.h"
 #include "terminal/visit_store.h"

@@ -147,7 +147,9 @@ TEST(HouseKilled, AKillBetweenTheChallengeAndTheAcceptanceIsAnsweredAtTheNextVis
         if (challenge != 0) next.steps.insert(next.steps.begin(), {"Spacebar to continue", " "});
         const HeaderRecord now = record_at<HeaderRecord>(killed.next(next), 0);
         EXPECT_EQ(now.list_head[type_challenge], 0) << killed.where << ": answered and reported";
-        if (challenge != 0) EXPECT_NE(now.list_head[type_game], 0) << killed.where;
+        if (challenge != 0) {
+            EXPECT_NE(now.list_head[type_game], 0) << killed.where;
+        }
     }
     EXPECT_TRUE(challenge_left_open) << "some kill fell between the challenge and its acceptance";
 }

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <string>
 
-#include "core/visit.h"
 #include "datafile/data_file_fixture.h"
 #include "game/game_record.h"
 #include "game/move_chain.h"
 #include "game/rules.h"
 #include "house/house_player.h"
 #include "house/reply.h"
+#include "session/visit.h"
 #include "support/door_setup.h"
 #include "support/screen.h"
 #include "support/visit_run.h"

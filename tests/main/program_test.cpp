@@ -4,7 +4,7 @@
 
 #include <utime.h>
 
-#include "core/visit.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_run.h"
 #include "terminal/visit_store.h"

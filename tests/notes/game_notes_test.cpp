@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "core/visit.h"
 #include "datafile/store.h"
 #include "game/game_record.h"
 #include "main/door_file.h"
 #include "notes/game_notes.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 #include "terminal/visit_store.h"

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/visit.h"
 #include "datafile/journal.h"
 #include "datafile/store.h"
 #include "game/rules.h"
 #include "players/answer_challenges.h"
 #include "players/challenge_fixture.h"
+#include "session/visit.h"
 #include "terminal/visit_store.h"
 
 namespace quorvel {

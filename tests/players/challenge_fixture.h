@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/records.h"
-#include "core/visit.h"
 #include "datafile/data_file_fixture.h"
 #include "datafile/store.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 #include "terminal/visit_store.h"

@@ -2,10 +2,10 @@
 // challenge with its refusals, the paged challenge table, and retracting.
 #include <gtest/gtest.h>
 
-#include "core/visit.h"
 #include "datafile/store.h"
 #include "players/challenge_fixture.h"
 #include "players/challenges.h"
+#include "session/visit.h"
 #include "terminal/visit_store.h"
 
 namespace quorvel {

@@ -2,9 +2,9 @@
 // first-time caller is asked at the end of the visit.
 #include <gtest/gtest.h>
 
-#include "core/visit.h"
 #include "datafile/store.h"
 #include "players/player_list.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 #include "terminal/visit_store.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "datafile/data_file_fixture.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
 #include "players/player_search.h"
+#include "session/visit.h"
 #include "settings/delete_player.h"
 #include "settings/settings_fixture.h"
 #include "settings/sysop.h"

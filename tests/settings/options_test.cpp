@@ -6,6 +6,7 @@
 #include "settings/options.h"
 #include "settings/settings_fixture.h"
 #include "terminal/output.h"
+#include "terminal/terminal.h"
 #include "terminal/visit_store.h"
 
 namespace quorvel {
@@ -144,7 +145,7 @@ TEST_F(Options, YesNoAnswers) {
 }
 
 TEST_F(Options, TimeRemainingIsNeverNegative) {
-    visit.visit_minutes = 1;
+    terminal::state().visit_minutes = 1;
     fake.advance(5 * 60000); // the sysop's visit goes on past its minutes
     Screen screen = screen_after("", settings::show_time_left);
     EXPECT_EQ(screen.text(18, 26, 28), "You have 0 minutes remaining") << screen.dump();
@@ -154,7 +155,7 @@ TEST_F(Options, TimeRemainingIsNeverNegative) {
 }
 
 TEST_F(Options, TimeRemainingIsClearedAfterTheSpaceBar) {
-    visit.visit_minutes = 42;
+    terminal::state().visit_minutes = 42;
     EXPECT_EQ(run(" ", settings::show_time_left), -1);
     Screen screen;
     screen.feed(fake.line_output);

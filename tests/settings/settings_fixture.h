@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "core/visit.h"
 #include "datafile/data_file_fixture.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 #include "terminal/visit_store.h"

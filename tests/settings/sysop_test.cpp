@@ -4,6 +4,7 @@
 
 #include "settings/settings_fixture.h"
 #include "settings/sysop.h"
+#include "terminal/terminal.h"
 #include "terminal/time_limits.h"
 #include "terminal/visit_store.h"
 
@@ -55,7 +56,7 @@ TEST_F(SysopSettings, TheBoxesAskWithTheCurrentValue) {
         EXPECT_EQ(box_texts(screen), c.lines) << screen.dump();
         EXPECT_EQ(screen.text(16, c.field_column, static_cast<int>(c.field.size())), c.field) << c.lines[1];
         fake.line_output.clear();
-        visit.screen.menu_frame_drawn = false;
+        terminal::state().screen.menu_frame_drawn = false;
     }
 }
 
@@ -118,7 +119,7 @@ TEST_F(SysopSettings, TheDailyTimeRecomputesTheSysopsOwnMinutesAtOnce) {
     visit.caller_record.minutes_today = 20;
     EXPECT_EQ(terminal::minutes_left(), 60);
     EXPECT_EQ(run("45\r", settings::set_daily_minutes), -1);
-    EXPECT_EQ(visit.visit_minutes, 25);
+    EXPECT_EQ(terminal::state().visit_minutes, 25);
     EXPECT_EQ(terminal::minutes_left(), 25);
     EXPECT_EQ(stored_caller().minutes_today, 20);
 }
@@ -175,7 +176,7 @@ TEST_F(SysopSettings, TheCommBoxShowsTheStoredPort) {
         EXPECT_EQ(box_texts(screen), (std::vector<std::string> {"", "", c.base_line, "", c.irq_line, "", "",
                                                                "Enter the new base address"}));
         fake.line_output.clear();
-        visit.screen.menu_frame_drawn = false;
+        terminal::state().screen.menu_frame_drawn = false;
     }
 }
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/visit.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
 #include "game/rules.h"
 #include "players/player_records.h"
+#include "session/visit.h"
 #include "terminal/visit_store.h"
 
 namespace quorvel::testing {

@@ -3,9 +3,10 @@
 
 #include <cstring>
 
-#include "core/visit.h"
 #include "main/lifecycle.h"
 #include "players/player_records.h"
+#include "session/visit.h"
+#include "terminal/terminal.h"
 #include "terminal/visit_store.h"
 
 namespace quorvel::testing {
@@ -21,7 +22,7 @@ void VisitTest::open_visit(int minutes) {
     players::create_player();
     visit.new_player = false;
     door::visit_begin();
-    visit.visit_minutes = static_cast<std::int16_t>(minutes);
+    terminal::state().visit_minutes = static_cast<std::int16_t>(minutes);
     fake.line_output.clear();
     fake.console_output.clear();
 }

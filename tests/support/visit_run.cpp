@@ -9,11 +9,11 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "core/visit.h"
 #include "core/visit_stop.h"
 #include "main/door_file.h"
 #include "main/lifecycle.h"
 #include "main/program.h"
+#include "session/visit.h"
 #include "terminal/visit_store.h"
 
 namespace quorvel::testing {

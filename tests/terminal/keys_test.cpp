@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/visit.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 #include "terminal/keys.h"

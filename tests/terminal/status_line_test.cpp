@@ -4,12 +4,13 @@
 
 #include <cstring>
 
-#include "core/visit.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 #include "terminal/output.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
+#include "terminal/terminal.h"
 #include "terminal/visit_store.h"
 
 namespace quorvel {
@@ -44,8 +45,8 @@ TEST_F(StatusLine, RowOneShowsTheTitleOrTheMinutesLeft) {
         {1, "Quorvel   Version " QUORVEL_TEST_VERSION "   1 Minute left", 21},
     };
     for (const Case& c : cases) {
-        visit.visit_minutes = static_cast<std::int16_t>(c.minutes);
-        visit.visit_start_ms = fake.mono_ms;
+        terminal::state().visit_minutes = static_cast<std::int16_t>(c.minutes);
+        terminal::state().visit_start_ms = fake.mono_ms;
         reset_attributes();
         fake.line_output.clear();
         new_screen();
@@ -57,8 +58,8 @@ TEST_F(StatusLine, RowOneShowsTheTitleOrTheMinutesLeft) {
 }
 
 TEST_F(StatusLine, TheWarningWaitsForTheNextScreenThenFollowsTheCount) {
-    visit.visit_minutes = 6;
-    visit.visit_start_ms = fake.mono_ms;
+    terminal::state().visit_minutes = 6;
+    terminal::state().visit_start_ms = fake.mono_ms;
     new_screen();
     fake.advance(60000);
     show_time_line(); // 5 minutes left, but this screen keeps its title
@@ -89,7 +90,7 @@ TEST_F(StatusLine, RowTwentyFiveShowsTheCallerThePortTheMinutesAndTheRecord) {
         visit.door.com_port = static_cast<std::int16_t>(c.com_port);
         visit_store().header().comm_base = static_cast<std::uint16_t>(c.comm_base);
         visit_store().header().comm_irq = 3;
-        serial_start(visit_store().header());
+        serial_start(visit_store().header(), visit.door, visit.line_charset);
         visit.caller_record.games_won = 12;
         visit.caller_record.games_lost = 3;
         visit.caller_record.games_drawn = 1;
@@ -119,7 +120,7 @@ TEST_F(StatusLine, NoRowTwentyFiveOnASmallerConsole) {
 
 TEST_F(StatusLine, UsedUpMinutesEndTheVisitWithABox) {
     visit.door.security_level = 10;
-    visit.visit_minutes = 0;
+    terminal::state().visit_minutes = 0;
     const std::int64_t start = fake.mono_ms;
     EXPECT_EQ(exit_code_of([] { update_status_line(); }), 0);
     Screen caller;
@@ -138,7 +139,7 @@ TEST_F(StatusLine, UsedUpMinutesEndTheVisitWithABox) {
 }
 
 TEST_F(StatusLine, TheSysopIsNeverStoppedForTime) {
-    visit.visit_minutes = -10;
+    terminal::state().visit_minutes = -10;
     EXPECT_EQ(exit_code_of([] { update_status_line(); }), -1);
     Screen local(25, 80);
     local.feed(fake.console_output);

@@ -4,8 +4,9 @@
 
 #include <ctime>
 
-#include "core/visit.h"
+#include "session/visit.h"
 #include "support/visit_fixture.h"
+#include "terminal/terminal.h"
 #include "terminal/time_limits.h"
 #include "terminal/visit_store.h"
 
@@ -35,13 +36,13 @@ protected:
 };
 
 TEST_F(TimeLimits, MinutesLeftCountWholeMinutesAndNeverGoBelowZero) {
-    visit.visit_minutes = 10;
-    visit.visit_start_ms = fake.mono_ms;
+    terminal::state().visit_minutes = 10;
+    terminal::state().visit_start_ms = fake.mono_ms;
     fake.advance(59000);
     EXPECT_EQ(minutes_left(), 10);
     fake.advance(1000);
     EXPECT_EQ(minutes_left(), 9);
-    visit.visit_minutes = -10;
+    terminal::state().visit_minutes = -10;
     EXPECT_EQ(minutes_left(), 0);
 }
 
@@ -69,7 +70,7 @@ TEST_F(TimeLimits, TheLimitIsTheDailyRestCappedByTheBoardsSeconds) {
         visit.caller_record.last_on = static_cast<StoredTime>(c.last_on);
         visit.door.seconds_left = c.seconds_left;
         compute_visit_limit();
-        EXPECT_EQ(visit.visit_minutes, c.visit_minutes);
+        EXPECT_EQ(terminal::state().visit_minutes, c.visit_minutes);
         EXPECT_EQ(stored_player(visit.caller_record.record_number).minutes_today, c.minutes_today);
     }
 }
@@ -81,7 +82,7 @@ TEST_F(TimeLimits, AVisitIsChargedToTheNearestMinute) {
     };
     for (const Case c : {Case {29000, 0}, Case {30000, 1}, Case {89000, 1}, Case {90000, 2}}) {
         visit.caller_record.minutes_today = 3;
-        visit.visit_start_ms = fake.mono_ms;
+        terminal::state().visit_start_ms = fake.mono_ms;
         fake.advance(c.visit_ms);
         charge_visit_time();
         const PlayerRecord stored = stored_player(visit.caller_record.record_number);
@@ -92,7 +93,7 @@ TEST_F(TimeLimits, AVisitIsChargedToTheNearestMinute) {
 
 TEST_F(TimeLimits, AWallClockThatJumpsChargesOnlyTheTimeSpent) {
     visit.caller_record.minutes_today = 0;
-    visit.visit_start_ms = fake.mono_ms;
+    terminal::state().visit_start_ms = fake.mono_ms;
     fake.wall += 3 * 3600;
     fake.advance(30000);
     charge_visit_time();

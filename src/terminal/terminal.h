@@ -1,8 +1,8 @@
-// The state of the one visit this process serves: the caller's door
-// information, the caller's own player record, the line, the screen and the
-// current game. One instance, `visit`, lives for the whole run; tests start
-// each run from a fresh one. The visit's data file is its store
-// (terminal/visit_store.h).
+// The terminal's own state for the visit: the caller's line and its ring,
+// the attributes in force, what the screen has drawn, the menu box's lines
+// and the visit's clock; and the parts of the caller's session that the
+// session lends it to show and to charge, so that the terminal never reads
+// the session, which lives on a floor above it.
 #pragma once
 
 #include <atomic>
@@ -12,7 +12,7 @@
 #include "core/door_info.h"
 #include "core/records.h"
 
-namespace quorvel {
+namespace quorvel::terminal {
 
 constexpr int k_ring_size = 256;
 
@@ -61,35 +61,34 @@ struct MessageList {
 
 constexpr std::size_t k_menu_path_limit = 1023;
 
-struct Visit {
-    DoorInfo door;
-    std::string program_path; // argument 0, for the program's directory
-    // The command line's choice of the caller's character set ("utf-8" or
-    // "cp437"); empty when QUORVEL_CHARSET decides.
-    std::string line_charset;
-    PlayerRecord caller_record {};
-    bool new_player = false;
-    bool show_slot_counts = false; // the statistics box also counts games and challenges
-    // The visit's clock: the wall time for charging and stamps, the
-    // monotonic one for the timers.
-    StoredTime visit_start_time = 0;
-    std::int64_t visit_start_ms = 0;
-    std::int16_t visit_minutes = 0;
-    bool begun = false; // visit_begin has taken the keyboard and the line
+// What the caller's session lends the terminal: the door file (ANSI, the
+// name on row 2, the sysop, the board's seconds left), the caller's record
+// (colour or black and white, the blink pause, the status line, the minutes
+// charged) and the menu path that each selection adds to. The record
+// changes under the dialogues and the game's actions, so the terminal works
+// on the session's own rather than a copy.
+struct Lent {
+    const DoorInfo* door = nullptr;
+    PlayerRecord* caller = nullptr;
+    std::string* menu_path = nullptr;
+};
+
+struct Terminal {
     SerialPort serial;
     AttributeState attributes;
     ScreenState screen;
     MessageList messages;
-    std::string menu_path;
-    int bulletin_answer = -1; // bulletin_status's first answer, -1 until asked
-    bool visit_logged = false; // the activity log holds this visit's start
-    GameRecord current_game {};
-    std::uint8_t view[64] = {};
+    // The visit's clock for the timers (set when the visit begins) and the
+    // minutes it may last (time_limits.h).
+    std::int64_t visit_start_ms = 0;
+    std::int16_t visit_minutes = 0;
+    Lent lent;
 };
 
-extern Visit visit;
+// The process's one terminal.
+Terminal& state();
+// A fresh terminal, lent the session's parts; the session makes one with
+// each fresh visit.
+void reset_state(const Lent& lent);
 
-// Starts a run from a fresh Visit.
-void reset_visit();
-
-} // namespace quorvel
+} // namespace quorvel::terminal
