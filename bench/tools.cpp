@@ -3,7 +3,7 @@
 // prints for export and dump, `cat` of the data file for check and repair,
 // `cp -r` of the site it wrote for site. The files are made by the program's
 // own code (players, games played by the rules for 20 to 80 moves,
-// challenges). Figures: the medians of both, the median of the ratios pair
+// challenges); both write to a file of the same folder. Figures: the medians of both, the median of the ratios pair
 // by pair, and for dump --json the peak memory beside the file's size.
 // With a folder as argument the files made are left there, one folder a
 // size.
@@ -109,7 +109,7 @@ void compare(const std::string& what, const std::vector<std::string>& command, c
     run(command, out); // warm-up
     for (int i = 0; i < k_runs; ++i) {
         before_baseline();
-        const Run b = run(baseline, "/dev/null");
+        const Run b = run(baseline, out == "/dev/null" ? out : out + ".baseline");
         before_command();
         const Run a = run(command, out);
         if (a.ms < 0 || b.ms < 0) {

@@ -32,8 +32,8 @@ std::string pdn_date(StoredTime time) {
     return time == 0 ? "????.??.??" : local_time_text(time, "%Y.%m.%d", "????.??.??");
 }
 
-std::string name_or_unknown(const DataImage& image, int user_number) {
-    const std::string name = player_name(image, user_number);
+std::string name_or_unknown(const PlayerNames& names, int user_number) {
+    const std::string& name = names(user_number);
     return name.empty() ? "?" : pdn_tag_text(name);
 }
 
@@ -92,15 +92,15 @@ std::string pdn_tag_text(const std::string& cp437) {
     return utf8_of(escaped);
 }
 
-std::string pdn_game(const DataImage& image, int n, const std::string& site) {
+std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, const std::string& site) {
     const GameRecord game = image.record<GameRecord>(n);
     const std::string result = pdn_result(game.result);
     std::string text = tag("Event", format("Quorvel game %d", game.game_number));
     text += tag("Site", site.empty() ? "?" : pdn_tag_text(site));
     text += tag("Date", pdn_date(game.started_time));
     text += tag("Round", "-");
-    text += tag("White", name_or_unknown(image, game.red_number));
-    text += tag("Black", name_or_unknown(image, game.black_number));
+    text += tag("White", name_or_unknown(names, game.red_number));
+    text += tag("Black", name_or_unknown(names, game.black_number));
     text += tag("Result", result);
     text += tag("GameType", "21");
 

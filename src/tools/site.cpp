@@ -64,8 +64,9 @@ std::vector<SitePage> site_files(const SiteData& data, const std::string& board_
         {"board.js", k_board_js},
     };
     for (SitePage& page : game_pages(data, now)) files.push_back(std::move(page));
+    const PlayerNames names(data.image);
     for (const SiteGame& game : data.games)
-        files.push_back({game_pdn_name(game), pdn_game(data.image, game.record_number, board_name)});
+        files.push_back({game_pdn_name(game), pdn_game(data.image, names, game.record_number, board_name)});
     files.push_back({k_stamp_file, stamp}); // last: a folder without it is no finished site
     return files;
 }
