@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/records.h"
 
@@ -87,6 +88,19 @@ struct MessageList {
 
 constexpr std::size_t k_menu_path_limit = 1023;
 
+// What the lookups by user number have seen of the player list: the record
+// of each number met (its first on the list) and the last record walked,
+// where the next lookup of a number not met goes on. Kept for the open
+// data file only.
+struct PlayersSeen {
+    int data_file = -1;
+    // By user number + 32768 (every value a record can hold): the record
+    // number, 0 when not met; empty before the first walk.
+    std::vector<std::int16_t> records;
+    int last = 0; // 0: no walk yet
+    int last_user_number = 0;
+};
+
 struct Visit {
     DoorInfo door;
     std::string program_path; // argument 0, for the program's directory
@@ -97,6 +111,7 @@ struct Visit {
     HeaderRecord file_header {};
     PlayerRecord caller_record {};
     PlayerRecord lookup_record {}; // another player, as find_player found him
+    PlayersSeen players_seen;
     bool new_player = false;
     bool show_slot_counts = false; // the statistics box also counts games and challenges
     // The visit's clock: the wall time for charging and stamps, the
