@@ -2,6 +2,7 @@
 // text kept within 79 columns.
 #include "tools/pdn.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "checkers/board.h"
@@ -111,13 +112,16 @@ std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, co
     bool stopped_any = false, legal = true; // past an illegal move the board is unknown
     for (std::size_t i = 0; i < history.moves.size(); ++i) {
         const MoveEntry& move = history.moves[i];
-        if (i % 2 == 0) tokens.push_back(format("%zu.", i / 2 + 1));
+        if (i % 2 == 0) tokens.push_back(std::to_string(i / 2 + 1) + '.');
         tokens.push_back(checkers::move_notation(move));
-        if (legal && capture_stopped_short(board, move, i)) {
+        checkers::Board after;
+        std::copy(board, board + checkers::k_squares, after);
+        legal = legal && play_stored_move(move, i, after);
+        if (legal && capture_stopped_short(board, after, move, i)) {
             tokens.push_back(k_stopped_comment);
             stopped_any = true;
         }
-        legal = legal && play_stored_move(move, i, board);
+        if (legal) std::copy(after, after + checkers::k_squares, board);
     }
     if (stopped_any) text += tag("Variant", k_stopped_rule);
     text += '\n';
