@@ -17,7 +17,8 @@ DOOR_FILES := $(notdir $(wildcard data/*.HLP)) QUORVEL.MSG RECOVER.TXT
 
 # What the build and the tests need, as Debian packages.
 PACKAGES := cmake ninja-build g++ pkg-config libtelnet-dev libgtest-dev libvterm-dev faketime telnet zlib1g-dev \
-            nlohmann-json3-dev strace chromium tidy libpng-dev libssl-dev man-db socat
+            nlohmann-json3-dev strace chromium tidy libpng-dev libssl-dev man-db socat \
+            libsodium-dev binkd
 
 .PHONY: all build play test deps clean install uninstall
 

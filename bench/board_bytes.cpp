@@ -6,10 +6,11 @@
 #include <string>
 
 #include "checkers/board_display.h"
-#include "checkers/rules.h"
+#include "checkers/view.h"
 #include "core/lifecycle.h"
 #include "core/visit.h"
 #include "datafile/store.h"
+#include "game/rules.h"
 #include "players/player_records.h"
 #include "support/fake_platform.h"
 #include "support/visit_run.h"

@@ -1,5 +1,5 @@
 // The cost of the journal on the most common action, a move: the move is
-// stored as the game stores it and ends as an action (its journal written
+// made through the game's action, which ends as an action (its journal written
 // and synced, the data file written and synced, the journal's header
 // cleared), beside the same records written straight into the file with
 // nothing synced, as the store once did. The files lie in a temporary
@@ -8,12 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "checkers/rules.h"
-#include "checkers/take_turn.h"
 #include "core/records.h"
 #include "core/visit.h"
 #include "datafile/journal.h"
+#include "datafile/player_lookup.h"
 #include "datafile/store.h"
+#include "game/board.h"
+#include "game/move_action.h"
 #include "platform/files.h"
 #include "support/fake_platform.h"
 #include "support/visit_run.h"
@@ -29,7 +30,8 @@ double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// A game between the two players of a fresh file, loaded as a visit loads it.
+// A game between the two players of a fresh file, a king of each colour
+// alone on the board, loaded as a visit loads it.
 void start_game() {
     for (int user : {1, 2}) {
         PlayerRecord player {};
@@ -43,12 +45,21 @@ void start_game() {
     game.red_number = 1;
     game.black_number = 2;
     game.to_move = 'B';
-    checkers::set_start_position(game.board);
+    game.board[1] = checkers::k_black_king;
+    game.board[62] = checkers::k_red_king;
     set_filler(game, type_game);
     datafile::add_record(game);
     datafile::end_action();
     visit.current_game = game;
-    checkers::load_view(visit.view, game.board);
+}
+
+// Move i of the kings going to and fro: black 1-10, red 62-53, back again.
+MoveEntry shuffle(int i) {
+    static const int squares[4][2] = {{1, 10}, {62, 53}, {10, 1}, {53, 62}};
+    MoveEntry entry {};
+    entry.start_square = static_cast<std::uint8_t>(squares[i % 4][0]);
+    entry.landing_squares[0] = static_cast<std::uint8_t>(squares[i % 4][1]);
+    return entry;
 }
 
 } // namespace
@@ -58,16 +69,15 @@ int main() {
     testing::TempDir dir;
     testing::start_fake_visit(fake, dir);
     start_game();
-    MoveEntry entry {};
-    entry.start_square = 42;
-    entry.landing_squares[0] = 35;
+    PlayerRecord players[2];
+    datafile::find_player_by_number(2, players[0]); // black moves first
+    datafile::find_player_by_number(1, players[1]);
 
     // A move as the game stores it, one action each.
     double journalled = 0, best = 1e9;
     for (int i = 0; i < k_moves; ++i) {
         auto start = Clock::now();
-        checkers::store_move(entry);
-        datafile::end_action();
+        if (game::make_move(visit.current_game, players[i % 2], shuffle(i)) != game::MoveOutcome::played) return 1;
         const double took = ms_since(start);
         journalled += took;
         if (took < best) best = took;

@@ -14,11 +14,12 @@
 #include <thread>
 
 #include "checkers/board_display.h"
-#include "checkers/rules.h"
+#include "checkers/view.h"
 #include "core/lifecycle.h"
 #include "core/visit.h"
 #include "datafile/journal.h"
 #include "datafile/store.h"
+#include "game/rules.h"
 #include "platform/platform.h"
 #include "players/player_records.h"
 #include "support/door_setup.h"

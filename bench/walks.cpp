@@ -17,10 +17,11 @@
 
 #include "checkers/board_display.h"
 #include "checkers/game_lists.h"
-#include "checkers/rules.h"
+#include "checkers/view.h"
 #include "core/lifecycle.h"
 #include "core/visit.h"
 #include "datafile/store.h"
+#include "game/rules.h"
 #include "platform/files.h"
 #include "players/player_list.h"
 #include "players/player_search.h"

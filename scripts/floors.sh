@@ -2,7 +2,7 @@
 # Prints every include under src/ that runs from a lower floor to a higher
 # one, and every operating-system header included outside src/platform;
 # fails when there is any. The floors, low to high:
-floors=(platform core datafile terminal notes checkers players settings tools main)
+floors=(platform core datafile game league terminal notes checkers players settings tools main)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

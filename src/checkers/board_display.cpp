@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "checkers/game_end.h"
-#include "checkers/rules.h"
+#include "checkers/view.h"
 #include "core/visit.h"
 #include "datafile/player_lookup.h"
+#include "game/game_record.h"
+#include "game/rules.h"
 #include "platform/platform.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
@@ -163,7 +165,7 @@ std::string player_name(int user_number) {
 void show_board_and_result() {
     draw_board();
     set_text_colour();
-    if (visit.current_game.result != k_result_running) show_result();
+    if (visit.current_game.result != game::k_result_running) show_result();
     clear_prompt_rows();
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "checkers/board.h"
+#include "game/board.h"
 
 namespace quorvel::checkers {
 

@@ -1,26 +1,13 @@
-// The end of a game: the result with both players' statistics, the result
-// line, resigning, the draw offer carried between the two players' visits,
-// and the report at log-on of the games the opponent has ended.
+// The end of a game as the caller sees it: the result line, resigning, the
+// draw offer carried between the two players' visits, and the report at
+// log-on of the games the opponent has ended.
 #pragma once
 
-#include <cstdint>
-
 namespace quorvel::checkers {
-
-// The current game's draw_state.
-constexpr std::int16_t k_no_draw_offer = 0;
-constexpr std::int16_t k_red_offers_draw = 1;
-constexpr std::int16_t k_black_offers_draw = 2;
-constexpr std::int16_t k_red_refused_draw = 3;   // black not yet told
-constexpr std::int16_t k_black_refused_draw = 4; // red not yet told
 
 // The caller plays red in the current game.
 bool caller_is_red();
 
-// Ends the current game with the result code, the caller being the one who
-// ends it: both players' statistics, the caller's slot freed, the game
-// written.
-void record_result(std::int16_t code);
 // The result line on row 23, then a wait for the space bar.
 void show_result();
 void resign();

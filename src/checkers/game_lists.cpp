@@ -7,12 +7,14 @@
 
 #include "checkers/board_display.h"
 #include "checkers/replay.h"
-#include "checkers/rules.h"
+#include "checkers/view.h"
 #include "core/format.h"
 #include "core/visit.h"
 #include "datafile/player_lookup.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
+#include "game/game_record.h"
+#include "game/rules.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
 #include "terminal/menu.h"
@@ -38,10 +40,7 @@ void no_games_box(GameScope scope) {
     game_message(scope == GameScope::own ? "You aren't playing in any games!" : "There are no active games");
 }
 
-bool plays_in(const GameRecord& game) {
-    const int caller = visit.door.user_number;
-    return game.red_number == caller || game.black_number == caller;
-}
+bool plays_in(const GameRecord& game) { return game::side_of(game, visit.door.user_number) != game::Side::none; }
 
 void start_page() {
     start_table_page(k_table_width, format("%c%c %s%30s     %-30s %s %c%c", BoxChars::vertical, MK_GREEN, "Game",
@@ -59,7 +58,7 @@ void show_row(int row, const GameRecord& game, const std::string& next, const st
 void show_page(const std::vector<GameRecord>& games) {
     std::vector<int> players;
     for (const GameRecord& game : games) {
-        const bool red_next = game.to_move == 'R';
+        const bool red_next = game.to_move == game::k_red_to_move;
         players.push_back(red_next ? game.red_number : game.black_number);
         players.push_back(red_next ? game.black_number : game.red_number);
     }
@@ -78,11 +77,7 @@ void game_message(const std::string& message) {
 
 bool caller_plays() { return plays_in(visit.current_game); }
 
-bool callers_turn() {
-    const GameRecord& game = visit.current_game;
-    const int caller = visit.door.user_number;
-    return (game.to_move == 'R' && game.red_number == caller) || (game.to_move == 'B' && game.black_number == caller);
-}
+bool callers_turn() { return game::to_move(visit.current_game, visit.door.user_number); }
 
 void games_menu() {
     char key = 0;
@@ -102,7 +97,7 @@ bool has_games(GameScope scope) {
     if (scope == GameScope::all) {
         any = visit.file_header.list_head[type_game] != 0;
     } else {
-        for (std::uint16_t slot : visit.caller_record.slots) any = any || holds_game(slot);
+        for (std::uint16_t slot : visit.caller_record.slots) any = any || game::holds_game(slot);
     }
     if (!any) no_games_box(scope);
     return any;

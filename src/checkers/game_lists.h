@@ -28,9 +28,6 @@ void examine_game();
 void select_game(bool loaded);
 void take_turns_now();
 
-// A player's slot that names a game rather than a challenge.
-constexpr bool holds_game(std::uint16_t slot) { return slot != 0 && (slot & k_challenge_mark) == 0; }
-
 // What the current game is to the caller.
 bool caller_plays();
 bool callers_turn();

@@ -6,12 +6,14 @@
 #include "checkers/game_end.h"
 #include "checkers/game_lists.h"
 #include "checkers/replay.h"
-#include "checkers/rules.h"
 #include "checkers/take_turn.h"
+#include "checkers/view.h"
 #include "core/format.h"
 #include "core/visit.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
+#include "game/game_record.h"
+#include "game/rules.h"
 #include "notes/game_notes.h"
 #include "terminal/line_entry.h"
 #include "terminal/menu.h"
@@ -26,7 +28,7 @@ namespace {
 
 const terminal::Menu k_take_turn_menu = {"T  Take your turn(s) now", "Q  Quit to main menu"};
 
-bool finished() { return visit.current_game.result != k_result_running; }
+bool finished() { return visit.current_game.result != game::k_result_running; }
 
 // The game menu until Q. Its line is rebuilt after every action: (M)ove
 // goes once the move is made, and only (N)otes and (Q)uit stay once the
@@ -62,7 +64,7 @@ void game_menu() {
 // player is pending.
 bool waits_for_caller() {
     const std::int16_t draw = visit.current_game.draw_state;
-    return callers_turn() || draw == k_red_offers_draw || draw == k_black_offers_draw;
+    return callers_turn() || draw == game::k_red_offers_draw || draw == game::k_black_offers_draw;
 }
 
 } // namespace
@@ -101,7 +103,7 @@ void select_game(bool loaded) {
 void take_turns_now() {
     bool offered = false;
     for (std::uint16_t slot : visit.caller_record.slots) {
-        if (!holds_game(slot)) continue;
+        if (!game::holds_game(slot)) continue;
         datafile::read_game(slot, visit.current_game);
         if (!waits_for_caller()) continue;
         if (!offered && terminal::menu_select(k_take_turn_menu, terminal::k_redraw_items) == 'Q') return;

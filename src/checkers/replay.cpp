@@ -7,13 +7,15 @@
 #include <cstring>
 #include <string>
 
-#include "checkers/board.h"
 #include "checkers/board_display.h"
 #include "checkers/game_end.h"
-#include "checkers/rules.h"
+#include "checkers/view.h"
 #include "core/format.h"
 #include "core/visit.h"
-#include "datafile/store.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/move_chain.h"
+#include "game/rules.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
@@ -24,18 +26,15 @@ using namespace terminal;
 
 namespace {
 
-// The stored entry turned into the viewer's orientation; false when a
-// square of it lies off the board.
-bool viewer_entry(const MoveEntry& stored, MoveEntry& entry) {
-    entry = stored;
-    if (!on_board(entry.start_square)) return false;
+// The stored entry turned into the viewer's orientation.
+MoveEntry viewer_entry(const MoveEntry& stored) {
+    MoveEntry entry = stored;
     entry.start_square = static_cast<std::uint8_t>(viewer_square(entry.start_square));
     for (std::uint8_t& square : entry.landing_squares) {
         if (square == 0) break;
-        if (!on_board(square)) return false;
         square = static_cast<std::uint8_t>(viewer_square(square));
     }
-    return true;
+    return entry;
 }
 
 const char* plural(int n) { return n == 1 ? "" : "s"; }
@@ -53,12 +52,6 @@ int ask_count(int total) {
 }
 
 } // namespace
-
-bool read_move_record(int n, MoveRecord& record) {
-    if (n <= 0) return false;
-    datafile::read_record(n, record);
-    return record.record_type == type_move;
-}
 
 void replay(int count) {
     const GameRecord& game = visit.current_game;
@@ -85,9 +78,9 @@ void replay(int count) {
     set_start_position(visit.view);
     load_view(visit.view, visit.view);
 
-    MoveRecord record {};
-    bool intact = read_move_record(game.first_move_record, record);
-    int index = 0;
+    const game::MoveChain chain = game::read_game_moves(game);
+    std::size_t index = 0;
+    bool intact = !chain.moves.empty();
     int remaining = total;
     bool quit = false;
     bool drawn = false; // the screen shows the position in the view
@@ -111,23 +104,18 @@ void replay(int count) {
                 if (quit) break;
             }
         }
-        if (index >= record.entry_count || index >= k_moves_per_record) {
-            intact = read_move_record(record.next_move_record, record) && record.entry_count > 0;
-            index = 0;
-            if (!intact) break;
-        }
-        MoveEntry entry;
-        if (!viewer_entry(record.move_entries[index], entry)) {
+        if (index >= chain.moves.size()) {
             intact = false;
             break;
         }
+        const MoveEntry entry = viewer_entry(chain.moves[index]);
         if (shown) clear_prompt_rows();
         apply_move(entry, shown);
         ++index;
         --remaining;
         if (shown) {
             set_text_colour();
-            if (remaining == 0 && game.result != k_result_running) show_result();
+            if (remaining == 0 && game.result != game::k_result_running) show_result();
         }
     }
     if (quit || !intact) {

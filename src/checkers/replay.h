@@ -14,8 +14,4 @@ void replay(int count);
 // view; with `show` the screen follows with flashes.
 void apply_move(const MoveEntry& entry, bool show);
 
-// Reads record n of a game's move history; false when n names none, or a
-// record of another type (a damaged chain, which ends there).
-bool read_move_record(int n, MoveRecord& record);
-
 } // namespace quorvel::checkers

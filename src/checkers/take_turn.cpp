@@ -1,26 +1,24 @@
-// Taking a turn. Until the caller confirms, only the view, the screen and
-// the game record in memory change; a confirmed move is written history
-// first, game record last.
+// Taking a turn. Until the caller confirms, only the view and the screen
+// change; a confirmed move is the game floor's to make.
 #include "checkers/take_turn.h"
 
 #include <cstring>
 
-#include "checkers/board.h"
 #include "checkers/board_display.h"
 #include "checkers/game_end.h"
-#include "checkers/notation.h"
-#include "checkers/replay.h"
-#include "checkers/rules.h"
+#include "checkers/view.h"
 #include "core/format.h"
 #include "core/visit.h"
-#include "datafile/activity_log.h"
-#include "datafile/store.h"
-#include "platform/platform.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/move_action.h"
+#include "game/rules.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
 #include "terminal/serial.h"
+#include "terminal/status_line.h"
 
 namespace quorvel::checkers {
 
@@ -45,12 +43,6 @@ void ask_square(int row, const char* prompt) {
     goto_xy(row, k_prompt_column);
     set_text_colour();
     put_text(prompt);
-}
-
-int add_move_record() {
-    MoveRecord fresh {};
-    fresh.record_type = type_move;
-    return datafile::add_record(fresh);
 }
 
 } // namespace
@@ -157,10 +149,6 @@ void take_turn() {
     entry.start_square = static_cast<std::uint8_t>(viewer_square(entry.start_square));
     entry.capture_flag = captured ? 1 : 0;
 
-    game.to_move = game.to_move == 'B' ? 'R' : 'B';
-    game.stamp_time = static_cast<StoredTime>(platform::os().wall_time());
-    ++game.move_count;
-
     clear_prompt_rows();
     set_text_colour();
     put_centred(23, "Is this move OK? (Y/N) ");
@@ -171,54 +159,12 @@ void take_turn() {
         draw_captured(0);
         return;
     }
-    store_move(entry);
+    const game::MoveOutcome outcome = game::make_move(game, visit.caller_record, entry);
     clear_prompt_rows();
-    const std::int16_t result = end_of_game_result();
-    if (result != k_result_running) {
-        record_result(result);
+    if (outcome == game::MoveOutcome::won) {
+        update_status_line();
         show_result();
     }
-}
-
-void store_move(const MoveEntry& entry) {
-    GameRecord& game = visit.current_game;
-    save_view();
-
-    // The history is followed through move records only: a link to a
-    // record of another type (a damaged file) counts as its end, and a
-    // first link of that kind starts the history afresh.
-    MoveRecord last {};
-    int n = game.first_move_record;
-    if (!read_move_record(n, last)) {
-        n = add_move_record();
-        game.first_move_record = static_cast<std::int16_t>(n);
-        datafile::read_record(n, last);
-    } else {
-        datafile::ListWalk walk;
-        MoveRecord next {};
-        while (read_move_record(last.next_move_record, next)) {
-            walk.step(next.record_number, &next);
-            n = next.record_number;
-            last = next;
-        }
-    }
-    if (last.entry_count < 0 || last.entry_count >= k_moves_per_record) {
-        const int fresh = add_move_record();
-        // Adding a record can have changed the previous tail of the list of
-        // all move records, which may be this one.
-        datafile::read_record(n, last);
-        last.next_move_record = static_cast<std::int16_t>(fresh);
-        datafile::write_record(n, last);
-        n = fresh;
-        datafile::read_record(n, last);
-    }
-    last.move_entries[last.entry_count] = entry;
-    ++last.entry_count;
-    datafile::write_record(n, last);
-
-    game.stamp_time = static_cast<StoredTime>(platform::os().wall_time());
-    datafile::write_record(game.record_number, game);
-    datafile::log_game_event(game, format("move %d: %s", game.move_count, move_notation(entry).c_str()));
 }
 
 } // namespace quorvel::checkers

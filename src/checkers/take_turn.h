@@ -1,13 +1,12 @@
 // The move dialogue of one turn: the squares typed one by one, each step
-// judged and shown, the confirmation, and the storing of the move in the
-// game's move history and game record.
+// judged and shown, the confirmation, and the move made.
 #pragma once
 
 #include "core/records.h"
 
 namespace quorvel::checkers {
 
-// The whole dialogue, from "Move from : " to the end-of-game test; every
+// The whole dialogue, from "Move from : " to the end of the game; every
 // way back other than Y leaves the board, the panels and the game record
 // as they were, and nothing is written before Y.
 void take_turn();
@@ -18,8 +17,4 @@ int read_square();
 // view and the screen; false when it was refused, the message shown and the
 // board untouched.
 bool make_step(int to, MoveEntry& entry, int step_index);
-// Appends a confirmed move (squares in red's orientation) to the game's
-// move history, then writes the game record.
-void store_move(const MoveEntry& entry);
-
 } // namespace quorvel::checkers

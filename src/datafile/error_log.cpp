@@ -73,8 +73,10 @@ void log_file_error(int n, const char* text, const void* buffer) {
     door::fatal_error(format("%s, aborting . . .", text));
 }
 
-void log_line(const std::string& text) {
-    platform::append_file(program_file_path("quorvel.er1"), "\r\n" + date_text() + "  " + text + "\r\n");
+void log_line(const std::string& text) { log_line_in(platform::program_directory(visit.program_path), text); }
+
+void log_line_in(const std::string& directory, const std::string& text) {
+    platform::append_file(platform::find_file(directory, "quorvel.er1"), "\r\n" + date_text() + "  " + text + "\r\n");
 }
 
 } // namespace quorvel::datafile

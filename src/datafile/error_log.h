@@ -15,5 +15,8 @@ namespace quorvel::datafile {
 // Appends an entry of one line, after the date, for what the program did to
 // the data file on its own (a journal rolled back or removed).
 void log_line(const std::string& text);
+// The same in the quorvel.er1 of `directory` (the program's directory, ""
+// or ending in '/'), for the sysop's commands, which hold no visit.
+void log_line_in(const std::string& directory, const std::string& text);
 
 } // namespace quorvel::datafile

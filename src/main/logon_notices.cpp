@@ -7,6 +7,7 @@
 #include "core/format.h"
 #include "core/visit.h"
 #include "datafile/store.h"
+#include "game/game_record.h"
 #include "main/door_file.h"
 #include "players/player_search.h"
 #include "terminal/markup.h"
@@ -41,7 +42,7 @@ void challenge_pass(bool& told) {
             notice(told, format("%.30s has challenged you to a game of Quorvel\r\n", challenge.challenger_name));
         else if (challenge.challenger == me && challenge.answer != 0)
             notice(told, format("%.30s %s your challenge in Quorvel\r\n", challenge.challengee_name,
-                                challenge.answer == 'A' ? "accepted" : "rejected"));
+                                challenge.answer == game::k_accepted ? "accepted" : "rejected"));
     }
 }
 
@@ -66,7 +67,7 @@ void move_pass(bool& told) {
         GameRecord game;
         datafile::read_record(n, game);
         if (game.record_type != type_game) continue;
-        if ((game.to_move == 'R' && game.red_number == me) || (game.to_move == 'B' && game.black_number == me)) {
+        if (game::to_move(game, me)) {
             notice(told, "It is your move in checkers\r\n");
             return;
         }

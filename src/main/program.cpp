@@ -47,7 +47,8 @@ bool is_notice_flag(const char* argument) {
 constexpr const char* k_help_text =
     "Usage:  quorvel DOORFILE [--charset=utf-8|cp437]   a visit of the caller\n"
     "        quorvel -M DOORFILE     the caller's notices, for the log-on sequence\n"
-    "        quorvel check|repair|backup|dump|export|site|log [...]  the sysop's tools\n"
+    "        quorvel check|repair|backup|dump|export|site|log|league [...]\n"
+    "                                the sysop's tools\n"
     "        quorvel --help | --version\n"
     "\n"
     "DOORFILE is the board's chain.txt, door32.sys or door.sys, told apart by its\n"

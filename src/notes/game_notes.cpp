@@ -12,6 +12,8 @@
 #include "datafile/journal.h"
 #include "datafile/player_lookup.h"
 #include "datafile/store.h"
+#include "game/game_record.h"
+#include "game/note_actions.h"
 #include "terminal/keys.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
@@ -28,20 +30,14 @@ constexpr int k_notes_per_screen = 10;
 
 GameRecord& game() { return visit.current_game; }
 
-bool caller_is_red() { return game().red_number == visit.door.user_number; }
-bool caller_is_black() { return game().black_number == visit.door.user_number; }
+game::Side caller_side() { return game::side_of(game(), visit.door.user_number); }
+bool caller_is_red() { return caller_side() == game::Side::red; }
+bool caller_is_black() { return caller_side() == game::Side::black; }
 
-// The caller's own chain of a kind; whoever is not red counts as black.
-int own_chain(int kind) {
-    if (kind == k_message) return caller_is_red() ? k_messages_from_red : k_messages_from_black;
-    return caller_is_red() ? k_reminders_of_red : k_reminders_of_black;
-}
+// The caller's own chain of a kind.
+int own_chain(int kind) { return game::own_chain(game(), visit.door.user_number, kind == k_message); }
 
-// Reads note n; false when it is not a note (the chain is broken there).
-bool read_note(int n, NoteRecord& note) {
-    datafile::read_record(n, note);
-    return note.record_type == type_note;
-}
+using game::read_note;
 
 // The text of a note as stored: up to its NUL, at most 70 characters.
 std::string text_of(const NoteRecord& note) { return std::string(note.text, strnlen(note.text, k_note_length)); }
@@ -77,44 +73,6 @@ std::string read_note_line() {
     }
 }
 
-// Stores a line as a new note at the end of the chain; returns its number.
-int store_note(const std::string& line, int chain, int tail) {
-    NoteRecord note {};
-    note.record_type = type_note;
-    std::memset(note.text, '_', k_note_length);
-    note.text[k_note_length] = '\0';
-    std::memcpy(note.text, line.c_str(), line.size() + 1);
-    note.game_record = game().record_number;
-    note.next_note = 0;
-    note.chain_index = static_cast<std::int16_t>(chain);
-    note.mark = 'M';
-    set_filler(note, type_note);
-    const int r = datafile::add_record(note);
-    if (tail != 0) {
-        NoteRecord last;
-        datafile::read_record(tail, last);
-        last.next_note = static_cast<std::int16_t>(r);
-        datafile::write_record(tail, last);
-    }
-    if (game().note_chains[chain] == 0) {
-        game().note_chains[chain] = static_cast<std::int16_t>(r);
-        write_game();
-    }
-    return r;
-}
-
-// The last note of a chain, 0 when it is empty.
-int chain_tail(int head) {
-    int tail = 0;
-    NoteRecord note;
-    const std::int64_t limit = datafile::record_count();
-    for (std::int64_t steps = 0; head != 0 && steps < limit && read_note(head, note); ++steps) {
-        tail = head;
-        head = note.next_note;
-    }
-    return tail;
-}
-
 } // namespace
 
 void notes_menu() {
@@ -124,13 +82,13 @@ void notes_menu() {
         const bool black = caller_is_black();
         std::string line = "(A)dd a note";
         std::string keys = "A";
-        if (game().note_chains[black ? k_reminders_of_black : k_reminders_of_red] != 0) {
+        if (game().note_chains[black ? game::k_reminders_of_black : game::k_reminders_of_red] != 0) {
             line += "  (R)ead a note";
             keys += 'R';
         }
         line += "  (S)end a note";
         keys += 'S';
-        if (game().note_chains[black ? k_messages_from_black : k_messages_from_red] != 0) {
+        if (game().note_chains[black ? game::k_messages_from_black : game::k_messages_from_red] != 0) {
             line += "  (U)nsend a note";
             keys += 'U';
         }
@@ -156,13 +114,12 @@ void enter_notes(int kind) {
     put_centred(23, kind == k_message ? "Enter a message to your opponent (blank line when finished)"
                                       : "Enter your reminder (blank line when finished)");
     const int chain = own_chain(kind);
-    int tail = chain_tail(game().note_chains[chain]);
     int stored = 0;
     for (;;) {
         std::string line = read_note_line();
         while (!line.empty() && line.back() == ' ') line.pop_back();
         if (line.empty()) break;
-        tail = store_note(line, chain, tail);
+        game::add_note(game(), chain, line);
         ++stored;
     }
     if (stored > 0) {
@@ -190,18 +147,7 @@ void browse_notes(int kind) {
         if (key == ' ') {
             previous = current;
         } else {
-            for (auto& head : game().note_chains) {
-                if (head != current) continue;
-                head = static_cast<std::int16_t>(next);
-                write_game();
-            }
-            if (previous != 0) {
-                NoteRecord before;
-                datafile::read_record(previous, before);
-                before.next_note = static_cast<std::int16_t>(next);
-                datafile::write_record(previous, before);
-            }
-            datafile::free_record(current);
+            game::remove_note(game(), current, previous);
         }
         current = next;
     }
@@ -212,11 +158,11 @@ void deliver_messages() {
     using namespace terminal;
     int chain = -1;
     int sender = 0;
-    if (caller_is_red() && game().note_chains[k_messages_from_black] != 0) {
-        chain = k_messages_from_black;
+    if (caller_is_red() && game().note_chains[game::k_messages_from_black] != 0) {
+        chain = game::k_messages_from_black;
         sender = game().black_number;
-    } else if (caller_is_black() && game().note_chains[k_messages_from_red] != 0) {
-        chain = k_messages_from_red;
+    } else if (caller_is_black() && game().note_chains[game::k_messages_from_red] != 0) {
+        chain = game::k_messages_from_red;
         sender = game().red_number;
     }
     if (chain < 0) return;

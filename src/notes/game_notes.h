@@ -6,12 +6,6 @@
 
 namespace quorvel::notes {
 
-// The game's note_chains.
-constexpr int k_messages_from_red = 0;
-constexpr int k_messages_from_black = 1;
-constexpr int k_reminders_of_red = 2;
-constexpr int k_reminders_of_black = 3;
-
 // Kinds of enter_notes and browse_notes.
 constexpr int k_reminder = 1;
 constexpr int k_message = 2;

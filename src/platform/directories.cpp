@@ -28,6 +28,8 @@ bool is_directory(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool make_directory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0 || is_directory(path); }
+
 std::vector<std::string> directory_entries(const std::string& path) {
     std::vector<std::string> names;
     DIR* dir = opendir(path.c_str());

@@ -9,6 +9,8 @@
 namespace quorvel::platform {
 
 bool is_directory(const std::string& path);
+// Makes the folder unless it exists; false when there is none afterwards.
+bool make_directory(const std::string& path);
 // The names in a folder, "." and ".." left out; empty when it cannot be read.
 std::vector<std::string> directory_entries(const std::string& path);
 

@@ -32,6 +32,13 @@ void before_change() {
     if (kill_at > 0 && ++changes == kill_at) kill(getpid(), SIGKILL);
 }
 
+// Takes the bits of others away from a new file's mode (which the umask
+// made).
+bool keep_from_others(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && fchmod(fd, info.st_mode & 0770) == 0;
+}
+
 // The temporary files this process made and has not yet placed or removed.
 std::vector<std::string> g_unfinished;
 
@@ -268,6 +275,18 @@ bool replace_file(const std::string& from, const std::string& path) {
     finished(from);
     const auto slash = path.rfind('/');
     return sync_directory(slash == std::string::npos ? "" : path.substr(0, slash + 1)) == 0;
+}
+
+bool write_file_whole(const std::string& temporary_path, const std::string& path, const std::string& content,
+                      bool for_group) {
+    if (remove_file(temporary_path) != 0) return false;
+    const int fd = create_new_file(temporary_path);
+    if (fd < 0) return false;
+    const bool private_enough = !for_group || keep_from_others(fd);
+    const bool written = private_enough && write_all(fd, content) && sync_file(fd) == 0;
+    if (close(fd) == 0 && written && replace_file(temporary_path, path)) return true;
+    remove_file(temporary_path);
+    return false;
 }
 
 void copy_file_access(int from, int to) {

@@ -121,6 +121,14 @@ Placed rename_if_new(const std::string& from, const std::string& to);
 // (a link under that name is replaced, not followed), and makes the new name
 // last on the disk; false on failure.
 bool replace_file(const std::string& from, const std::string& path);
+// Writes `content` to a new file at `temporary_path` (one left there by a
+// killed run is replaced), makes it durable, then gives it the name `path`
+// as replace_file does: a reader of `path` sees the old file or the new one
+// whole. A file `for_group` is readable by its owner and group alone (it
+// holds secrets), whatever the umask allows others. False on any failure,
+// with the temporary name removed.
+bool write_file_whole(const std::string& temporary_path, const std::string& path, const std::string& content,
+                      bool for_group = false);
 // Gives the file `to` the permissions and, where allowed, the owner of
 // `from`, so that a file put in another's place serves the same users.
 void copy_file_access(int from, int to);

@@ -7,12 +7,10 @@
 
 #include "core/format.h"
 #include "core/visit.h"
-#include "datafile/activity_log.h"
-#include "datafile/error_log.h"
 #include "datafile/player_lookup.h"
-#include "datafile/slots.h"
 #include "datafile/store.h"
-#include "platform/platform.h"
+#include "game/challenge_actions.h"
+#include "game/game_record.h"
 #include "players/player_list.h"
 #include "players/player_records.h"
 #include "players/player_search.h"
@@ -41,14 +39,6 @@ constexpr int k_name_entry_length = 30;
 
 using terminal::show_message;
 using terminal::BoxChars;
-
-StoredTime now() { return static_cast<StoredTime>(platform::os().wall_time()); }
-
-// The player holds as many games and challenges as he may (a header whose
-// maximum is beyond the 24 slots is held to them).
-bool at_maximum(const PlayerRecord& player) {
-    return datafile::count_used_slots(player) >= visit.file_header.max_games || datafile::find_free_slot(player) < 0;
-}
 
 // The lines, then the current maximum, in one box.
 void at_maximum_box(std::initializer_list<std::string> lines) {
@@ -79,15 +69,10 @@ std::string table_line(const std::string& left, const std::string& right) {
 void start_page() { terminal::start_table_page(k_table_width, table_line("Challenger", "Challengee")); }
 
 bool is_shown(const ChallengeRecord& challenge, int mode) {
-    if (is_answered(challenge)) return false;
+    if (game::is_answered(challenge)) return false;
     if (mode == k_all_challenges) return true;
     const int me = visit.door.user_number;
     return challenge.challenger == me || challenge.challengee == me;
-}
-
-void clear_challenge_slots(PlayerRecord& player, std::uint16_t slot) {
-    for (std::uint16_t& held : player.slots)
-        if (held == slot) held = 0;
 }
 
 // Offers one of the caller's challenges for retraction: 'Y' (retracted),
@@ -102,29 +87,11 @@ char offer_retraction(const ChallengeRecord& challenge) {
         show_message({text_of(challenge.challengee_name)});
     terminal::show_prompt("Retract the challenge? (Y/N/Q)");
     const char answer = terminal::get_choice("YNQ");
-    if (answer != 'Y') return answer;
-
-    const std::uint16_t slot = k_challenge_mark | static_cast<std::uint16_t>(challenge.record_number);
-    if (found) {
-        clear_challenge_slots(challengee, slot);
-        datafile::write_record(challengee.record_number, challengee);
-    }
-    PlayerRecord& caller = visit.caller_record;
-    clear_challenge_slots(caller, slot);
-    caller.last_on = now();
-    datafile::write_record(caller.record_number, caller);
-    datafile::free_record(challenge.record_number);
-    datafile::log_player_event("challenge retracted from", challenge.challengee, challenge.challengee_name);
+    if (answer == 'Y') game::retract_challenge(visit.caller_record, challenge.record_number);
     return answer;
 }
 
 } // namespace
-
-void read_challenge(int n, ChallengeRecord& challenge) {
-    datafile::read_record(n, challenge);
-    if (challenge.record_type != type_challenge)
-        datafile::log_file_error(n, "Incorrect record type, challenge expected", &challenge);
-}
 
 void challenges_menu() {
     char key = 0;
@@ -139,13 +106,10 @@ void challenges_menu() {
 
 void issue_challenge() {
     PlayerRecord& caller = visit.caller_record;
-    if (at_maximum(caller)) {
+    if (game::at_maximum(caller)) {
         at_maximum_box({"", "You already have the maximum", "number of games and challenges!"});
         return;
     }
-    ChallengeRecord challenge {};
-    set_filler(challenge, type_challenge);
-
     const std::string name = ask_name({"", "Which player would you", "like to challenge?", "",
                                        "('?' for a list of players)"},
                                       [] { list_players(k_all_players); });
@@ -158,43 +122,31 @@ void issue_challenge() {
         return;
     }
     if (found != 1) return;
-    if (challengee.option_bits & k_refuses_challenges) {
+    switch (game::challenge_refusal(caller, challengee)) {
+    case game::ChallengeRefusal::none: break;
+    case game::ChallengeRefusal::challenger_full: return; // not since the question above
+    case game::ChallengeRefusal::refuses_challenges:
         show_message({"", text_of(challengee.name), "is not accepting challenges!"});
         terminal::wait_space();
         return;
-    }
-    if (at_maximum(challengee)) {
+    case game::ChallengeRefusal::challengee_full:
         at_maximum_box({text_of(challengee.name), "is already playing or", "challenging in the maximum",
                         "number of games!"});
         return;
-    }
-    if (challengee.user_number == caller.user_number) {
+    case game::ChallengeRefusal::self:
         show_message({"", "You can't play against yourself!"});
         terminal::wait_space();
         return;
     }
 
+    char colour = 0;
     switch (terminal::menu_select(k_colour_menu, terminal::k_redraw_items)) {
-    case 'B': challenge.colour_choice = 'a'; break;
-    case 'R': challenge.colour_choice = 'b'; break;
-    case 'C': challenge.colour_choice = 'c'; break;
+    case 'B': colour = game::k_challenger_black; break;
+    case 'R': colour = game::k_challenger_red; break;
+    case 'C': colour = game::k_coin_toss; break;
     default: return;
     }
-    challenge.record_type = type_challenge;
-    challenge.stamp_time = now();
-    challenge.challenger = caller.user_number;
-    challenge.challengee = challengee.user_number;
-    std::memcpy(challenge.challenger_name, caller.name, sizeof challenge.challenger_name);
-    std::memcpy(challenge.challengee_name, challengee.name, sizeof challenge.challengee_name);
-    const int n = datafile::add_record(challenge);
-    const std::uint16_t slot = k_challenge_mark | static_cast<std::uint16_t>(n);
-
-    caller.last_on = now();
-    caller.slots[datafile::find_free_slot(caller)] = slot;
-    datafile::write_record(caller.record_number, caller);
-    challengee.slots[datafile::find_free_slot(challengee)] = slot;
-    datafile::write_record(challengee.record_number, challengee);
-    datafile::log_player_event("challenge issued to", challengee.user_number, challengee.name);
+    game::issue_challenge(caller, challengee, colour);
 }
 
 void list_challenges(int mode) {
@@ -207,7 +159,7 @@ void list_challenges(int mode) {
     datafile::ListWalk walk;
     for (int n = visit.file_header.list_head[type_challenge]; n != 0;) {
         ChallengeRecord challenge;
-        read_challenge(n, challenge);
+        game::read_challenge(n, challenge);
         walk.step(n, &challenge);
         n = challenge.next_record;
         if (!is_shown(challenge, mode)) continue;
@@ -259,11 +211,11 @@ void retract_challenge() {
         datafile::ListWalk walk;
         for (int n = visit.file_header.list_head[type_challenge]; n != 0;) {
             ChallengeRecord challenge;
-            read_challenge(n, challenge);
+            game::read_challenge(n, challenge);
             walk.step(n, &challenge);
             n = challenge.next_record;
             // An answered challenge waits only for its report to the challenger.
-            if (challenge.challenger != caller.user_number || is_answered(challenge) ||
+            if (challenge.challenger != caller.user_number || game::is_answered(challenge) ||
                 !terminal::contains_ignore_case(text_of(challenge.challengee_name), name))
                 continue;
             ++matches;

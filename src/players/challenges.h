@@ -26,11 +26,4 @@ std::string text_of(const char (&field)[size]) {
     return std::string(field, strnlen(field, size));
 }
 
-// Accepted or rejected; 0 while unanswered.
-inline bool is_answered(const ChallengeRecord& challenge) { return challenge.answer == 'A' || challenge.answer == 'R'; }
-
-// Reads challenge n; a record of another type (a damaged list or slot) ends
-// the program with an error report.
-void read_challenge(int n, ChallengeRecord& challenge);
-
 } // namespace quorvel::players

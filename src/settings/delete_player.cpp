@@ -1,20 +1,13 @@
-// Deleting a player: the dialogue and the removal, which takes out the
-// player's challenges, then his games, then whatever games of his the game
-// list still holds open, and last his record.
+// Deleting a player: the dialogue, which finds the player and has the game
+// floor remove him.
 #include "settings/delete_player.h"
 
-#include <cstdint>
 #include <string>
 
-#include "checkers/board.h"
-#include "checkers/game_lists.h"
 #include "core/visit.h"
-#include "datafile/activity_log.h"
 #include "datafile/journal.h"
-#include "datafile/player_lookup.h"
-#include "datafile/slots.h"
 #include "datafile/store.h"
-#include "players/challenges.h"
+#include "game/player_removal.h"
 #include "players/player_list.h"
 #include "players/player_search.h"
 #include "terminal/line_entry.h"
@@ -27,110 +20,6 @@ namespace {
 constexpr int k_name_entry_length = 30;
 
 using terminal::show_message;
-
-// The sysop's own record may be the one written.
-void write_other(PlayerRecord& other) {
-    datafile::write_record(other.record_number, other);
-    datafile::reload_caller_record();
-}
-
-// Clears the first slot holding `value`; false when none does.
-bool clear_slot(PlayerRecord& player, std::uint16_t value) {
-    for (std::uint16_t& slot : player.slots) {
-        if (slot == value) {
-            slot = 0;
-            return true;
-        }
-    }
-    return false;
-}
-
-// The other player's slot for the challenge, or for the game an accepted
-// challenge of the player made, is cleared; the challenge is released.
-void withdraw_challenges(PlayerRecord& player) {
-    for (std::uint16_t& slot : player.slots) {
-        if (!(slot & k_challenge_mark)) continue;
-        const int n = slot & ~k_challenge_mark;
-        ChallengeRecord challenge;
-        players::read_challenge(n, challenge);
-        PlayerRecord other;
-        if (challenge.challengee == player.user_number) {
-            if (datafile::find_player_by_number(challenge.challenger, other) && clear_slot(other, slot)) write_other(other);
-        } else if (challenge.answer == 'A') {
-            // The challengee holds the game already.
-            const auto game = static_cast<std::uint16_t>(challenge.game_record);
-            if (datafile::find_player_by_number(challenge.challengee, other) && clear_slot(other, game)) write_other(other);
-            datafile::close_game(game);
-        } else if (challenge.answer == 0) {
-            if (datafile::find_player_by_number(challenge.challengee, other) && clear_slot(other, slot)) write_other(other);
-        }
-        // A rejected challenge the player issued is in no other slot.
-        datafile::free_record(n);
-        datafile::reload_caller_record();
-        slot = 0;
-    }
-}
-
-// An opponent who challenged the player and has not seen the acceptance
-// holds the challenge instead of the game: it goes, with his slot.
-void release_accepted_challenge(PlayerRecord& opponent, int game) {
-    for (std::uint16_t& slot : opponent.slots) {
-        if (!(slot & k_challenge_mark)) continue;
-        const int n = slot & ~k_challenge_mark;
-        ChallengeRecord challenge;
-        players::read_challenge(n, challenge);
-        if (challenge.game_record != game) continue;
-        datafile::free_record(n);
-        datafile::reload_caller_record();
-        slot = 0;
-        write_other(opponent);
-        return;
-    }
-}
-
-// Running games leave the opponent's slots and are closed. An ended game
-// is left open here: its opponent may still hold it, and closing it before
-// his slot is cleared would let it be recycled under his slot.
-void take_games(PlayerRecord& player) {
-    for (std::uint16_t& slot : player.slots) {
-        if (!checkers::holds_game(slot)) continue;
-        GameRecord game;
-        datafile::read_game(slot, game);
-        if (game.result == checkers::k_result_running) {
-            const int opponent = game.red_number == player.user_number ? game.black_number : game.red_number;
-            PlayerRecord other;
-            if (datafile::find_player_by_number(opponent, other)) {
-                if (clear_slot(other, slot))
-                    write_other(other);
-                else
-                    release_accepted_challenge(other, slot);
-            }
-            datafile::close_game(slot);
-        }
-        slot = 0;
-    }
-}
-
-// Every game of the player in the game list: a slot the other player still
-// holds for it is cleared, and the game is closed to expire at once.
-void close_games(const PlayerRecord& player) {
-    datafile::ListWalk walk;
-    for (int n = visit.file_header.list_head[type_game]; n != 0;) {
-        GameRecord game;
-        datafile::read_record(n, game);
-        walk.step(n, &game);
-        const bool red = game.red_number == player.user_number;
-        if (red || game.black_number == player.user_number) {
-            PlayerRecord other;
-            if (game.closed == 0 && datafile::find_player_by_number(red ? game.black_number : game.red_number, other) &&
-                clear_slot(other, static_cast<std::uint16_t>(n)))
-                write_other(other);
-            // Also an ended game the player had not seen: nobody holds it now.
-            datafile::close_game(n);
-        }
-        n = game.next_record;
-    }
-}
 
 // The name typed after the question; "?" alone lists every player and asks
 // again. Empty when the sysop typed none.
@@ -157,27 +46,18 @@ void delete_player() {
         show_message({"", "You can't delete yourself!"});
         terminal::wait_space();
     } else if (found == 1) {
-        remove_player(player);
+        // The sysop's record may be one the removal writes: what he changed
+        // in memory only (his pieces) goes to the file first, and his record
+        // is read back after.
+        datafile::ActionUnit whole;
+        datafile::write_record(visit.caller_record.record_number, visit.caller_record);
+        game::remove_player(player);
+        datafile::reload_caller_record();
     } else if (found == 0) {
         show_message({"", "Sorry there is no", name, "playing Quorvel!"});
         terminal::wait_space();
     }
     visit.show_slot_counts = false;
-}
-
-void remove_player(PlayerRecord& player) {
-    datafile::ActionUnit whole; // the player goes with everything of his, or not at all
-    // The sysop's record is read back after every write of another player's;
-    // what he changed in memory only (his pieces) goes to the file first.
-    PlayerRecord& caller = visit.caller_record;
-    datafile::write_record(caller.record_number, caller);
-
-    withdraw_challenges(player);
-    take_games(player);
-    close_games(player);
-    datafile::free_record(player.record_number);
-    datafile::log_player_event("player deleted by the sysop:", player.user_number, player.name);
-    datafile::reload_caller_record();
 }
 
 } // namespace quorvel::settings

@@ -7,11 +7,11 @@
 #include <cctype>
 #include <string>
 
-#include "checkers/board.h"
 #include "checkers/board_display.h"
-#include "checkers/rules.h"
 #include "core/format.h"
 #include "core/visit.h"
+#include "game/board.h"
+#include "game/rules.h"
 #include "terminal/keys.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "checkers/board.h"
-#include "checkers/game_end.h"
-#include "checkers/notation.h"
 #include "core/format.h"
 #include "datafile/store.h"
-#include "tools/game_replay.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/move_chain.h"
+#include "game/notation.h"
 
 namespace quorvel::tools {
 
@@ -144,20 +144,19 @@ void Checker::check_challenges() {
 }
 
 void Checker::check_moves(int n, const GameRecord& game) {
-    int visited = 0;
-    std::size_t entries = 0;
-    for (int m = game.first_move_record; image.holds(m) && image.type_of(m) == type_move && ++visited <= image.count();) {
-        int& own = owner[static_cast<std::size_t>(m)];
-        if (own == n) break; // a loop, which the history reports as a break
-        if (own != 0) {
+    // The whole chain, past the count too: every move record it reaches is
+    // the game's, and one that another game's chain reached is a fault.
+    const game::MoveRecordSource image_records = move_records(image);
+    const game::MoveChain whole =
+        game::read_move_chain(game.first_move_record, static_cast<std::size_t>(-1), [&](int m, MoveRecord& block) {
+            if (!image_records(m, block)) return false;
+            const int own = owner[static_cast<std::size_t>(m)];
+            if (own == 0 || own == n) return true;
             fault(m, format("move record %d is in the histories of records %d and %d", m, own, n));
-            break;
-        }
-        own = n;
-        const MoveRecord block = image.record<MoveRecord>(m);
-        if (block.entry_count > 0 && block.entry_count <= k_moves_per_record) entries += static_cast<std::size_t>(block.entry_count);
-        m = block.next_move_record;
-    }
+            return false;
+        });
+    for (int m : whole.records) owner[static_cast<std::size_t>(m)] = n;
+    const std::size_t entries = whole.moves.size();
     const GameHistory history = game_history(image, game);
     if (!history.broken.empty()) {
         fault(n, format("%s: its history of %d moves breaks: %s", game_name(n, game).c_str(), game.move_count,
@@ -168,7 +167,7 @@ void Checker::check_moves(int n, const GameRecord& game) {
         fault(n, format("%s: its move history holds %zu moves, but the game counts %d", game_name(n, game).c_str(),
                         entries, game.move_count));
     checkers::Board board;
-    const std::size_t legal = play_from_start(history.moves, board);
+    const std::size_t legal = game::play_from_start(history.moves, board);
     if (legal < history.moves.size())
         fault(n, format("%s: move %zu, %s, is not a legal move", game_name(n, game).c_str(), legal + 1,
                         checkers::move_notation(history.moves[legal]).c_str()));
@@ -228,7 +227,7 @@ void Checker::check_games() {
         if (image.type_of(n) != type_game) continue;
         const GameRecord g = image.record<GameRecord>(n);
         const std::string name = game_name(n, g);
-        if (g.to_move != 'B' && g.to_move != 'R')
+        if (g.to_move != game::k_black_to_move && g.to_move != game::k_red_to_move)
             fault(n, format("%s: the side to move is neither black nor red (0x%02x)", name.c_str(),
                             static_cast<unsigned char>(g.to_move)));
         if (!result_is_known(g.result)) fault(n, format("%s: its result %d means nothing", name.c_str(), g.result));
@@ -267,18 +266,18 @@ std::string game_name(int n, const GameRecord& game) { return format("game %d (r
 
 bool result_is_known(int result) {
     switch (result) {
-    case checkers::k_result_running:
-    case checkers::k_result_black_won:
-    case checkers::k_result_red_won:
-    case checkers::k_result_red_resigned:
-    case checkers::k_result_black_resigned:
-    case checkers::k_result_drawn: return true;
+    case game::k_result_running:
+    case game::k_result_black_won:
+    case game::k_result_red_won:
+    case game::k_result_red_resigned:
+    case game::k_result_black_resigned:
+    case game::k_result_drawn: return true;
     default: return false;
     }
 }
 
 bool draw_offer_is_known(int draw_state) {
-    return draw_state >= checkers::k_no_draw_offer && draw_state <= checkers::k_black_refused_draw;
+    return draw_state >= game::k_no_draw_offer && draw_state <= game::k_black_refused_draw;
 }
 
 std::string slot_fault(const DataImage& image, const PlayerRecord& p, int s) {
@@ -297,7 +296,7 @@ std::string slot_fault(const DataImage& image, const PlayerRecord& p, int s) {
                       c.challengee);
     }
     const GameRecord g = image.record<GameRecord>(target);
-    if (g.red_number == p.user_number || g.black_number == p.user_number) return "";
+    if (game::side_of(g, p.user_number) != game::Side::none) return "";
     return format("slot %d names %s, which players %d and %d play", s + 1, game_name(target, g).c_str(), g.red_number,
                   g.black_number);
 }

@@ -1,6 +1,6 @@
 // The command line of the sysop's commands and the commands that only look:
-// check, dump, export and log; repair, backup and site have files of their
-// own.
+// check, dump, export and log; repair, backup, site and league have files
+// of their own.
 #include "tools/commands.h"
 
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "tools/backup.h"
 #include "tools/check_file.h"
 #include "tools/dump.h"
+#include "tools/league_command.h"
 #include "tools/log_tail.h"
 #include "tools/pdn.h"
 #include "tools/repair.h"
@@ -214,6 +215,9 @@ struct Command {
     const char* name;
     const char* arguments; // its usage after "quorvel NAME"
     int (*run)(const std::string& directory, const Options& options, ToolOutput& output);
+    // A command with words of its own reads the command line itself.
+    int (*run_words)(const std::vector<std::string>& words, const std::string& program_path,
+                     ToolOutput& output) = nullptr;
 };
 
 constexpr Command k_commands[] = {
@@ -224,6 +228,7 @@ constexpr Command k_commands[] = {
     {"export", "[GAME] [--finished] [--site NAME] [--dir DIR]", export_games},
     {"log", "[--tail N] [--dir DIR]", log_lines},
     {"site", "[--if-changed] [--site NAME] [--dir DIR] OUTDIR", site},
+    {"league", "create|add-board|join|sync|status|leave ... [--dir DIR]", nullptr, run_league},
 };
 
 const Command* command_named(const std::string& word) {
@@ -256,6 +261,7 @@ int run_tool(const std::vector<std::string>& words, const std::string& program_p
         output.err += unknown_command_text(words.at(0));
         return k_exit_usage;
     }
+    if (command->run_words) return command->run_words(words, program_path, output);
     if (!parse(words, options, error)) {
         output.err += error + usage();
         return k_exit_usage;

@@ -3,38 +3,38 @@
 #include "tools/data_image.h"
 
 #include "core/format.h"
-#include "checkers/notation.h"
 
 namespace quorvel::tools {
 
+game::MoveRecordSource move_records(const DataImage& image) {
+    return [&image](int n, MoveRecord& record) {
+        if (!image.holds(n) || image.type_of(n) != type_move) return false;
+        record = image.record<MoveRecord>(n);
+        return true;
+    };
+}
+
 GameHistory game_history(const DataImage& image, const GameRecord& game) {
+    game::MoveChain chain = game::read_game_moves(game, move_records(image));
     GameHistory history;
-    const std::size_t total = game.move_count > 0 ? static_cast<std::size_t>(game.move_count) : 0;
-    int n = game.first_move_record;
-    int visited = 0;
-    while (history.moves.size() < total) {
-        if (n == 0) {
-            history.broken = format("the chain of move records ends after %zu moves", history.moves.size());
-            break;
-        }
-        if (!image.holds(n) || image.type_of(n) != type_move || ++visited > image.count()) {
-            history.broken = format("the chain of move records leads to record %d, which is no move record", n);
-            break;
-        }
-        const MoveRecord block = image.record<MoveRecord>(n);
-        if (block.entry_count < 1 || block.entry_count > k_moves_per_record) {
-            history.broken = format("move record %d holds %d moves", n, block.entry_count);
-            break;
-        }
-        for (int k = 0; k < block.entry_count && history.moves.size() < total; ++k) {
-            if (checkers::move_notation(block.move_entries[k]).empty()) {
-                history.broken = format("move %zu in move record %d names a square off the board's dark squares",
-                                        history.moves.size() + 1, n);
-                return history;
-            }
-            history.moves.push_back(block.move_entries[k]);
-        }
-        n = block.next_move_record;
+    history.moves = std::move(chain.moves);
+    switch (chain.broken) {
+    case game::ChainBreak::none: break;
+    case game::ChainBreak::ended:
+        history.broken = format("the chain of move records ends after %zu moves", history.moves.size());
+        break;
+    case game::ChainBreak::not_a_move:
+    case game::ChainBreak::loop:
+        history.broken =
+            format("the chain of move records leads to record %d, which is no move record", chain.at_record);
+        break;
+    case game::ChainBreak::bad_count:
+        history.broken = format("move record %d holds %d moves", chain.at_record, chain.entry_count);
+        break;
+    case game::ChainBreak::off_board:
+        history.broken = format("move %zu in move record %d names a square off the board's dark squares",
+                                history.moves.size() + 1, chain.at_record);
+        break;
     }
     return history;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "game/move_chain.h"
 
 namespace quorvel::tools {
 
@@ -40,6 +41,9 @@ struct DataImage {
     }
     HeaderRecord header() const { return record<HeaderRecord>(0); }
 };
+
+// The image's move records as links of a chain.
+game::MoveRecordSource move_records(const DataImage& image);
 
 // The moves of a game along its chain of move records, at most move_count
 // of them. `broken` says why the chain ended before move_count moves, ""

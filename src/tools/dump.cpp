@@ -6,11 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "checkers/board.h"
-#include "checkers/game_end.h"
-#include "checkers/notation.h"
 #include "core/format.h"
 #include "datafile/activity_log.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/notation.h"
 #include "tools/cp437_text.h"
 #include "tools/pdn.h"
 #include "tools/player_names.h"
@@ -86,7 +86,10 @@ const char* colour_text(char choice) {
 }
 
 ordered_json challenge(int n, const ChallengeRecord& c) {
-    const char* answer = c.answer == 'A' ? "accepted" : c.answer == 'R' ? "rejected" : c.answer == 0 ? "open" : "unknown";
+    const char* answer = c.answer == game::k_accepted ? "accepted"
+                         : c.answer == game::k_refused ? "rejected"
+                         : c.answer == 0               ? "open"
+                                                       : "unknown";
     return {{"record", n},
             {"challenger", {{"user_number", c.challenger}, {"name", text_value(c.challenger_name, sizeof c.challenger_name)}}},
             {"challengee", {{"user_number", c.challengee}, {"name", text_value(c.challengee_name, sizeof c.challengee_name)}}},
@@ -101,23 +104,23 @@ ordered_json challenge(int n, const ChallengeRecord& c) {
 
 const char* result_text(int result) {
     switch (result) {
-    case checkers::k_result_running: return "in progress";
-    case checkers::k_result_black_won: return "black won: red had no move";
-    case checkers::k_result_red_won: return "red won: black had no move";
-    case checkers::k_result_red_resigned: return "red resigned";
-    case checkers::k_result_black_resigned: return "black resigned";
-    case checkers::k_result_drawn: return "drawn by agreement";
+    case game::k_result_running: return "in progress";
+    case game::k_result_black_won: return "black won: red had no move";
+    case game::k_result_red_won: return "red won: black had no move";
+    case game::k_result_red_resigned: return "red resigned";
+    case game::k_result_black_resigned: return "black resigned";
+    case game::k_result_drawn: return "drawn by agreement";
     default: return "unknown";
     }
 }
 
 const char* draw_text(int state) {
     switch (state) {
-    case checkers::k_no_draw_offer: return "none";
-    case checkers::k_red_offers_draw: return "red offers a draw";
-    case checkers::k_black_offers_draw: return "black offers a draw";
-    case checkers::k_red_refused_draw: return "red declined black's offer";
-    case checkers::k_black_refused_draw: return "black declined red's offer";
+    case game::k_no_draw_offer: return "none";
+    case game::k_red_offers_draw: return "red offers a draw";
+    case game::k_black_offers_draw: return "black offers a draw";
+    case game::k_red_refused_draw: return "red declined black's offer";
+    case game::k_black_refused_draw: return "black declined red's offer";
     default: return "unknown";
     }
 }
@@ -153,7 +156,7 @@ ordered_json game(const DataImage& image, const PlayerNames& names, int n, const
     doc["number"] = g.game_number;
     doc["red"] = player_ref(names, g.red_number);
     doc["black"] = player_ref(names, g.black_number);
-    doc["to_move"] = g.to_move == 'B' ? "black" : g.to_move == 'R' ? "red" : "unknown";
+    doc["to_move"] = g.to_move == game::k_black_to_move ? "black" : g.to_move == game::k_red_to_move ? "red" : "unknown";
     doc["result"] = result_text(g.result);
     doc["pdn_result"] = pdn_result(g.result);
     doc["closed"] = g.closed != 0;

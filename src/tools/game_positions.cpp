@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "checkers/rules.h"
 #include "core/format.h"
-#include "tools/game_replay.h"
+#include "game/move_chain.h"
+#include "game/rules.h"
 
 namespace quorvel::tools {
 
@@ -19,7 +19,7 @@ GamePositions replay_positions(const std::vector<MoveEntry>& moves) {
     game.positions.push_back(position);
     game.paths.emplace_back();
     for (std::size_t k = 0; k < moves.size(); ++k) {
-        if (!play_stored_move(moves[k], k, board)) {
+        if (!game::play_stored_move(moves[k], k, board)) {
             game.fault = format("Move %zu breaks the rules, so the moves from it on cannot be shown.", k + 1);
             break;
         }

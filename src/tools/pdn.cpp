@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "checkers/board.h"
-#include "checkers/notation.h"
-#include "checkers/rules.h"
 #include "core/format.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/move_chain.h"
+#include "game/notation.h"
+#include "game/rules.h"
 #include "tools/cp437_text.h"
-#include "tools/game_replay.h"
 
 namespace quorvel::tools {
 
@@ -41,11 +42,11 @@ std::string name_or_unknown(const PlayerNames& names, int user_number) {
 // How the game ended, as the comment before the result.
 const char* ending_comment(int result) {
     switch (result) {
-    case checkers::k_result_black_won: return "{Red has no move left}";
-    case checkers::k_result_red_won: return "{Black has no move left}";
-    case checkers::k_result_red_resigned: return "{Red resigned}";
-    case checkers::k_result_black_resigned: return "{Black resigned}";
-    case checkers::k_result_drawn: return "{Drawn by agreement}";
+    case game::k_result_black_won: return "{Red has no move left}";
+    case game::k_result_red_won: return "{Black has no move left}";
+    case game::k_result_red_resigned: return "{Red resigned}";
+    case game::k_result_black_resigned: return "{Black resigned}";
+    case game::k_result_drawn: return "{Drawn by agreement}";
     default: return nullptr;
     }
 }
@@ -71,11 +72,11 @@ std::string wrapped(const std::vector<std::string>& tokens) {
 
 std::string pdn_result(int result) {
     switch (result) {
-    case checkers::k_result_red_won:
-    case checkers::k_result_black_resigned: return "1-0";
-    case checkers::k_result_black_won:
-    case checkers::k_result_red_resigned: return "0-1";
-    case checkers::k_result_drawn: return "1/2-1/2";
+    case game::k_result_red_won:
+    case game::k_result_black_resigned: return "1-0";
+    case game::k_result_black_won:
+    case game::k_result_red_resigned: return "0-1";
+    case game::k_result_drawn: return "1/2-1/2";
     default: return "*";
     }
 }
@@ -116,8 +117,8 @@ std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, co
         tokens.push_back(checkers::move_notation(move));
         checkers::Board after;
         std::copy(board, board + checkers::k_squares, after);
-        legal = legal && play_stored_move(move, i, after);
-        if (legal && capture_stopped_short(board, after, move, i)) {
+        legal = legal && game::play_stored_move(move, i, after);
+        if (legal && game::capture_stopped_short(board, after, move, i)) {
             tokens.push_back(k_stopped_comment);
             stopped_any = true;
         }

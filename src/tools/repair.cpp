@@ -9,19 +9,19 @@
 #include <algorithm>
 #include <cstring>
 
-#include "checkers/board.h"
-#include "checkers/game_end.h"
-#include "checkers/notation.h"
 #include "core/format.h"
 #include "core/visit.h"
 #include "datafile/journal.h"
 #include "datafile/record_cache.h"
 #include "datafile/store.h"
 #include "datafile/upgrade.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/move_chain.h"
+#include "game/notation.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "tools/check_file.h"
-#include "tools/game_replay.h"
 #include "tools/tool_access.h"
 
 namespace quorvel::tools {
@@ -126,53 +126,45 @@ void Mender::mend_slots() {
 void Mender::mend_history(int n, GameRecord& game) {
     const int count = std::max<int>(game.move_count, 0);
     const int chain_limit = image.count() * k_moves_per_record; // every move the chain may hold
-    std::vector<MoveEntry> moves;
-    std::vector<int> blocks;
-    std::string broken;
-    int m = game.first_move_record;
     // The whole chain is read, beyond the count too: a count that fell
-    // short of its moves is mended by counting them.
-    while (static_cast<int>(moves.size()) < chain_limit) {
-        if (m == 0) {
-            if (static_cast<int>(moves.size()) < count) broken = "its chain of move records ends early";
+    // short of its moves is mended by counting them. What lies past the
+    // counted moves is no break: the history ends there as the door reads it.
+    const game::MoveRecordSource image_records = move_records(image);
+    game::MoveChain chain = game::read_move_chain(
+        game.first_move_record, static_cast<std::size_t>(chain_limit), [&](int m, MoveRecord& block) {
+            return image_records(m, block) && claimed[static_cast<std::size_t>(m)] == 0;
+        });
+    std::vector<MoveEntry>& moves = chain.moves;
+    std::vector<int>& blocks = chain.records;
+    if (chain.broken == game::ChainBreak::bad_count) blocks.pop_back(); // no block of the history
+    for (int m : blocks) claimed[static_cast<std::size_t>(m)] = n;
+    std::string broken;
+    if (static_cast<int>(moves.size()) < count) {
+        switch (chain.broken) {
+        case game::ChainBreak::none: break;
+        case game::ChainBreak::ended: broken = "its chain of move records ends early"; break;
+        case game::ChainBreak::not_a_move:
+        case game::ChainBreak::loop:
+            broken = format("its chain of move records leads to record %d, which is no move record of its own",
+                            chain.at_record);
+            break;
+        case game::ChainBreak::bad_count:
+            broken = format("move record %d holds %d moves", chain.at_record, chain.entry_count);
+            break;
+        case game::ChainBreak::off_board:
+            broken = format("move %zu names a square off the board", moves.size() + 1);
             break;
         }
-        // What lies past the counted moves is no break: the history ends
-        // there as the door reads it.
-        const bool short_of_count = static_cast<int>(moves.size()) < count;
-        if (!image.holds(m) || image.type_of(m) != type_move || claimed[static_cast<std::size_t>(m)] != 0) {
-            if (short_of_count)
-                broken = format("its chain of move records leads to record %d, which is no move record of its own", m);
-            break;
-        }
-        const MoveRecord block = image.record<MoveRecord>(m);
-        if (block.entry_count < 1 || block.entry_count > k_moves_per_record) {
-            if (short_of_count) broken = format("move record %d holds %d moves", m, block.entry_count);
-            break;
-        }
-        claimed[static_cast<std::size_t>(m)] = n;
-        blocks.push_back(m);
-        int k = 0;
-        for (; k < block.entry_count; ++k) {
-            if (checkers::move_notation(block.move_entries[k]).empty()) break;
-            moves.push_back(block.move_entries[k]);
-        }
-        if (k < block.entry_count) {
-            if (static_cast<int>(moves.size()) < count)
-                broken = format("move %zu names a square off the board", moves.size() + 1);
-            break;
-        }
-        m = block.next_move_record;
     }
 
     // All the moves when they lead to the board, else those counted.
     const std::size_t collected = moves.size();
     checkers::Board board;
-    std::size_t legal = play_from_start(moves, board);
+    std::size_t legal = game::play_from_start(moves, board);
     const bool all_reach = legal == moves.size() && std::memcmp(board, game.board, checkers::k_squares) == 0;
     if (!all_reach && static_cast<int>(moves.size()) > count) {
         moves.resize(static_cast<std::size_t>(count));
-        legal = play_from_start(moves, board);
+        legal = game::play_from_start(moves, board);
     }
     const bool exact = static_cast<int>(collected) == count;
     if (legal < moves.size()) {
@@ -180,7 +172,7 @@ void Mender::mend_history(int n, GameRecord& game) {
         moves.resize(legal);
     }
     const bool board_right = std::memcmp(board, game.board, checkers::k_squares) == 0;
-    const bool to_move_valid = game.to_move == 'B' || game.to_move == 'R';
+    const bool to_move_valid = game.to_move == game::k_black_to_move || game.to_move == game::k_red_to_move;
     if (broken.empty() && exact && board_right && to_move_valid) return;
 
     // The chain again, eight moves a block, in the blocks it had; blocks
@@ -205,12 +197,13 @@ void Mender::mend_history(int n, GameRecord& game) {
     game.move_count = static_cast<std::int16_t>(kept);
     if (!board_right || !broken.empty() || !to_move_valid) {
         std::memcpy(game.board, board, checkers::k_squares);
-        if (game.result == checkers::k_result_running || !to_move_valid) game.to_move = kept % 2 == 0 ? 'B' : 'R';
+        if (game.result == game::k_result_running || !to_move_valid)
+            game.to_move = kept % 2 == 0 ? game::k_black_to_move : game::k_red_to_move;
     }
-    const char* side = game.to_move == 'B' ? "black" : "red";
+    const char* side = game.to_move == game::k_black_to_move ? "black" : "red";
     // A finished game has no turn to take: what changes is what its replay,
     // its board and its PDN show.
-    const bool finished = game.result != checkers::k_result_running;
+    const bool finished = game.result != game::k_result_running;
     const std::string lost = kept == 0 ? format("moves 1 to %d are lost", count)
                                        : format("moves %d to %d are lost", kept + 1, count);
     const std::string after = kept == 0 ? std::string("the start position") : format("the position after move %d", kept);
@@ -276,12 +269,12 @@ void Mender::mend_games() {
         if (!result_is_known(game.result)) {
             change(format("%s: its result %d meant nothing; set it to in progress", name.c_str(), game.result),
                    "the game can be played on");
-            game.result = checkers::k_result_running;
+            game.result = game::k_result_running;
         }
         if (!draw_offer_is_known(game.draw_state)) {
             change(format("%s: its draw offer %d meant nothing; cleared it", name.c_str(), game.draw_state),
                    "no draw offer is pending");
-            game.draw_state = checkers::k_no_draw_offer;
+            game.draw_state = game::k_no_draw_offer;
         }
         mend_history(n, game);
         mend_notes(n, game);

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "checkers/board.h"
-#include "checkers/notation.h"
 #include "core/format.h"
+#include "game/board.h"
+#include "game/notation.h"
 
 namespace quorvel::tools {
 

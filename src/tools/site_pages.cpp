@@ -6,16 +6,17 @@
 #include <algorithm>
 #include <map>
 
-#include "checkers/board.h"
-#include "checkers/game_end.h"
-#include "checkers/notation.h"
 #include "core/format.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/notation.h"
 #include "tools/html_text.h"
 #include "tools/site_board.h"
 
 namespace quorvel::tools {
 
 using namespace checkers;
+using namespace game;
 
 namespace {
 
@@ -30,7 +31,7 @@ std::string date_cell(std::int64_t time) {
 
 bool running(const GameRecord& game) { return game.result == k_result_running && game.closed == 0; }
 
-const char* side_name(char to_move) { return to_move == 'R' ? "Red" : "Black"; }
+const char* side_name(char to_move) { return to_move == game::k_red_to_move ? "Red" : "Black"; }
 
 std::string side_mark(const char* side) {
     return format("<span class=\"side %s\" aria-hidden=\"true\">●</span> ", side);
@@ -141,7 +142,8 @@ std::string standings(const SiteData& data) {
                        rank, html_escape(field_text(p.name, sizeof p.name)).c_str(), score_text(row.score_halves()).c_str(),
                        p.games_won, p.games_lost, p.games_drawn, row.running, date_cell(p.last_on).c_str());
     }
-    return html + "</tbody>\n</table>\n</section>\n";
+    html += "</tbody>\n</table>\n</section>\n";
+    return html;
 }
 
 std::string running_games(const SiteData& data, const SiteNames& names, std::int64_t now) {
@@ -151,7 +153,7 @@ std::string running_games(const SiteData& data, const SiteNames& names, std::int
         const GameRecord& g = game.record;
         if (!running(g)) continue;
         const std::int64_t days = std::max<std::int64_t>(0, (now - last_move_time(g)) / k_day);
-        const bool red_next = g.to_move == 'R';
+        const bool red_next = g.to_move == game::k_red_to_move;
         rows += format("<tr><td>%s</td><td>%s%s</td><td>%s%s</td><td>%s%s</td><td class=\"number\">%d</td>"
                        "<td class=\"number\">%lld</td></tr>\n",
                        game_link(game).c_str(), side_mark("black").c_str(), names(g.black_number).c_str(),
@@ -200,7 +202,7 @@ std::string state_text(const GameRecord& g, const SiteNames& names, std::int64_t
         if (g.ended_time != 0) text += " Ended on " + date_cell(g.ended_time) + ".";
         return text;
     }
-    const bool red_next = g.to_move == 'R';
+    const bool red_next = g.to_move == game::k_red_to_move;
     const std::int64_t days = std::max<std::int64_t>(0, (now - last_move_time(g)) / k_day);
     std::string text = format("%s to move: %s, since %s (%lld day%s).", side_name(g.to_move),
                               names(red_next ? g.red_number : g.black_number).c_str(),
@@ -291,8 +293,13 @@ std::string index_page(const SiteData& data, const SiteNames& names, const std::
             "<a href=\"#standings\">Standings</a> · <a href=\"#running\">Games being played</a> · "
             "<a href=\"#finished\">Finished games</a></p>\n</header>\n<main>\n";
     html += faults_notice(faults);
-    html += standings(data) + running_games(data, names, now) + finished_games(data, names);
-    return html + "</main>\n" + page_end(now, false);
+    // Appended one by one: with many players the standings are megabytes.
+    html += standings(data);
+    html += running_games(data, names, now);
+    html += finished_games(data, names);
+    html += "</main>\n";
+    html += page_end(now, false);
+    return html;
 }
 
 } // namespace quorvel::tools

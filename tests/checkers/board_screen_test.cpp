@@ -4,7 +4,8 @@
 
 #include "checkers/board_display.h"
 #include "checkers/board_display_fixture.h"
-#include "checkers/rules.h"
+#include "checkers/view.h"
+#include "game/rules.h"
 
 namespace quorvel {
 namespace {

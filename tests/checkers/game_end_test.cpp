@@ -5,13 +5,17 @@
 
 #include "checkers/board_display.h"
 #include "checkers/game_end.h"
-#include "checkers/game_lists.h"
 #include "checkers/game_fixture.h"
+#include "checkers/game_lists.h"
+#include "checkers/view.h"
+#include "game/game_end_actions.h"
+#include "game/game_record.h"
 
 namespace quorvel {
 namespace {
 
 using namespace checkers;
+using namespace game;
 using testing::k_black_player;
 using testing::k_red_player;
 using testing::Screen;
@@ -148,7 +152,7 @@ TEST_F(GameEnd, AGameTheOpponentEndedIsReplayedWithItsResultAndLeavesTheSlots) {
         become(k_red_player);
         const int running = add_played_game(k_six_moves);
         const int ended = add_played_game(k_six_moves);
-        record_result(c.result);
+        game::end_game(visit.current_game, visit.caller_record, c.result);
 
         become(k_black_player);
         fake.line_output.clear();
@@ -168,7 +172,7 @@ TEST_F(GameEnd, AGameTheOpponentEndedIsReplayedWithItsResultAndLeavesTheSlots) {
 }
 
 TEST_F(GameEnd, APlayerWhoseRecordIsGoneHasAnEmptyNameInTheResultLine) {
-    record_result(k_result_red_won);
+    game::end_game(visit.current_game, visit.caller_record, k_result_red_won);
     PlayerRecord gone = stored<PlayerRecord>(rita);
     gone.user_number = 55; // Rita's record now belongs to nobody in the game
     datafile::write_record(rita, gone);
@@ -182,7 +186,7 @@ TEST_F(GameEnd, AResultAgainstADeletedOpponentUpdatesTheCallerAndTheGame) {
     gone.user_number = 55;
     datafile::write_record(bert, gone);
     datafile::read_record(game, visit.current_game);
-    run("", [] { record_result(k_result_red_won); });
+    run("", [] { game::end_game(visit.current_game, visit.caller_record, k_result_red_won); });
     EXPECT_EQ(exit_code, -1);
     EXPECT_EQ(stored<GameRecord>(game).result, k_result_red_won);
     EXPECT_EQ(stored<PlayerRecord>(rita).games_won, 1);

@@ -12,10 +12,11 @@
 #include "checkers/board_display_fixture.h"
 #include "checkers/move_list.h"
 #include "checkers/position.h"
-#include "checkers/rules.h"
+#include "checkers/view.h"
 #include "datafile/data_file_fixture.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
+#include "game/rules.h"
 #include "players/player_search.h"
 
 namespace quorvel::testing {

@@ -10,12 +10,15 @@
 #include "checkers/game_end.h"
 #include "checkers/game_fixture.h"
 #include "checkers/game_lists.h"
+#include "checkers/view.h"
+#include "game/game_record.h"
 #include "terminal/menu.h"
 
 namespace quorvel {
 namespace {
 
 using namespace checkers;
+using namespace game;
 using testing::k_black_player;
 using testing::k_onlooker;
 using testing::k_red_player;

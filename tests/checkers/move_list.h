@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "checkers/board.h"
 #include "checkers/position.h"
+#include "game/board.h"
 
 namespace quorvel::testing {
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "checkers/board.h"
+#include "game/board.h"
 
 namespace quorvel::testing {
 

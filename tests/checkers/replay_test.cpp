@@ -7,6 +7,7 @@
 #include "checkers/board_display.h"
 #include "checkers/game_fixture.h"
 #include "checkers/replay.h"
+#include "checkers/view.h"
 
 namespace quorvel {
 namespace {

@@ -6,11 +6,14 @@
 #include "checkers/board_display.h"
 #include "checkers/game_fixture.h"
 #include "checkers/take_turn.h"
+#include "checkers/view.h"
+#include "game/game_record.h"
 
 namespace quorvel {
 namespace {
 
 using namespace checkers;
+using namespace game;
 using testing::k_black_player;
 using testing::k_red_player;
 using testing::Screen;

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "checkers/rules.h"
 #include "datafile/data_file_fixture.h"
+#include "game/rules.h"
 #include "support/file_check.h"
 #include "support/pty_process.h"
 #include "support/scripted_visit.h"

@@ -85,7 +85,8 @@ TEST_F(Busy, AFileFreedWithinTheWaitLetsTheVisitGoOn) {
 }
 
 TEST_F(Busy, TheSysopsCommandsSayBusyAndExitWith3) {
-    for (const char* command : {"check", "repair", "dump", "dump --json", "export"}) {
+    for (const char* command : {"check", "repair", "dump", "dump --json", "export", "league sync", "league status",
+                                "league create SPRING27 --address 21:1/100 --tag HUB"}) {
         std::string output;
         EXPECT_EQ(run_sysop_command(dir, command, output), 3) << command << "\n" << output;
         EXPECT_NE(output.find("busy"), std::string::npos) << command << "\n" << output;

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "checkers/rules.h"
 #include "datafile/data_file_fixture.h"
+#include "game/move_chain.h"
+#include "game/rules.h"
 #include "support/door_setup.h"
 #include "support/pty_process.h"
 #include "support/visit_run.h"
-#include "tools/game_replay.h"
 #include "tools/pdn_reader.h"
 
 namespace quorvel {
@@ -165,7 +165,7 @@ TEST_F(ChallengeVisits, ChallengedAcceptedAndReported) {
     EXPECT_TRUE(contains(log, "user 1 \"Alice Able\" challenge issued to user 2 \"Bob Baker\"\n")) << log;
     EXPECT_TRUE(contains(log, "user 2 \"Bob Baker\" challenge accepted from user 1 \"Alice Able\"\n")) << log;
     checkers::Board replayed;
-    tools::play_from_start(exported[0].moves, replayed);
+    game::play_from_start(exported[0].moves, replayed);
     EXPECT_EQ(std::memcmp(replayed, game.board, sizeof replayed), 0);
 }
 

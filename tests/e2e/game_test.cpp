@@ -9,12 +9,13 @@
 
 #include "checkers/board_display.h"
 #include "checkers/move_list.h"
-#include "checkers/rules.h"
 #include "datafile/data_file_fixture.h"
+#include "game/game_record.h"
+#include "game/move_chain.h"
+#include "game/rules.h"
 #include "support/door_setup.h"
 #include "support/line_visit.h"
 #include "support/pty_process.h"
-#include "tools/game_replay.h"
 #include "tools/pdn_reader.h"
 
 namespace quorvel {
@@ -113,7 +114,7 @@ TEST_F(GameToTheEnd, RedTakesBlacksLastPieceAndBlackIsShownTheEndAtHisNextLogOn)
     }
     expect_file_sound(dir);
     const GameRecord ended = game();
-    EXPECT_EQ(ended.result, checkers::k_result_red_won);
+    EXPECT_EQ(ended.result, game::k_result_red_won);
     EXPECT_EQ(ended.move_count, 20);
     EXPECT_EQ(ended.closed, 0);
     EXPECT_EQ(player(k_rita).games_won, 3);
@@ -162,7 +163,7 @@ TEST_F(GameToTheEnd, RedTakesBlacksLastPieceAndBlackIsShownTheEndAtHisNextLogOn)
     EXPECT_TRUE(read.unread.empty()) << pdn;
     ASSERT_EQ(read.moves.size(), 20u) << pdn;
     checkers::Board replayed;
-    EXPECT_EQ(tools::play_from_start(read.moves, replayed), 20u) << pdn;
+    EXPECT_EQ(game::play_from_start(read.moves, replayed), 20u) << pdn;
     EXPECT_EQ(std::memcmp(replayed, game().board, sizeof replayed), 0) << pdn;
 
     // What the activity log says of the five visits.

@@ -17,8 +17,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "checkers/rules.h"
 #include "datafile/data_file_fixture.h"
+#include "game/rules.h"
 #include "support/door_setup.h"
 #include "support/file_check.h"
 #include "support/pty_process.h"

@@ -11,8 +11,9 @@
 #include <regex>
 
 #include "checkers/move_list.h"
-#include "checkers/rules.h"
 #include "datafile/data_file_fixture.h"
+#include "game/game_record.h"
+#include "game/rules.h"
 #include "support/browser.h"
 #include "support/door_setup.h"
 #include "support/line_visit.h"
@@ -166,7 +167,7 @@ TEST_F(SiteInBrowser, EveryPageLoadsWithoutAnErrorAndEveryLinkResolves) {
     ASSERT_EQ(site_exit, 0) << site_said;
     const GameRecord game = record_at<GameRecord>(dir->read("QUORVEL.DAT"), k_game);
     ASSERT_EQ(game.move_count, static_cast<int>(k_short_game.size()));
-    ASSERT_EQ(game.result, checkers::k_result_red_won);
+    ASSERT_EQ(game.result, game::k_result_red_won);
 
     Browser browser;
     ASSERT_TRUE(browser.started()) << browser.problem();

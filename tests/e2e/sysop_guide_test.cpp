@@ -22,6 +22,7 @@
 #include <sstream>
 
 #include "datafile/data_file_fixture.h"
+#include "support/guide_text.h"
 #include "support/line_visit.h"
 #include "support/pty_process.h"
 #include "support/visit_run.h"
@@ -31,44 +32,6 @@ namespace {
 
 using namespace testing;
 namespace fs = std::filesystem;
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-const std::string& guide() {
-    static const std::string text = read_file(std::string(QUORVEL_SOURCE_DIR) + "/docs/sysop.md");
-    return text;
-}
-
-// The guide's command line (indented by four blanks) that starts with `start`.
-std::string command(const std::string& start) {
-    std::size_t at = guide().find("\n    " + start);
-    EXPECT_NE(at, std::string::npos) << start;
-    if (at == std::string::npos) return "";
-    at += 5;
-    return guide().substr(at, guide().find('\n', at) - at);
-}
-
-// The fenced block of the guide that holds `marker`.
-std::string fenced_block(const std::string& marker) {
-    std::size_t at = guide().find(marker);
-    EXPECT_NE(at, std::string::npos) << marker;
-    if (at == std::string::npos) return "";
-    std::size_t open = guide().rfind("```", at);
-    std::size_t start = guide().find('\n', open) + 1;
-    return guide().substr(start, guide().find("```", at) - start);
-}
-
-std::string replaced(std::string text, const std::map<std::string, std::string>& names) {
-    for (const auto& [from, to] : names)
-        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-            text.replace(at, from.size(), to);
-    return text;
-}
 
 // Runs a shell command; its exit code and what it printed.
 int shell(const std::string& line, std::string* output = nullptr) {

@@ -6,6 +6,7 @@
 
 #include "core/visit.h"
 #include "datafile/store.h"
+#include "game/game_record.h"
 #include "notes/game_notes.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
@@ -104,7 +105,7 @@ TEST_F(GameNotes, ALineOfBlanksStoresAndAnnouncesNothing) {
     load_game();
     fake.line_output.clear();
     enter(notes::k_reminder, "    \r");
-    EXPECT_TRUE(chain(notes::k_reminders_of_red).empty());
+    EXPECT_TRUE(chain(game::k_reminders_of_red).empty());
     EXPECT_EQ(fake.line_output.find("The reminder has been stored"), std::string::npos);
 }
 
@@ -113,19 +114,19 @@ TEST_F(GameNotes, LinesAreCutAt70CharactersAndLoseTrailingBlanks) {
     std::string seventy(70, 'a');
     fake.line_output.clear();
     enter(notes::k_reminder, "  one  two   \r" + seventy + "b\rx\b\by\r\r");
-    EXPECT_EQ(chain(notes::k_reminders_of_red), (std::vector<std::string> {"one  two", seventy, "y"}));
+    EXPECT_EQ(chain(game::k_reminders_of_red), (std::vector<std::string> {"one  two", seventy, "y"}));
     EXPECT_NE(fake.line_output.find("The reminder has been stored"), std::string::npos);
 
     GameRecord game;
     datafile::read_record(visit.current_game.record_number, game);
     NoteRecord first, second;
-    datafile::read_record(game.note_chains[notes::k_reminders_of_red], first);
+    datafile::read_record(game.note_chains[game::k_reminders_of_red], first);
     datafile::read_record(first.next_note, second);
     EXPECT_EQ(std::string(first.text + 9, 61), std::string(61, '_')) << "the field after the NUL holds _";
     EXPECT_EQ(first.text[70], '\0');
     EXPECT_EQ(std::string(second.text), seventy) << "a full line leaves no _";
     EXPECT_EQ(first.game_record, visit.current_game.record_number);
-    EXPECT_EQ(first.chain_index, notes::k_reminders_of_red);
+    EXPECT_EQ(first.chain_index, game::k_reminders_of_red);
 }
 
 TEST_F(GameNotes, EveryTerminalsEnterEndsALineAndItsBackspaceErases) {
@@ -143,14 +144,14 @@ TEST_F(GameNotes, EveryTerminalsEnterEndsALineAndItsBackspaceErases) {
     for (const Case& c : cases) {
         load_game();
         enter(notes::k_reminder, c.keys);
-        EXPECT_EQ(chain(notes::k_reminders_of_red), (std::vector<std::string> {"one", "two"})) << c.terminal;
+        EXPECT_EQ(chain(game::k_reminders_of_red), (std::vector<std::string> {"one", "two"})) << c.terminal;
     }
 }
 
 TEST_F(GameNotes, CtrlXStartsTheLineAgain) {
     load_game();
     enter(notes::k_message, "wrong\x18right\r\r");
-    EXPECT_EQ(chain(notes::k_messages_from_red), std::vector<std::string> {"right"});
+    EXPECT_EQ(chain(game::k_messages_from_red), std::vector<std::string> {"right"});
 }
 
 TEST_F(GameNotes, LinesEnteredBeforeAHangUpAreKept) {
@@ -160,7 +161,7 @@ TEST_F(GameNotes, LinesEnteredBeforeAHangUpAreKept) {
     fake.hang_up();
     EXPECT_EQ(exit_code_of([] { notes::enter_notes(notes::k_message); }), 100);
     datafile::open_data_file();
-    EXPECT_EQ(chain(notes::k_messages_from_red), (std::vector<std::string> {"first", "second"}));
+    EXPECT_EQ(chain(game::k_messages_from_red), (std::vector<std::string> {"first", "second"}));
 }
 
 TEST_F(GameNotes, DeletingRelinksTheChainWhereverTheNoteStood) {
@@ -180,7 +181,7 @@ TEST_F(GameNotes, DeletingRelinksTheChainWhereverTheNoteStood) {
         enter(notes::k_reminder, "one\rtwo\rthree\r\r");
         fake.type_on_line(c.keys);
         notes::browse_notes(notes::k_reminder);
-        EXPECT_EQ(chain(notes::k_reminders_of_red), c.left) << c.what;
+        EXPECT_EQ(chain(game::k_reminders_of_red), c.left) << c.what;
     }
 }
 
@@ -212,7 +213,7 @@ TEST_F(GameNotes, ThreeLinesAreDeliveredAsOneMessageAndThenGone) {
     EXPECT_EQ(s.text(11, 3, 1), "└");
     EXPECT_NE(s.row(12).find("Spacebar to continue"), std::string::npos);
     datafile::open_data_file();
-    EXPECT_TRUE(chain(notes::k_messages_from_red).empty());
+    EXPECT_TRUE(chain(game::k_messages_from_red).empty());
     EXPECT_EQ(visit.file_header.list_head[type_note], 0) << "every delivered note is released";
 }
 
@@ -256,7 +257,7 @@ TEST_P(MessageCutShort, BeforeItsLastScreenItIsKeptWholeForTheNextVisit) {
     EXPECT_EQ(exit_code_of([] { notes::deliver_messages(); }), 100);
     EXPECT_NE(fake.line_output.find("line 10"), std::string::npos) << "the first screen was shown";
     datafile::open_data_file();
-    EXPECT_EQ(chain(notes::k_messages_from_red).size(), 11u);
+    EXPECT_EQ(chain(game::k_messages_from_red).size(), 11u);
     if (!hang_up) {
         EXPECT_GT(stored_player(caller).last_on, last_on) << "the minutes were charged";
     }
@@ -278,7 +279,7 @@ TEST_F(GameNotes, AnUnsentMessageIsNeverShown) {
 TEST_F(GameNotes, AChainThatLoopsIsFollowedOnlyOnce) {
     load_game();
     enter(notes::k_reminder, "one\rtwo\r\r");
-    int head = visit.current_game.note_chains[notes::k_reminders_of_red];
+    int head = visit.current_game.note_chains[game::k_reminders_of_red];
     NoteRecord first, second;
     datafile::read_record(head, first);
     datafile::read_record(first.next_note, second);

@@ -5,6 +5,7 @@
 
 #include "core/visit.h"
 #include "datafile/data_file_fixture.h"
+#include "game/game_record.h"
 #include "notes/game_notes.h"
 #include "support/visit_run.h"
 
@@ -25,11 +26,11 @@ protected:
         file.add(make_player(2, "Bob Smith"));
         GameRecord game = make_game(1);
         game.to_move = 'R';
-        game.note_chains[notes::k_messages_from_black] = 4;
-        game.note_chains[notes::k_reminders_of_red] = 5;
+        game.note_chains[game::k_messages_from_black] = 4;
+        game.note_chains[game::k_reminders_of_red] = 5;
         file.add(game);
-        file.add(make_note(3, notes::k_messages_from_black, "Your move, Ann"));
-        file.add(make_note(3, notes::k_reminders_of_red, "Watch the king row"));
+        file.add(make_note(3, game::k_messages_from_black, "Your move, Ann"));
+        file.add(make_note(3, game::k_reminders_of_red, "Watch the king row"));
     }
 
     int visit_with(const std::string& keys) {
@@ -59,8 +60,8 @@ TEST_F(NotesInGames, EnteringAGameDeliversTheMessageThenShowsTheReminders) {
     ASSERT_NE(reminder, std::string::npos);
     EXPECT_LT(out.find("Your move, Ann"), reminder);
     EXPECT_LT(message, reminder);
-    EXPECT_EQ(stored_game().note_chains[notes::k_messages_from_black], 0) << "delivered once";
-    EXPECT_EQ(stored_game().note_chains[notes::k_reminders_of_red], 5) << "reminders stay";
+    EXPECT_EQ(stored_game().note_chains[game::k_messages_from_black], 0) << "delivered once";
+    EXPECT_EQ(stored_game().note_chains[game::k_reminders_of_red], 5) << "reminders stay";
 }
 
 TEST_F(NotesInGames, TheReportOfAFinishedGameDeliversTheMessage) {
@@ -68,7 +69,7 @@ TEST_F(NotesInGames, TheReportOfAFinishedGameDeliversTheMessage) {
     file.at<GameRecord>(3).ended_time = 1766300000;
     EXPECT_EQ(visit_with(" q"), 0); // past the message, quit
     EXPECT_NE(fake.line_output.find("Your move, Ann"), std::string::npos);
-    EXPECT_EQ(stored_game().note_chains[notes::k_messages_from_black], 0);
+    EXPECT_EQ(stored_game().note_chains[game::k_messages_from_black], 0);
     EXPECT_EQ(stored_game().closed, 1);
 }
 

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "checkers/rules.h"
 #include "core/visit.h"
 #include "datafile/journal.h"
 #include "datafile/store.h"
+#include "game/rules.h"
 #include "players/answer_challenges.h"
 #include "players/challenge_fixture.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "checkers/rules.h"
 #include "core/visit.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
+#include "game/rules.h"
 #include "players/player_records.h"
 
 namespace quorvel::testing {
@@ -140,7 +140,7 @@ int play_game(int n, int count, Dice& dice, StoredTime when) {
         mover = checkers::other_colour(mover);
         turn_for(view, mover);
         if (!checkers::side_can_move(view, mover)) {
-            game.result = mover == checkers::COLOUR_BLACK ? checkers::k_result_red_won : checkers::k_result_black_won;
+            game.result = mover == checkers::COLOUR_BLACK ? game::k_result_red_won : game::k_result_black_won;
             game.ended_time = when;
             break;
         }
@@ -161,7 +161,7 @@ int play_game(int n, int count, Dice& dice, StoredTime when) {
     }
     game.first_move_record = static_cast<std::int16_t>(blocks.empty() ? 0 : blocks.front());
     game.move_count = static_cast<std::int16_t>(moves.size());
-    game.to_move = mover == checkers::COLOUR_BLACK ? 'B' : 'R';
+    game.to_move = mover == checkers::COLOUR_BLACK ? game::k_black_to_move : game::k_red_to_move;
     game.stamp_time = when;
     datafile::write_record(n, game);
     return static_cast<int>(moves.size());

@@ -10,8 +10,8 @@
 
 #include <filesystem>
 
-#include "checkers/rules.h"
 #include "datafile/data_file_fixture.h"
+#include "game/rules.h"
 
 namespace quorvel::testing {
 

@@ -12,8 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "checkers/notation.h"
 #include "core/visit.h"
+#include "game/game_record.h"
+#include "game/notation.h"
 #include "support/fake_platform.h"
 #include "support/file_check.h"
 #include "tools/commands.h"
@@ -136,15 +137,15 @@ TEST_F(SysopCommand, RepairOfAHistoryThatBreaksTellsWhatARunningOrAFinishedGameL
         const char* noticed;
     };
     const Case cases[] = {
-        {"running, 8 kept", false, checkers::k_result_running, 'B',
+        {"running, 8 kept", false, game::k_result_running, 'B',
          "a player notices: the game goes back to the position after move 8: moves 9 to 16 are lost, and it is "
          "black's turn"},
-        {"running, none kept", true, checkers::k_result_running, 'R',
+        {"running, none kept", true, game::k_result_running, 'R',
          "a player notices: the game goes back to the start position: moves 1 to 16 are lost, and it is black's turn"},
-        {"finished, 8 kept", false, checkers::k_result_red_won, 'B',
+        {"finished, 8 kept", false, game::k_result_red_won, 'B',
          "a player notices: the game keeps its result, but its replay and its PDN end at the position after move 8: "
          "moves 9 to 16 are lost\n"},
-        {"finished, none kept", true, checkers::k_result_black_resigned, 'R',
+        {"finished, none kept", true, game::k_result_black_resigned, 'R',
          "a player notices: the game keeps its result, but its replay and its PDN end at the start position: moves 1 "
          "to 16 are lost\n"},
     };
@@ -152,7 +153,7 @@ TEST_F(SysopCommand, RepairOfAHistoryThatBreaksTellsWhatARunningOrAFinishedGameL
         SampleFile sample;
         GameRecord& game = sample.file.at<GameRecord>(sample.game);
         game.result = c.result;
-        game.closed = c.result != checkers::k_result_running;
+        game.closed = c.result != game::k_result_running;
         game.ended_time = game.closed ? 1766100000 : 0;
         game.to_move = c.to_move;
         if (c.chain_from_the_start) game.first_move_record = static_cast<std::int16_t>(sample.rita);

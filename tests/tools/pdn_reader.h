@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "checkers/notation.h"
+#include "game/notation.h"
 
 namespace quorvel::testing {
 

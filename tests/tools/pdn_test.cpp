@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "checkers/move_list.h"
-#include "checkers/rules.h"
 #include "datafile/data_file_fixture.h"
+#include "game/game_record.h"
+#include "game/rules.h"
 #include "tools/pdn.h"
 #include "tools/sample_file.h"
 
@@ -55,7 +56,7 @@ struct PdnFile {
 
 TEST(Pdn, TagsNameTheSidesAndTheMovesAreNumberedInPairsBlackFirst) {
     setenv("TZ", "UTC", 1);
-    PdnFile f("Rita Red", "Bert Black", {"F6-E5", "C3-D4", "E5-C3"}, checkers::k_result_running);
+    PdnFile f("Rita Red", "Bert Black", {"F6-E5", "C3-D4", "E5-C3"}, game::k_result_running);
     EXPECT_EQ(f.pdn(), "[Event \"Quorvel game 1\"]\n"
                        "[Site \"The Dark Side BBS\"]\n"
                        "[Date \"2025.12.23\"]\n"
@@ -74,11 +75,11 @@ TEST(Pdn, EveryEndingHasItsResultAndSaysHowTheGameEnded) {
         int result;
         const char* ending;
     } cases[] = {
-        {checkers::k_result_black_won, "{Red has no move left} 0-1"},
-        {checkers::k_result_red_won, "{Black has no move left} 1-0"},
-        {checkers::k_result_red_resigned, "{Red resigned} 0-1"},
-        {checkers::k_result_black_resigned, "{Black resigned} 1-0"},
-        {checkers::k_result_drawn, "{Drawn by agreement} 1/2-1/2"},
+        {game::k_result_black_won, "{Red has no move left} 0-1"},
+        {game::k_result_red_won, "{Black has no move left} 1-0"},
+        {game::k_result_red_resigned, "{Red resigned} 0-1"},
+        {game::k_result_black_resigned, "{Black resigned} 1-0"},
+        {game::k_result_drawn, "{Drawn by agreement} 1/2-1/2"},
     };
     for (const auto& c : cases) {
         const std::string pdn = PdnFile("R", "B", {}, c.result).pdn();
@@ -138,7 +139,7 @@ TEST(Pdn, ACaptureStoppedWhileAJumpWasLeftIsMarkedAndTheRuleNamed) {
         {"a step where a jump was due, which the rules refuse", with(first(7), "B4-A5"), nullptr},
     };
     for (const auto& c : cases) {
-        const std::string pdn = PdnFile("Rita Red", "Bert Black", c.moves, checkers::k_result_running).pdn();
+        const std::string pdn = PdnFile("Rita Red", "Bert Black", c.moves, game::k_result_running).pdn();
         EXPECT_EQ(contains(pdn, "{capture stopped}"), c.marked != nullptr) << c.what << "\n" << pdn;
         EXPECT_EQ(contains(pdn, "[GameType \"21\"]\n[Variant \"English draughts, but a multiple capture may stop "
                                 "after any jump\"]\n\n"),

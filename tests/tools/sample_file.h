@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "checkers/move_list.h"
-#include "checkers/rules.h"
 #include "datafile/data_file_fixture.h"
+#include "game/rules.h"
 
 namespace quorvel::testing {
 

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "checkers/move_list.h"
-#include "checkers/rules.h"
 #include "datafile/data_file_fixture.h"
+#include "game/game_record.h"
+#include "game/rules.h"
 #include "tools/site.h"
 
 namespace quorvel::testing {

@@ -81,7 +81,7 @@ const FileCase k_files[] = {
     {"a game ended by blocking, and one running",
      [] {
          FileBuilder file = two_players();
-         add_game(file, k_sixteen_moves, checkers::k_result_red_won);
+         add_game(file, k_sixteen_moves, game::k_result_red_won);
          add_game(file, {"H6-G5", "G3-F4"});
          return file;
      }},
@@ -240,7 +240,7 @@ TEST_F(Site, StandingsAreRankedByScoreAndHideWhomTheDoorHides) {
 
 TEST_F(Site, TheGamesAreListedWithTheirStateAndTheirMovesInNumbers) {
     FileBuilder file = two_players();
-    add_game(file, k_sixteen_moves, checkers::k_result_black_resigned);
+    add_game(file, k_sixteen_moves, game::k_result_black_resigned);
     add_game(file, {"H6-G5", "G3-F4", "D6-E5"});
     fake.wall = 1766200000 + 3 * 86400 + 100;
     ASSERT_EQ(site(file), 0) << said;

@@ -1,13 +1,13 @@
-// The checkers rules: the start position, the view turned for the black
-// player, which steps and jumps are legal, forced capture, crowning, and the
-// end of a game when the side to move is blocked. The rules judge boards
-// passed to them and never touch the screen; the view functions work on
-// the visit's view and current game.
+// The checkers rules: the start position, which steps and jumps are legal,
+// forced capture, crowning, and the end of a game when the side to move is
+// blocked. The rules judge boards passed to them and know nothing of who
+// looks at them.
 #pragma once
 
 #include <cstdint>
 
-#include "checkers/board.h"
+#include "game/board.h"
+#include "game/game_record.h"
 
 namespace quorvel::checkers {
 
@@ -15,16 +15,10 @@ namespace quorvel::checkers {
 // on rows 5..7, on the dark squares.
 void set_start_position(Board& board);
 
-// The viewer is the caller, black when the current game's black player.
-bool viewer_is_black();
-// Converts a square between the view and red's orientation (either way).
-int viewer_square(int square);
-// Copies a stored board into a view-oriented one; the two may be the same.
-void load_view(Board& target, const Board& stored);
-// The view, back in red's orientation, into the current game's board.
-void save_view();
-// Turns the view around in place: square s takes square 63 - s.
-void turn_view();
+// A stored board (red's orientation) turned so that the men of `colour`
+// move up, into `target`; the two may be the same. Turning twice gives the
+// board back.
+void orient_for(Board& target, const Board& stored, std::uint8_t colour);
 
 // Judges one step of the piece on `from`, its men moving up: -1 not legal,
 // 0 a simple step, 1 or 2 a jump over a man or a king of the other colour.
@@ -45,8 +39,9 @@ bool move_piece(Board& board, int from, int to);
 // its byte at the start of the move) has been crowned.
 bool move_goes_on(const Board& board, int square, std::uint8_t moving, int steps_made, bool last_was_jump);
 
-// After the viewer's confirmed move: k_result_black_won or k_result_red_won
-// when the opponent has no legal step or jump left, else k_result_running.
-std::int16_t end_of_game_result();
+// After a move of `mover` on the stored board: k_result_black_won or
+// k_result_red_won when the other side has no legal step or jump left, else
+// k_result_running.
+std::int16_t result_after_move(const Board& stored, std::uint8_t mover);
 
 } // namespace quorvel::checkers

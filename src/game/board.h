@@ -64,12 +64,4 @@ constexpr int k_king_moves[] = {-7, -9, -14, -18, 7, 9, 14, 18, 0};
 constexpr int k_man_jumps[] = {-14, -18, 0};
 constexpr int k_king_jumps[] = {-14, -18, 14, 18, 0};
 
-// The game record's result codes.
-constexpr std::int16_t k_result_running = 0;
-constexpr std::int16_t k_result_black_won = 1; // red could not move after black's move
-constexpr std::int16_t k_result_red_won = 2;   // black could not move after red's move
-constexpr std::int16_t k_result_red_resigned = 4;
-constexpr std::int16_t k_result_black_resigned = 8;
-constexpr std::int16_t k_result_drawn = 16;
-
 } // namespace quorvel::checkers

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "checkers/move_list.h"
-#include "checkers/notation.h"
+#include "game/notation.h"
 
 namespace quorvel {
 namespace {

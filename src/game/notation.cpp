@@ -1,9 +1,9 @@
 // Numeric notation: square numbers and the text of a move.
-#include "checkers/notation.h"
+#include "game/notation.h"
 
 #include <cstdlib>
 
-#include "checkers/board.h"
+#include "game/board.h"
 
 namespace quorvel::checkers {
 

@@ -1,12 +1,10 @@
-// The checkers rules on 64-byte boards, and the view of the current game in
-// the viewer's orientation.
-#include "checkers/rules.h"
+// The checkers rules on 64-byte boards.
+#include "game/game_record.h"
+#include "game/rules.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-#include "core/visit.h"
 
 namespace quorvel::checkers {
 
@@ -16,18 +14,10 @@ void set_start_position(Board& board) {
     for (int square : {40, 42, 44, 46, 49, 51, 53, 55, 56, 58, 60, 62}) board[square] = k_red_man;
 }
 
-bool viewer_is_black() { return visit.current_game.black_number == visit.door.user_number; }
-
-int viewer_square(int square) { return viewer_is_black() ? k_squares - 1 - square : square; }
-
-void load_view(Board& target, const Board& stored) {
+void orient_for(Board& target, const Board& stored, std::uint8_t colour) {
     std::memmove(target, stored, k_squares);
-    if (viewer_is_black()) std::reverse(target, target + k_squares);
+    if (colour == COLOUR_BLACK) std::reverse(target, target + k_squares);
 }
-
-void save_view() { load_view(visit.current_game.board, visit.view); }
-
-void turn_view() { std::reverse(visit.view, visit.view + k_squares); }
 
 int classify_step(const Board& board, int from, int to, bool jumps_only) {
     if (!on_board(from) || !on_board(to) || piece_of(board[to]) != k_empty) return -1;
@@ -125,13 +115,12 @@ bool move_goes_on(const Board& board, int square, std::uint8_t moving, int steps
     return last_was_jump && steps_made < k_max_steps && board[square] == moving;
 }
 
-std::int16_t end_of_game_result() {
-    std::uint8_t opponent = viewer_is_black() ? COLOUR_RED : COLOUR_BLACK;
-    turn_view(); // the opponent's men now move up
-    bool blocked = !side_can_move(visit.view, opponent);
-    turn_view();
-    if (!blocked) return k_result_running;
-    return opponent == COLOUR_BLACK ? k_result_red_won : k_result_black_won;
+std::int16_t result_after_move(const Board& stored, std::uint8_t mover) {
+    const std::uint8_t opponent = other_colour(mover);
+    Board turned;
+    orient_for(turned, stored, opponent); // the opponent's men move up
+    if (side_can_move(turned, opponent)) return game::k_result_running;
+    return opponent == COLOUR_BLACK ? game::k_result_red_won : game::k_result_black_won;
 }
 
 } // namespace quorvel::checkers

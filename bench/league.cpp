@@ -1,0 +1,125 @@
+// The league's costs, each beside a baseline measured in the same run: a
+// round of sync on the hub of 20 boards with nothing to do, beside reading
+// the league's state alone; a round that takes 1 000 packets from one
+// member at once, beside its parts measured alone (reading and checking
+// the files, removing them once they are applied, the durable writes of the
+// state twice and one acknowledgement); and the packet files one action costs
+// from member to member through the hub, acknowledgements included. The
+// files lie in a temporary directory (TMPDIR, else /tmp): run it on the disk
+// the board uses.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "league/action_log.h"
+#include "league/inbox.h"
+#include "league/league_fixture.h"
+#include "league/sync.h"
+#include "platform/directories.h"
+#include "platform/files.h"
+
+using namespace quorvel;
+using namespace quorvel::league;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::int64_t k_now = 1800000000;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+SyncReport sync_board(const quorvel::testing::LeagueBoard& board) {
+    LeagueState state = quorvel::testing::state_of(board);
+    ActionLog log = open_action_log(board.directory);
+    GameSide game = logging_game_side(log);
+    return sync(board.directory, state, game, k_now);
+}
+
+void queue(const quorvel::testing::LeagueBoard& board, const Action& action) {
+    LeagueState state = quorvel::testing::state_of(board);
+    queue_action(state, action);
+    save_state(board.directory, state);
+}
+
+void idle_rounds() {
+    quorvel::testing::TempDir dir;
+    const auto boards = quorvel::testing::lay_out_star(dir, 20);
+    constexpr int k_rounds = 200;
+    auto start = Clock::now();
+    for (int i = 0; i < k_rounds; ++i) sync_board(boards[0]);
+    const double round = ms_since(start) / k_rounds;
+    start = Clock::now();
+    for (int i = 0; i < k_rounds; ++i) quorvel::testing::state_of(boards[0]);
+    const double load = ms_since(start) / k_rounds;
+    std::printf("sync with nothing to do, hub of 20 boards: %.3f ms   (reading its state alone: %.3f ms)\n", round, load);
+}
+
+void thousand_packets() {
+    quorvel::testing::TempDir dir;
+    const auto boards = quorvel::testing::lay_out_star(dir, 2);
+    constexpr int k_packets = 1000;
+    LeagueState member = quorvel::testing::state_of(boards[1]);
+    for (int place = 1; place <= k_packets; ++place)
+        queue_action(member, quorvel::testing::test_action(boards[1], boards[0], place));
+    save_state(boards[1].directory, member);
+    sync_board(boards[1]);
+    const std::string inbox = boards[0].directory + "from-B01";
+    const std::string spare = dir.file("spare");
+    std::filesystem::create_directories(spare);
+    std::filesystem::copy(boards[1].directory + "out", spare);
+    quorvel::testing::carry_all(boards);
+
+    // The packets read and checked alone, as the round reads them.
+    LeagueState hub = quorvel::testing::state_of(boards[0]);
+    auto start = Clock::now();
+    const std::size_t read = read_inboxes(boards[0].directory, hub).arrivals.size();
+    const double reading = ms_since(start);
+    start = Clock::now();
+    const SyncReport report = sync_board(boards[0]);
+    const double round = ms_since(start);
+    // The files of the inbox removed alone, and the durable writes of the
+    // round alone (the state twice, one acknowledgement).
+    std::filesystem::copy(spare, inbox);
+    platform::sync_files_and_folder(inbox, platform::directory_entries(inbox)); // on the disk, as the mailer's files were
+    start = Clock::now();
+    for (const auto& entry : std::filesystem::directory_iterator(inbox))
+        if (entry.is_regular_file()) platform::remove_file(entry.path());
+    const double removing = ms_since(start);
+    hub = quorvel::testing::state_of(boards[0]);
+    start = Clock::now();
+    save_state(boards[0].directory, hub);
+    save_state(boards[0].directory, hub);
+    platform::write_file_whole(dir.file(".ack"), dir.file("ack"), std::string(400, 'a'));
+    const double writes = ms_since(start);
+    std::printf("sync of %d packets in one round (%d applied): %.1f ms, %.3f ms a packet\n"
+                "    beside: reading and checking the %zu files %.1f ms, removing them %.1f ms, "
+                "the round's durable writes %.1f ms\n",
+                k_packets, report.applied, round, round / k_packets, read, reading, removing, writes);
+}
+
+void files_per_action() {
+    quorvel::testing::TempDir dir;
+    const auto boards = quorvel::testing::lay_out_star(dir, 3);
+    constexpr int k_actions = 20;
+    int files = 0;
+    for (int place = 1; place <= k_actions; ++place) {
+        queue(boards[1], quorvel::testing::test_action(boards[1], boards[2], place));
+        for (int round = 0; round < 4; ++round) {
+            for (const auto& board : boards) sync_board(board);
+            files += quorvel::testing::carry_all(boards);
+        }
+    }
+    std::printf("packet files per action, member to member through the hub, each answered at once: %.1f   "
+                "(the action's own two hops: 2)\n",
+                static_cast<double>(files) / k_actions);
+}
+
+} // namespace
+
+int main() {
+    idle_rounds();
+    thousand_packets();
+    files_per_action();
+}

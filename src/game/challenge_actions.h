@@ -1,0 +1,56 @@
+// The actions of a challenge: issuing it, answering it (an acceptance
+// makes the game, with the colour choice or the coin toss), taking note of
+// the answer, and retracting it. Each changes the file inside one journal
+// action, is given the players it changes (their records as the caller holds
+// them, which it updates and writes), and returns what happened; none shows
+// anything. While a challenge is unanswered both players' slots name it.
+#pragma once
+
+#include "core/records.h"
+
+namespace quorvel::game {
+
+// The file's limit of games and challenges a player holds (held to the 24
+// slots), and whether the player has reached it.
+int max_games();
+bool at_maximum(const PlayerRecord& player);
+
+// Why a challenge cannot be issued; none when it can.
+enum class ChallengeRefusal { none, challenger_full, refuses_challenges, challengee_full, self };
+ChallengeRefusal challenge_refusal(const PlayerRecord& challenger, const PlayerRecord& challengee);
+
+struct Issued {
+    ChallengeRefusal refusal = ChallengeRefusal::none;
+    int challenge = 0; // its record
+};
+// A challenge with the colour choice (k_challenger_black, ...), in a free
+// slot of each player.
+Issued issue_challenge(PlayerRecord& challenger, PlayerRecord& challengee, char colour_choice);
+
+enum class AnswerOutcome { accepted, refused, not_open }; // not_open: answered already, or not to this player
+struct Answered {
+    AnswerOutcome outcome = AnswerOutcome::not_open;
+    int game = 0;          // the new game's record when accepted
+    char toss_result = 0;  // who won a coin toss (k_toss_won_by_...), 0 without one
+};
+// The challengee's answer to challenge record n: an acceptance makes the
+// game (black to move from the start, the colours as chosen or as the coin
+// falls: the challengee wins it at an odd second) and puts it in his slot,
+// a refusal frees the slot.
+Answered answer_challenge(PlayerRecord& challengee, int challenge, bool accept);
+
+// The challenger has seen the answer to challenge record n: it is released
+// and his slot takes its game (0 for a refusal). False when the challenge is
+// not his or not answered.
+bool take_answer(PlayerRecord& challenger, int challenge);
+
+// The challenger withdraws challenge record n before it is answered: it goes
+// from both players' slots and is released (a challengee who has no record
+// any more only loses it). False when it is not his or is answered.
+bool retract_challenge(PlayerRecord& challenger, int challenge);
+
+// Reads challenge n; a record of another type (a damaged list or slot) ends
+// the program with an error report.
+void read_challenge(int n, ChallengeRecord& challenge);
+
+} // namespace quorvel::game

@@ -1,0 +1,133 @@
+// Reading a chain of move records, and replaying its moves: each move is
+// judged step by step on the board turned so that the mover's men move up,
+// as the move dialogue judges it.
+#include "game/move_chain.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "datafile/store.h"
+#include "game/notation.h"
+#include "game/rules.h"
+
+namespace quorvel::game {
+
+using namespace checkers;
+
+namespace {
+
+// One move of `colour` on a board in the mover's orientation; false when a
+// step of it is not legal.
+bool play_turned(Board& board, const MoveEntry& stored, bool turned, std::uint8_t colour) {
+    auto oriented = [turned](int square) { return turned ? k_squares - 1 - square : square; };
+    int current = oriented(stored.start_square);
+    if (!on_board(current) || colour_of(board[current]) != colour) return false;
+    for (int step = 0; step < k_max_steps && stored.landing_squares[step] != 0; ++step) {
+        const int to = oriented(stored.landing_squares[step]);
+        if (!on_board(to)) return false;
+        const StepRuling ruling = judge_step(board, current, to, step);
+        if (ruling != StepRuling::step && ruling != StepRuling::jump) return false;
+        const bool crowned = move_piece(board, current, to);
+        if (ruling == StepRuling::jump) board[jumped_square(current, to)] = k_empty;
+        current = to;
+        const bool more = step + 1 < k_max_steps && stored.landing_squares[step + 1] != 0;
+        if (more && (ruling == StepRuling::step || crowned)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+MoveChain read_move_chain(int first, std::size_t limit, const MoveRecordSource& source) {
+    MoveChain chain;
+    std::set<int> seen;
+    auto stop = [&chain](ChainBreak why, int n) {
+        chain.broken = why;
+        chain.at_record = n;
+    };
+    for (int n = first; chain.moves.size() < limit;) {
+        if (n == 0) {
+            stop(ChainBreak::ended, 0);
+            break;
+        }
+        MoveRecord block {};
+        if (!source(n, block)) {
+            stop(ChainBreak::not_a_move, n);
+            break;
+        }
+        if (!seen.insert(n).second) {
+            stop(ChainBreak::loop, n);
+            break;
+        }
+        chain.records.push_back(n);
+        if (block.entry_count < 1 || block.entry_count > k_moves_per_record) {
+            stop(ChainBreak::bad_count, n);
+            chain.entry_count = block.entry_count;
+            break;
+        }
+        for (int k = 0; k < block.entry_count && chain.moves.size() < limit; ++k) {
+            if (move_notation(block.move_entries[k]).empty()) {
+                stop(ChainBreak::off_board, n);
+                return chain;
+            }
+            chain.moves.push_back(block.move_entries[k]);
+        }
+        n = block.next_move_record;
+    }
+    return chain;
+}
+
+MoveChain read_game_moves(const GameRecord& game, const MoveRecordSource& source) {
+    const std::size_t count = game.move_count > 0 ? static_cast<std::size_t>(game.move_count) : 0;
+    return read_move_chain(game.first_move_record, count, source);
+}
+
+bool read_move_record(int n, MoveRecord& record) {
+    if (n <= 0) return false;
+    datafile::read_record(n, record);
+    return record.record_type == type_move;
+}
+
+MoveChain read_game_moves(const GameRecord& game) { return read_game_moves(game, read_move_record); }
+
+bool play_move(const MoveEntry& move, std::uint8_t colour, Board& board) {
+    const bool black = colour == COLOUR_BLACK;
+    Board next;
+    orient_for(next, board, colour);
+    const bool legal = play_turned(next, move, black, colour);
+    if (legal) orient_for(board, next, colour);
+    return legal;
+}
+
+bool play_stored_move(const MoveEntry& move, std::size_t index, Board& board) {
+    return play_move(move, index % 2 == 0 ? COLOUR_BLACK : COLOUR_RED, board);
+}
+
+bool capture_stopped_short(const Board& before, const Board& played, const MoveEntry& move, std::size_t index) {
+    int last = move.landing_squares[0];
+    if (!on_board(move.start_square) || !on_board(last) || std::abs(row_of(last) - row_of(move.start_square)) != 2)
+        return false; // no capture
+    for (int step = 1; step < k_max_steps && move.landing_squares[step] != 0; ++step) last = move.landing_squares[step];
+    Board after;
+    std::copy(played, played + k_squares, after);
+    if (kind_of(after[last]) != kind_of(before[move.start_square])) return false; // crowned: the move ends there
+    const bool black = index % 2 == 0;
+    if (black) {
+        std::reverse(after, after + k_squares);
+        last = k_squares - 1 - last;
+    }
+    const int* jumps = kind_of(after[last]) == KIND_KING ? k_king_jumps : k_man_jumps;
+    for (; *jumps != 0; ++jumps)
+        if (classify_step(after, last, last + *jumps, true) > 0) return true;
+    return false;
+}
+
+std::size_t play_from_start(const std::vector<MoveEntry>& moves, Board& board) {
+    set_start_position(board);
+    std::size_t played = 0;
+    while (played < moves.size() && play_stored_move(moves[played], played, board)) ++played;
+    return played;
+}
+
+} // namespace quorvel::game

@@ -1,0 +1,67 @@
+// A game's moves as its chain of move records holds them, eight a record,
+// from the game's first_move_record along next_move_record: one reader for
+// the door, which reads through the record store, and the sysop's tools,
+// which read an image of the file. The reader says where and why a chain
+// breaks; each caller decides what a break means to it. The positions after
+// each move come from playing the moves with the rules.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "core/records.h"
+#include "game/board.h"
+
+namespace quorvel::game {
+
+// Record n as a link of a chain: false when n names no move record (0, a
+// number outside the file, a record of another type).
+using MoveRecordSource = std::function<bool(int n, MoveRecord& record)>;
+
+enum class ChainBreak {
+    none,         // the chain held the moves asked for
+    ended,        // a link of 0 came first
+    not_a_move,   // a link names no move record (at_record)
+    loop,         // a link leads back to a record of the chain (at_record)
+    bad_count,    // move record at_record holds entry_count moves, not 1 to 8
+    off_board,    // a move in record at_record names a square off the dark squares
+};
+
+struct MoveChain {
+    std::vector<MoveEntry> moves; // up to the break, at most the limit
+    std::vector<int> records;     // the move records read, a bad one at a break included
+    ChainBreak broken = ChainBreak::none;
+    int at_record = 0;
+    int entry_count = 0; // of a bad_count record
+};
+
+// Reads up to `limit` moves from record `first`.
+MoveChain read_move_chain(int first, std::size_t limit, const MoveRecordSource& source);
+// The game's move_count moves.
+MoveChain read_game_moves(const GameRecord& game, const MoveRecordSource& source);
+
+// Record n of the open data file as a link of a chain.
+bool read_move_record(int n, MoveRecord& record);
+// The game's moves from the open data file.
+MoveChain read_game_moves(const GameRecord& game);
+
+// Plays a move of `colour` on `board`, in red's orientation, judging each
+// step as the move dialogue does; false, the board left as it was, when a
+// step of it is not legal.
+bool play_move(const MoveEntry& move, std::uint8_t colour, checkers::Board& board);
+// Plays move `index` of a game (0 the first; black makes the even ones) on
+// `board` in the same way.
+bool play_stored_move(const MoveEntry& move, std::size_t index, checkers::Board& board);
+// Whether move `index`, played from `before` to `after` (red's
+// orientation; play_stored_move made `after`), is a capture that ended
+// where its piece, not crowned on the way, could jump on. The door lets a
+// multiple jump stop after any jump; the 8 x 8 game's rules elsewhere
+// require it to go on.
+bool capture_stopped_short(const checkers::Board& before, const checkers::Board& after, const MoveEntry& move,
+                           std::size_t index);
+// Plays the moves on `board` from the start position. Returns how many
+// moves were legal; play stops at the first that is not.
+std::size_t play_from_start(const std::vector<MoveEntry>& moves, checkers::Board& board);
+
+} // namespace quorvel::game

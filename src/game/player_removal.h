@@ -1,0 +1,18 @@
+// Removing a player from the file. The player's record is released; his
+// challenges are withdrawn from the other players' slots and released; his
+// games are taken out of his opponents' slots and closed with no end time,
+// so that the next new game recycles them. Nobody's won, lost and drawn
+// counts change. The file changes inside one journal action.
+#pragma once
+
+#include "core/records.h"
+
+namespace quorvel::game {
+
+// Removes the player whose record `player` holds: his challenges, his
+// games, every game of his left in the game list, then his record. The
+// buffer is the player's own copy; his slots are cleared in it as they are
+// dealt with.
+void remove_player(PlayerRecord& player);
+
+} // namespace quorvel::game

@@ -1,0 +1,221 @@
+// Three boards on this machine, each with its own binkd (Debian's), set up
+// with the binkd lines of the sysop's guide as they stand: the hub's binkd
+// listens on a free loopback port, the members poll it as their cron would,
+// and every session's exec line runs "quorvel league sync". Actions go from
+// ALPHA to BETA through the hub with one packet held back a while, one
+// duplicated, one changed on the way, and the hub's binkd killed with
+// SIGKILL and started again between sessions. Skipped where binkd is not
+// installed or cannot listen.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "e2e/league_setup.h"
+#include "support/guide_text.h"
+
+namespace quorvel {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+constexpr const char* k_binkd = "/usr/sbin/binkd";
+
+// A port on the loopback that nothing listens on now.
+int free_port() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(s);
+    return port;
+}
+
+bool listening(int port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool connected = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(s);
+    return connected;
+}
+
+// What every binkd.cfg of a board holds besides the guide's lines.
+std::string base_config(const std::string& board, const std::string& address, int port) {
+    fs::create_directories(board + "binkd/outbound");
+    fs::create_directories(board + "binkd/inbound");
+    std::string config = "domain league " + board + "binkd/outbound 21\n" + "address " + address + "\n" +
+                         "sysname \"test\"\nsysop \"test\"\nlocation \"test\"\nnodeinfo 115200,TCP,BINKP\n" +
+                         "log " + board + "binkd/binkd.log\nloglevel 4\nconlog 0\n" + "pid-file " + board +
+                         "binkd/binkd.pid\n" + "inbound " + board + "binkd/inbound\n" + "inbound-nonsecure " + board +
+                         "binkd/inbound\n";
+    if (port != 0) config += "iport " + std::to_string(port) + "\n";
+    return config;
+}
+
+class LeagueBinkd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(k_binkd)) GTEST_SKIP() << k_binkd << " is not installed (Debian's package binkd)";
+        league.set_up();
+        port = free_port();
+        const auto lines = [&](const std::string& marker, const std::string& board,
+                               const std::map<std::string, std::string>& more) {
+            std::map<std::string, std::string> names = more;
+            names["/var/spool/ftn/league/"] = board;
+            names["/usr/local/lib/quorvel/quorvel"] = board + "quorvel";
+            names["/var/games/quorvel"] = board;
+            names["hub.example.org"] = "127.0.0.1:" + std::to_string(port);
+            return replaced(fenced_block(marker), names);
+        };
+        // The program, as the exec line runs it, noting each run's end: the
+        // hub's binkd runs it after the session, when the member's poll may
+        // have ended already.
+        for (const std::string& board : {league.hub, league.alpha, league.beta}) {
+            std::ofstream(board + "quorvel") << "#!/bin/sh\n" << QUORVEL_BINARY << " \"$@\"\necho >> " << board
+                                             << "synced\n";
+            fs::permissions(board + "quorvel", fs::perms::owner_all);
+        }
+        hub_config = league.hub + "binkd.cfg";
+        std::ofstream(hub_config) << base_config(league.hub, "21:1/100@league", port)
+                                  << lines("# The hub's binkd.cfg", league.hub, {});
+        for (const auto& [board, address, password] :
+             {std::tuple {league.alpha, "21:1/200@league", "alphapass"}, std::tuple {league.beta, "21:1/300@league", "betapass"}})
+            std::ofstream(board + "binkd.cfg") << base_config(board, address, 0)
+                                               << lines("# ALPHA's binkd.cfg", board, {{"alphapass", password}});
+        start_hub();
+    }
+
+    void TearDown() override { stop_hub(SIGTERM); }
+
+    void start_hub() {
+        hub_pid = ::fork();
+        if (hub_pid == 0) {
+            const std::string log = league.hub + "binkd/console.txt";
+            (void)!std::freopen(log.c_str(), "a", stdout);
+            (void)!std::freopen(log.c_str(), "a", stderr);
+            ::execl(k_binkd, k_binkd, "-s", hub_config.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        for (int tries = 0; tries < 100 && !listening(port); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!listening(port)) GTEST_SKIP() << "binkd cannot listen on 127.0.0.1:" << port;
+    }
+
+    void stop_hub(int signal) {
+        if (hub_pid <= 0) return;
+        ::kill(hub_pid, signal);
+        ::waitpid(hub_pid, nullptr, 0);
+        hub_pid = -1;
+    }
+
+    // A member's session with the hub, as its cron starts it, and the end of
+    // the syncs that its exec lines start on either side.
+    void poll(const std::string& board, const std::string& tag) {
+        const bool to_hub = packets_in(board + "out") > 0;
+        const bool from_hub = packets_in(league.hub_to(tag)) > 0;
+        const int hub_syncs = syncs(league.hub);
+        const int board_syncs = syncs(board);
+        const std::string line = std::string("timeout 60 ") + k_binkd + " -p -P 21:1/100@league " + board +
+                                 "binkd.cfg >> " + board + "binkd/console.txt 2>&1";
+        ASSERT_EQ(std::system(line.c_str()), 0) << board;
+        for (int tries = 0; tries < 400; ++tries) {
+            if (syncs(league.hub) >= hub_syncs + to_hub && syncs(board) >= board_syncs + from_hub) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        FAIL() << "the exec lines' syncs did not end after the poll of " << board;
+    }
+
+    static int packets_in(const std::string& folder) {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) count += entry.is_regular_file();
+        return count;
+    }
+
+    static int syncs(const std::string& board) {
+        const std::string runs = read_file(board + "synced");
+        return static_cast<int>(std::count(runs.begin(), runs.end(), '\n'));
+    }
+
+    nlohmann::json status(const std::string& board) {
+        return nlohmann::json::parse(run_quorvel("league status --json", board).out);
+    }
+
+    std::string first_packet(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file()) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names.empty() ? "" : folder + "/" + names.front();
+    }
+
+    LeagueOfThree league;
+    int port = 0;
+    std::string hub_config;
+    pid_t hub_pid = -1;
+};
+
+TEST_F(LeagueBinkd, ActionsReachTheOtherMemberOnceInOrderWhateverTheWayDoes) {
+    for (const char* words : {"1 first", "2 second"})
+        ASSERT_EQ(run_quorvel(std::string("league test-action BETA 21:1/300@league ALPHA-BETA ") + words, league.alpha).code, 0);
+    ASSERT_EQ(run_quorvel("league sync", league.alpha).code, 0);
+    // The first is held back a while, the second goes twice.
+    const std::string first = first_packet(league.alpha + "out");
+    fs::rename(first, league.root.file("held-back"));
+    const std::string second = first_packet(league.alpha + "out");
+    fs::copy_file(second, league.alpha + "out/0000ZZZZ.QVL");
+    poll(league.alpha, "ALPHA");
+    EXPECT_EQ(status(league.hub)["links"][0]["held"], 1);
+    EXPECT_EQ(status(league.hub)["links"][0]["in"], 0);
+
+    stop_hub(SIGKILL);
+    start_hub();
+    fs::rename(league.root.file("held-back"), first);
+    poll(league.alpha, "ALPHA");
+    EXPECT_EQ(status(league.hub)["links"][0]["in"], 2);
+    EXPECT_EQ(status(league.hub)["links"][1]["waiting"], 2);
+    poll(league.beta, "BETA");
+    EXPECT_EQ(LeagueOfThree::kept(league.beta),
+              "{\"origin\":\"ALPHA\",\"game\":\"ALPHA-BETA\",\"place\":1,\"action\":\"first\",\"position\":\"1\"}\n"
+              "{\"origin\":\"ALPHA\",\"game\":\"ALPHA-BETA\",\"place\":2,\"action\":\"second\",\"position\":\"2\"}\n");
+
+    // A third, changed on the way, is refused and kept in bad/.
+    ASSERT_EQ(run_quorvel("league test-action BETA 21:1/300@league ALPHA-BETA 3 third", league.alpha).code, 0);
+    ASSERT_EQ(run_quorvel("league sync", league.alpha).code, 0);
+    const std::string third = first_packet(league.alpha + "out");
+    std::string text = read_file(third);
+    text.replace(text.find("third"), 5, "fifth");
+    std::ofstream(third, std::ios::binary) << text;
+    poll(league.alpha, "ALPHA");
+    EXPECT_EQ(read_file(league.hub_from("ALPHA") + "/bad/" + fs::path(third).filename().string()), text);
+    EXPECT_NE(read_file(league.hub + "quorvel.er1").find("its MAC is wrong"), std::string::npos);
+
+    // The acknowledgements go round: only the third waits, for its resending.
+    poll(league.beta, "BETA");
+    poll(league.alpha, "ALPHA");
+    EXPECT_EQ(status(league.hub)["links"][1]["waiting"], 0);
+    EXPECT_EQ(status(league.beta)["links"][0]["in"], 2);
+    EXPECT_EQ(status(league.alpha)["links"][0]["waiting"], 1);
+    EXPECT_EQ(status(league.hub)["links"][0]["refused"], 1);
+    EXPECT_EQ(LeagueOfThree::kept(league.hub), "");
+    for (const std::string& board : {league.hub, league.alpha, league.beta})
+        EXPECT_EQ(run_quorvel("check", board).code, 0) << board;
+}
+
+} // namespace
+} // namespace quorvel

@@ -1,0 +1,146 @@
+// The league's commands run as the sysops run them: three boards set up
+// with create, add-board and join; actions from one member to the other
+// through the hub by sync; the status; leaving; and every command line that
+// must be refused.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "e2e/league_setup.h"
+
+namespace quorvel {
+namespace {
+
+using namespace testing;
+
+TEST(League, ActionsGoFromMemberToMemberThroughTheHubAndTheStatusCountsThem) {
+    LeagueOfThree league;
+    league.set_up();
+    for (int place = 1; place <= 2; ++place)
+        ASSERT_EQ(run_quorvel("league test-action BETA 21:1/300@league ALPHA-BETA " + std::to_string(place) +
+                                  " 'a test action'",
+                              league.alpha)
+                      .code,
+                  0);
+    const CommandRun sent = run_quorvel("league sync", league.alpha);
+    EXPECT_EQ(sent.code, 0) << sent.err;
+    EXPECT_EQ(sent.out, "league sync: 0 applied, 0 passed on, 0 duplicates dropped, 0 held, 2 written\n");
+    league.carry();
+    EXPECT_EQ(run_quorvel("league sync", league.hub).out,
+              "league sync: 0 applied, 2 passed on, 0 duplicates dropped, 0 held, 3 written\n");
+    league.carry();
+    EXPECT_EQ(run_quorvel("league sync", league.beta).out,
+              "league sync: 2 applied, 0 passed on, 0 duplicates dropped, 0 held, 1 written\n");
+    EXPECT_EQ(LeagueOfThree::kept(league.beta),
+              "{\"origin\":\"ALPHA\",\"game\":\"ALPHA-BETA\",\"place\":1,\"action\":\"a test action\",\"position\":\"1\"}\n"
+              "{\"origin\":\"ALPHA\",\"game\":\"ALPHA-BETA\",\"place\":2,\"action\":\"a test action\",\"position\":\"2\"}\n");
+    for (int round = 0; round < 2; ++round) {
+        league.carry();
+        for (const std::string& board : {league.hub, league.alpha, league.beta}) run_quorvel("league sync", board);
+    }
+    EXPECT_EQ(league.carry(), 0);
+    EXPECT_EQ(run_quorvel("league sync", league.hub).out, ""); // nothing to do says nothing
+
+    const CommandRun status = run_quorvel("league status", league.hub);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_NE(status.out.find("league SPRING27: this board is HUB (21:1/100@league), the hub\n"), std::string::npos)
+        << status.out;
+    EXPECT_NE(status.out.find("ALPHA (21:1/200@league): 2 in, 0 out, 0 waiting for an answer, 0 held, 0 refused; heard from "),
+              std::string::npos)
+        << status.out;
+    EXPECT_NE(status.out.find("BETA (21:1/300@league): 0 in, 2 out, 0 waiting"), std::string::npos) << status.out;
+    const auto json = nlohmann::json::parse(run_quorvel("league status --json", league.alpha).out);
+    EXPECT_EQ(json["league"], "SPRING27");
+    EXPECT_EQ(json["hub"], false);
+    ASSERT_EQ(json["links"].size(), 1u);
+    EXPECT_EQ(json["links"][0]["tag"], "HUB");
+    EXPECT_EQ(json["links"][0]["out"], 2);
+    EXPECT_EQ(json["links"][0]["waiting"], 0);
+    for (const std::string& board : {league.hub, league.alpha, league.beta})
+        EXPECT_EQ(run_quorvel("check", board).code, 0) << board;
+}
+
+TEST(League, ABoardLeavesAndTheHubStays) {
+    LeagueOfThree league;
+    league.set_up();
+    CommandRun run = run_quorvel("league leave", league.hub);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("the hub keeps its league while boards are linked to it"), std::string::npos);
+    run = run_quorvel("league leave", league.beta);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "this board left the league SPRING27\n");
+    EXPECT_FALSE(std::filesystem::exists(league.beta + "quorvel.lge"));
+    run = run_quorvel("league status", league.beta);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("this board is in no league"), std::string::npos) << run.err;
+}
+
+TEST(League, CommandLinesThatCannotBeUsedAreRefusedWithTheReason) {
+    LeagueOfThree league;
+    league.set_up();
+    const std::string folders = " --outbox " + league.hub + "x --inbox " + league.hub + "y";
+    const struct {
+        std::string words;
+        const std::string* board;
+        const char* said;
+    } cases[] = {
+        {"league create SPRING28 --address 21:1/100 --tag HUB", &league.hub, "this board is in a league already"},
+        {"league add-board --address 21:1 --tag GAMMA" + folders, &league.hub, "\"21:1\" is no FTN address"},
+        {"league add-board --address 21:1/400 --tag GA" + folders, &league.hub, "\"GA\" is no board tag"},
+        {"league add-board --address 21:1/400 --tag alpha" + folders, &league.hub, "ALPHA (21:1/200@league) is in the league already"},
+        {"league add-board --address 21:1/100@league --tag GAMMA" + folders, &league.hub, "this board's own tag or address"},
+        {"league add-board --address 21:1/400 --tag GAMMA --outbox " + league.hub_to("ALPHA") + " --inbox " + league.hub + "y",
+         &league.hub, "every board needs an outbox of its own"},
+        {"league add-board --address 21:1/400 --tag GAMMA --outbox x --inbox y", &league.hub, "as an absolute path"},
+        {"league add-board --address 21:1/400 --tag GAMMA", &league.hub, "give --outbox"},
+        {"league add-board --address 21:1/400 --tag GAMMA" + folders, &league.alpha, "only the hub adds boards"},
+        {"league join QVL1-AAAA --address 21:1/400 --tag GAMMA" + folders, &league.alpha, "in a league already"},
+        {"league status --verbose", &league.hub, "what is \"--verbose\"?"},
+        {"league sync now", &league.hub, "too many words"},
+        {"league play", &league.hub, "what is \"play\"?"},
+        {"league", &league.hub, "name a command"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun run = run_quorvel(c.words, *c.board);
+        EXPECT_EQ(run.code, 2) << c.words;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << c.words << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << c.words;
+    }
+}
+
+TEST(League, AJoinMustMatchTheBoardTheHubAdded) {
+    LeagueOfThree league;
+    std::filesystem::create_directories(league.hub);
+    std::filesystem::create_directories(league.alpha);
+    for (const std::string& board : {league.hub, league.alpha})
+        std::ofstream(board + "QUORVEL.DAT", std::ios::binary) << bytes_of(default_header());
+    ASSERT_EQ(run_quorvel("league create SPRING27 --address 21:1/100@league --tag HUB", league.hub).code, 0);
+    const std::string code = run_quorvel("league add-board --address 21:1/200@league --tag ALPHA --outbox " +
+                                             league.hub_to("ALPHA") + " --inbox " + league.hub_from("ALPHA"),
+                                         league.hub)
+                                 .out;
+    const std::string folders = " --outbox " + league.alpha + "out --inbox " + league.alpha + "in";
+    CommandRun run = run_quorvel("league join " + code.substr(0, code.size() - 1) + " --address 21:1/200@league --tag BETA" +
+                                     folders,
+                                 league.alpha);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("the hub added this board as ALPHA (21:1/200@league), not as BETA (21:1/200@league)"),
+              std::string::npos)
+        << run.err;
+    run = run_quorvel("league join " + code.substr(0, code.size() - 2) + " --address 21:1/200@league --tag ALPHA" + folders,
+                      league.alpha);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("that is no join code"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(league.alpha + "quorvel.lge"));
+}
+
+TEST(League, ABoardWithoutADataFileIsToldSo) {
+    TempDir board;
+    const CommandRun run = run_quorvel("league create SPRING27 --address 21:1/100 --tag HUB", board.path());
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("there is no data file here"), std::string::npos) << run.err;
+    EXPECT_FALSE(board.exists("quorvel.lge"));
+}
+
+} // namespace
+} // namespace quorvel

@@ -1,0 +1,66 @@
+// The reader of a chain of move records: the moves it holds, and where and
+// why a damaged chain breaks.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "game/move_chain.h"
+#include "game/notation.h"
+
+namespace quorvel {
+namespace {
+
+using namespace game;
+
+// Move records by number, each holding `count` moves 9-13 unless told.
+struct Chain {
+    std::map<int, MoveRecord> records;
+    MoveRecord& add(int n, int next, int count = k_moves_per_record) {
+        MoveRecord& r = records[n];
+        r.record_type = type_move;
+        r.record_number = static_cast<std::int16_t>(n);
+        r.next_move_record = static_cast<std::int16_t>(next);
+        r.entry_count = static_cast<std::int16_t>(count);
+        for (MoveEntry& entry : r.move_entries) checkers::parse_move("9-13", entry);
+        return r;
+    }
+    MoveRecordSource source() const {
+        return [this](int n, MoveRecord& record) {
+            const auto found = records.find(n);
+            if (found == records.end()) return false;
+            record = found->second;
+            return true;
+        };
+    }
+};
+
+TEST(MoveChain, ItReadsUpToTheLimitAndSaysWhereAndWhyItBreaks) {
+    struct Case {
+        const char* what;
+        void (*build)(Chain&);
+        std::size_t limit, moves;
+        ChainBreak broken;
+        int at_record;
+    };
+    const Case cases[] = {
+        {"two whole records", [](Chain& c) { c.add(3, 5); c.add(5, 0, 4); }, 12, 12, ChainBreak::none, 0},
+        {"fewer moves than asked", [](Chain& c) { c.add(3, 5); c.add(5, 0, 4); }, 13, 12, ChainBreak::ended, 0},
+        {"the limit within a record", [](Chain& c) { c.add(3, 5); c.add(5, 0, 4); }, 10, 10, ChainBreak::none, 0},
+        {"a link to no move record", [](Chain& c) { c.add(3, 7); }, 16, 8, ChainBreak::not_a_move, 7},
+        {"a loop", [](Chain& c) { c.add(3, 5); c.add(5, 3); }, 40, 16, ChainBreak::loop, 3},
+        {"a record of nine moves", [](Chain& c) { c.add(3, 5); c.add(5, 0, 9); }, 16, 8, ChainBreak::bad_count, 5},
+        {"a square off the dark squares",
+         [](Chain& c) { c.add(3, 0).move_entries[2].landing_squares[0] = 2; }, 8, 2, ChainBreak::off_board, 3},
+    };
+    for (const Case& c : cases) {
+        Chain chain;
+        c.build(chain);
+        const MoveChain read = read_move_chain(3, c.limit, chain.source());
+        EXPECT_EQ(read.moves.size(), c.moves) << c.what;
+        EXPECT_EQ(read.broken, c.broken) << c.what;
+        EXPECT_EQ(read.at_record, c.at_record) << c.what;
+    }
+}
+
+} // namespace
+} // namespace quorvel

@@ -1,0 +1,192 @@
+// Whole leagues in one process: 3 and then 20 boards in a star, every board
+// sending a run of actions to every other board, through a mailer that
+// loses, duplicates, delays and reorders packet files (seeded), while boards
+// crash in their syncs between the data file's commit and the league's
+// state. The game side here is a stand-in for the data file: it keeps the
+// actions it committed and refuses a gap. At the end every board has
+// applied every action sent to it exactly once and in order, no packet
+// waits for an answer and none is held.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "league/league_fixture.h"
+#include "league/sync.h"
+
+namespace quorvel::testing {
+namespace {
+
+using namespace league;
+
+struct Crash {};
+
+// A board's games as its data file would keep them.
+struct Games {
+    std::map<std::string, std::vector<Action>> committed; // by game
+    std::map<std::string, std::vector<Action>> pending;   // in the open action
+    bool recovering = false; // a crash came after the last commit: its actions come again
+    int replays = 0;         // applied again although no crash explains it
+    int gaps = 0;            // an action past the next place
+    int crashes = 0;
+};
+
+struct Chances {
+    double loss = 0.1, duplicate = 0.1, crash_before_commit = 0.03, crash_after_commit = 0.03;
+    int most_delay = 4; // rounds
+};
+
+GameSide game_side(Games& games, std::mt19937& random, const Chances& chances) {
+    GameSide side;
+    side.apply = [&games](const Action& action) {
+        const std::size_t had = games.committed[action.game].size() + games.pending[action.game].size();
+        if (action.place <= static_cast<std::int64_t>(had)) {
+            games.replays += !games.recovering;
+            return Applied::applied;
+        }
+        if (action.place > static_cast<std::int64_t>(had) + 1) {
+            ++games.gaps;
+            return Applied::refused_illegal;
+        }
+        games.pending[action.game].push_back(action);
+        return Applied::applied;
+    };
+    side.commit = [&games, &random, chances] {
+        std::uniform_real_distribution<double> chance(0, 1);
+        if (chance(random) < chances.crash_before_commit) {
+            games.pending.clear();
+            ++games.crashes;
+            throw Crash {};
+        }
+        for (auto& [game, actions] : games.pending)
+            games.committed[game].insert(games.committed[game].end(), actions.begin(), actions.end());
+        games.pending.clear();
+        if (chance(random) < chances.crash_after_commit) {
+            games.recovering = true;
+            ++games.crashes;
+            throw Crash {};
+        }
+    };
+    return side;
+}
+
+// A packet file on the wire between an outbox and an inbox.
+struct InFlight {
+    int due = 0;
+    std::string inbox;
+    std::string name;
+    std::string text;
+};
+
+// Takes every packet file from the outbox; each is lost, or comes once or
+// twice, after a delay of its own.
+void pick_up(const std::string& outbox, const std::string& inbox, int round, std::mt19937& random,
+             const Chances& chances, std::vector<InFlight>& wire) {
+    std::uniform_real_distribution<double> chance(0, 1);
+    std::uniform_int_distribution<int> delay(0, chances.most_delay);
+    for (const auto& entry : std::filesystem::directory_iterator(outbox)) {
+        const std::string name = entry.path().filename();
+        if (name[0] == '.') continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        std::filesystem::remove(entry.path());
+        if (chance(random) < chances.loss) continue;
+        const int copies = chance(random) < chances.duplicate ? 2 : 1;
+        for (int c = 0; c < copies; ++c) wire.push_back({round + delay(random), inbox, name, text});
+    }
+}
+
+void deliver(int round, std::vector<InFlight>& wire) {
+    std::erase_if(wire, [round](const InFlight& packet) {
+        if (packet.due > round) return false;
+        const std::string path = packet.inbox + "/" + packet.name;
+        if (!std::filesystem::exists(path)) std::ofstream(path, std::ios::binary) << packet.text;
+        return true;
+    });
+}
+
+void play_league(int board_count, int actions_per_pair, unsigned seed, const Chances& chances = {}) {
+    TempDir dir;
+    const std::vector<LeagueBoard> boards = lay_out_star(dir, board_count);
+    std::mt19937 random(seed);
+    std::vector<Games> games(boards.size());
+    std::vector<GameSide> sides;
+    for (Games& g : games) sides.push_back(game_side(g, random, chances));
+    // What each board has made so far, as its data file would hold it: the
+    // places of its game with every other board.
+    std::vector<std::vector<int>> made(boards.size(), std::vector<int>(boards.size(), 0));
+    std::vector<InFlight> wire;
+    std::int64_t now = 1800000000;
+    const int total = board_count * (board_count - 1) * actions_per_pair;
+    int made_total = 0;
+    std::uniform_int_distribution<std::size_t> any_board(0, boards.size() - 1);
+    int round = 0;
+    for (; round < 5000; ++round, now += 3 * 3600) {
+        // Each board makes a few actions in games of its own...
+        for (std::size_t from = 0; from < boards.size() && made_total < total; ++from)
+            for (int tries = 0; tries < 3; ++tries) {
+                const std::size_t to = any_board(random);
+                if (to == from || made[from][to] == actions_per_pair) continue;
+                ++made[from][to];
+                ++made_total;
+            }
+        // ...and syncs, first handing the league every action it made (the
+        // league lets those it has queued be).
+        for (std::size_t n = 0; n < boards.size(); ++n) {
+            LeagueState state = state_of(boards[n]);
+            for (std::size_t to = 0; to < boards.size(); ++to)
+                for (int place = 1; place <= made[n][to]; ++place)
+                    ASSERT_EQ(queue_action(state, test_action(boards[n], boards[to], place)), "");
+            try {
+                const SyncReport report = sync(boards[n].directory, state, sides[n], now);
+                ASSERT_EQ(report.problems, "");
+                ASSERT_EQ(report.refused, 0);
+                games[n].recovering = false;
+            } catch (const Crash&) {
+            }
+        }
+        for (std::size_t n = 1; n < boards.size(); ++n) {
+            pick_up(boards[n].directory + "out", boards[0].directory + "from-" + boards[n].board.tag, round, random,
+                    chances, wire);
+            pick_up(boards[0].directory + "to-" + boards[n].board.tag, boards[n].directory + "in", round, random,
+                    chances, wire);
+        }
+        deliver(round, wire);
+        bool done = made_total == total && wire.empty();
+        for (std::size_t n = 0; n < boards.size() && done; ++n)
+            for (const Link& link : state_of(boards[n]).links)
+                done = done && link.waiting.empty() && link.held.empty() && !link.ack_owed;
+        if (done) break;
+    }
+    ASSERT_LT(round, 5000) << "the league never came to rest";
+    int crashes = 0;
+    for (std::size_t to = 0; to < boards.size(); ++to) {
+        const Games& board_games = games[to];
+        EXPECT_EQ(board_games.replays, 0) << boards[to].board.tag;
+        EXPECT_EQ(board_games.gaps, 0) << boards[to].board.tag;
+        crashes += board_games.crashes;
+        for (std::size_t from = 0; from < boards.size(); ++from) {
+            if (from == to) continue;
+            const std::string game = boards[from].board.tag + "-" + boards[to].board.tag;
+            const auto found = board_games.committed.find(game);
+            std::vector<Action> expected;
+            for (int place = 1; place <= actions_per_pair; ++place)
+                expected.push_back(test_action(boards[from], boards[to], place));
+            ASSERT_NE(found, board_games.committed.end()) << game;
+            EXPECT_EQ(found->second, expected) << game;
+        }
+    }
+    EXPECT_GT(crashes, 0) << "the seed gave no crash: the test shows less than it says";
+}
+
+TEST(LeagueSimulation, ThreeBoardsApplyEveryActionOnceInOrder) { play_league(3, 40, 1); }
+
+TEST(LeagueSimulation, TwentyBoardsApplyEveryActionOnceInOrder) { play_league(20, 4, 2); }
+
+TEST(LeagueSimulation, AMailerThatLosesHalfStillGetsEverythingThroughInTheEnd) {
+    play_league(3, 10, 3, {.loss = 0.5, .duplicate = 0.3, .crash_before_commit = 0.05, .crash_after_commit = 0.05});
+}
+
+} // namespace
+} // namespace quorvel::testing
