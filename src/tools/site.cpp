@@ -142,11 +142,15 @@ int write_site(const SiteOptions& options, std::string& out, std::string& err) {
     // The files and the new folder are on the disk before the swap, and
     // the swap is once the parent folder is.
     if (!platform::sync_files_and_folder(building, written.names) ||
-        !platform::move_directory_into_place(building, folder) || platform::sync_directory(parent_of(folder)) != 0) {
+        !platform::move_directory_into_place(building, folder)) {
         platform::remove_tree(building);
         err = format("%s: the new site cannot be moved into place; the site was left as it was\n", folder.c_str());
         return k_exit_usage;
     }
+    if (platform::sync_directory(parent_of(folder)) != 0)
+        err += format("%s: the new site is in place, but the folder that holds it cannot be synced: after a crash "
+                      "the old one may be back\n",
+                      folder.c_str());
     platform::remove_tree(building); // the old site, swapped out
     out = format("%s: the site of %zu game%s\n", folder.c_str(), data.games.size(), data.games.size() == 1 ? "" : "s");
     for (const std::string& fault : faults) err += folder + ": not shown: " + fault + "\n";
