@@ -67,7 +67,7 @@ MoveChain read_move_chain(int first, std::size_t limit, const MoveRecordSource& 
             break;
         }
         for (int k = 0; k < block.entry_count && chain.moves.size() < limit; ++k) {
-            if (move_notation(block.move_entries[k]).empty()) {
+            if (!has_notation(block.move_entries[k])) {
                 stop(ChainBreak::off_board, n);
                 return chain;
             }
