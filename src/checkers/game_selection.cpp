@@ -19,6 +19,7 @@
 #include "terminal/menu.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::checkers {
 
@@ -75,7 +76,8 @@ void select_game(bool loaded) {
         const std::string typed = ask_game_number(GameScope::own);
         if (typed.empty()) return;
         const int number = std::stoi(typed);
-        if (!find_game(number) || !datafile::game_is_kept(visit.current_game) || !caller_plays()) {
+        if (!find_game(number) || !datafile::game_is_kept(visit.current_game, visit_store().header().keep_days) ||
+            !caller_plays()) {
             game_message(format("You are not playing in game %s", typed.c_str()));
             return;
         }
@@ -104,9 +106,9 @@ void take_turns_now() {
     bool offered = false;
     for (std::uint16_t slot : visit.caller_record.slots) {
         if (!game::holds_game(slot)) continue;
-        datafile::read_game(slot, visit.current_game);
+        datafile::read_game(visit_store(), slot, visit.current_game);
         if (!waits_for_caller()) continue;
-        if (!offered && terminal::menu_select(k_take_turn_menu, terminal::k_redraw_items) == 'Q') return;
+        if (!offered && terminal::menu_select(k_take_turn_menu, terminal::MenuShow::redraw_items) == 'Q') return;
         offered = true;
         load_view(visit.view, visit.current_game.board);
         select_game(true);

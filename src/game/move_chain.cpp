@@ -83,13 +83,19 @@ MoveChain read_game_moves(const GameRecord& game, const MoveRecordSource& source
     return read_move_chain(game.first_move_record, count, source);
 }
 
-bool read_move_record(int n, MoveRecord& record) {
+bool read_move_record(datafile::Store& store, int n, MoveRecord& record) {
     if (n <= 0) return false;
-    datafile::read_record(n, record);
+    store.read(n, record);
     return record.record_type == type_move;
 }
 
-MoveChain read_game_moves(const GameRecord& game) { return read_game_moves(game, read_move_record); }
+MoveRecordSource record_source(datafile::Store& store) {
+    return [&store](int n, MoveRecord& record) { return read_move_record(store, n, record); };
+}
+
+MoveChain read_game_moves(datafile::Store& store, const GameRecord& game) {
+    return read_game_moves(game, record_source(store));
+}
 
 bool play_move(const MoveEntry& move, std::uint8_t colour, Board& board) {
     const bool black = colour == COLOUR_BLACK;

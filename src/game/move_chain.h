@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "datafile/store.h"
 #include "game/board.h"
 
 namespace quorvel::game {
@@ -41,10 +42,12 @@ MoveChain read_move_chain(int first, std::size_t limit, const MoveRecordSource& 
 // The game's move_count moves.
 MoveChain read_game_moves(const GameRecord& game, const MoveRecordSource& source);
 
-// Record n of the open data file as a link of a chain.
-bool read_move_record(int n, MoveRecord& record);
-// The game's moves from the open data file.
-MoveChain read_game_moves(const GameRecord& game);
+// Record n of the store's file as a link of a chain, and the store as the
+// source of a chain.
+bool read_move_record(datafile::Store& store, int n, MoveRecord& record);
+MoveRecordSource record_source(datafile::Store& store);
+// The game's moves from the store's file.
+MoveChain read_game_moves(datafile::Store& store, const GameRecord& game);
 
 // Plays a move of `colour` on `board`, in red's orientation, judging each
 // step as the move dialogue does; false, the board left as it was, when a

@@ -11,7 +11,7 @@ namespace quorvel::door {
 
 void show_file_error_notice() {
     if (!is_sysop(visit.door)) return;
-    if (!platform::is_regular_file(datafile::program_file_path("QUORVEL.ER1"))) return;
+    if (!platform::is_regular_file(datafile::program_file_path(visit.program_path, "QUORVEL.ER1"))) return;
     terminal::show_message({"A file error has occurred!", "", "Please read the RECOVER.TXT", "file in your Quorvel",
                             "directory!"});
     terminal::wait_space();

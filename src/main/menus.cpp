@@ -27,7 +27,7 @@ void main_menu() {
     const Menu& menu = is_sysop(visit.door) ? k_sysop_main_menu : k_main_menu;
     char key = 0;
     while (key != 'Q') {
-        key = terminal::menu_select(menu, terminal::k_redraw_items);
+        key = terminal::menu_select(menu, terminal::MenuShow::redraw_items);
         switch (key) {
         case 'I': notes::help_menu(); break;
         case 'C': players::challenges_menu(); break;

@@ -10,12 +10,12 @@
 #include "checkers/game_end.h"
 #include "checkers/game_lists.h"
 #include "core/format.h"
-#include "core/lifecycle.h"
 #include "core/visit.h"
-#include "datafile/activity_log.h"
+#include "core/visit_stop.h"
 #include "datafile/upgrade.h"
 #include "main/door_file.h"
 #include "main/file_error_notice.h"
+#include "main/lifecycle.h"
 #include "main/logon_notices.h"
 #include "main/menus.h"
 #include "notes/help_files.h"
@@ -31,6 +31,7 @@
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
 #include "terminal/time_limits.h"
+#include "terminal/visit_store.h"
 #include "tools/commands.h"
 #include "tools/tool_access.h"
 
@@ -117,10 +118,8 @@ void find_caller() {
     players::create_player();
 }
 
-} // namespace
-
-void run_program(int argc, const char* const* argv) {
-    visit.data_file = -1;
+// The run up to its normal end; a stop leaves it as a VisitStop.
+[[noreturn]] void run(int argc, const char* const* argv) {
     if (argc >= 2 && tools::is_tool_command(argv[1])) tools::run_tool_command(argc, argv);
     if (argc == 2) answer_option(argv[1]);
     if (argc >= 2 && is_mistyped_command(argv[1])) {
@@ -136,9 +135,10 @@ void run_program(int argc, const char* const* argv) {
     if (argc == 3) visit.line_charset = charset_option(argv[2]);
 
     load_visit(argv[0], argv[1]);
-    datafile::log_visit_start();
-    const HeaderRecord& header = visit.file_header;
-    if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file();
+    log_visit_start();
+    datafile::Store& store = visit_store();
+    const HeaderRecord& header = store.header();
+    if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file(store);
     find_caller();
     terminal::compute_visit_limit();
     visit_begin();
@@ -151,8 +151,8 @@ void run_program(int argc, const char* const* argv) {
     terminal::show_time_line();
     terminal::clear_text_lines();
     terminal::flush_input();
-    if (visit.new_player || notes::bulletin_status() == notes::k_new_bulletin)
-        notes::show_file(notes::k_at_start, notes::k_bulletin_file);
+    if (visit.new_player || notes::bulletin_status() == notes::Bulletin::new_one)
+        notes::show_file(notes::Shown::at_start, notes::k_bulletin_file);
     door::show_file_error_notice();
     checkers::report_finished_games();
     players::answer_challenges();
@@ -161,9 +161,20 @@ void run_program(int argc, const char* const* argv) {
     main_menu();
     terminal::charge_visit_time();
     players::offer_to_stay_listed();
-    datafile::log_visit_end(0);
+    store.commit(); // its log lines before the visit's end
+    log_visit_end(0);
     visit_end();
     platform::exit_process(0);
+}
+
+} // namespace
+
+void run_program(int argc, const char* const* argv) {
+    try {
+        run(argc, argv);
+    } catch (const VisitStop& stop) {
+        end_stopped_visit(stop);
+    }
 }
 
 } // namespace quorvel::door

@@ -14,6 +14,7 @@
 #include "terminal/output.h"
 #include "terminal/screen.h"
 #include "terminal/text_helpers.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::players {
 
@@ -44,10 +45,12 @@ void create_player() {
     const std::string name = terminal::printable({visit.door.user_name, strnlen(visit.door.user_name, k_name_length)});
     std::memcpy(record.name, name.data(), name.size());
     set_filler(record, type_player);
-    datafile::add_record(record);
-    datafile::log_activity("player created");
+    visit_store().add(record);
+    visit_store().log("player created");
     visit.new_player = true;
 }
+
+void reload_caller_record() { visit_store().read(visit.caller_record.record_number, visit.caller_record); }
 
 void show_player_stats(const PlayerRecord& player) {
     using terminal::add_text_line;

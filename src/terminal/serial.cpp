@@ -69,11 +69,11 @@ void take_window_size() {
     if (door.screen_height == 0) door.screen_height = fitted(window.rows);
 }
 
-platform::LineChoice serial_device(int port_number) {
+platform::LineChoice serial_device(const HeaderRecord& header, int port_number) {
     platform::LineChoice choice;
     choice.kind = platform::LineChoice::Kind::device;
-    if (visit.file_header.comm_base != 0) {
-        choice.io_port = visit.file_header.comm_base;
+    if (header.comm_base != 0) {
+        choice.io_port = header.comm_base;
         return choice;
     }
     std::string variable = "QUORVEL_COM" + std::to_string(port_number);
@@ -82,8 +82,7 @@ platform::LineChoice serial_device(int port_number) {
     return choice;
 }
 
-void note_port_address(SerialPort& serial) {
-    const HeaderRecord& header = visit.file_header;
+void note_port_address(const HeaderRecord& header, SerialPort& serial) {
     if (header.comm_base != 0) {
         serial.uart_base = header.comm_base;
         serial.irq_vector = static_cast<std::int16_t>(header.comm_irq + 8);
@@ -98,7 +97,7 @@ void note_port_address(SerialPort& serial) {
 
 } // namespace
 
-void serial_start() {
+void serial_start(const HeaderRecord& header) {
     SerialPort& serial = visit.serial;
     serial.port_number = 0;
     if (visit.door.remote == 0) return;
@@ -114,14 +113,14 @@ void serial_start() {
         choice = stated_line(stated);
     } else {
         if (port < 1 || port > 4) return;
-        choice = serial_device(port);
+        choice = serial_device(header, port);
     }
     if (choice.kind == platform::LineChoice::Kind::none) return;
     std::string charset = visit.line_charset;
     if (charset.empty()) charset = platform::environment("QUORVEL_CHARSET");
     choice.utf8 = platform::names_utf8(charset);
     serial.port_number = static_cast<std::int16_t>(port);
-    note_port_address(serial);
+    note_port_address(header, serial);
 
     auto& os = platform::os();
     const platform::LineStatus status = os.line_open(choice, receive_byte);

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 
+#include "core/records.h"
+
 namespace quorvel::terminal {
 
-// Chooses the line from the door file, the header and the environment, and
-// opens it; without a line or without carrier the visit stays local
-// (port_number 0).
-void serial_start();
+// Chooses the line from the door file, the data file's header (its port
+// address) and the environment, and opens it; without a line or without
+// carrier the visit stays local (port_number 0).
+void serial_start(const HeaderRecord& header);
 // Gives the line back; nothing to do after a local visit.
 void serial_stop();
 

@@ -18,7 +18,7 @@ namespace quorvel::terminal {
 
 namespace {
 
-constexpr const char* k_title = "Quorvel   Version 1.5";
+constexpr const char* k_title = "Quorvel   Version " QUORVEL_VERSION;
 constexpr int k_status_row = 25;
 constexpr int k_warning_minutes = 5;
 constexpr std::int64_t k_used_up_pause_ms = 5000;

@@ -7,12 +7,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/lifecycle.h"
 #include "core/visit.h"
-#include "datafile/journal.h"
-#include "datafile/store.h"
+#include "core/visit_stop.h"
 #include "platform/platform.h"
 #include "terminal/text_helpers.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::terminal {
 
@@ -30,11 +29,11 @@ int minutes_left() {
 void compute_visit_limit() {
     PlayerRecord& caller = visit.caller_record;
     if (!(unpack_date(platform::os().wall_time()) == unpack_date(caller.last_on))) caller.minutes_today = 0;
-    double limit = visit.file_header.daily_minutes - caller.minutes_today;
+    double limit = visit_store().header().daily_minutes - caller.minutes_today;
     double board_limit = std::trunc(visit.door.seconds_left / 60);
     if (board_limit < limit) limit = board_limit;
     visit.visit_minutes = static_cast<std::int16_t>(std::clamp(limit, -32768.0, 32767.0));
-    datafile::write_record(caller.record_number, caller);
+    visit_store().write(caller.record_number, caller);
 }
 
 void charge_visit_time() {
@@ -42,13 +41,15 @@ void charge_visit_time() {
     std::int64_t seconds = elapsed_ms() / 1000;
     caller.minutes_today = static_cast<std::int16_t>(caller.minutes_today + (seconds + 30) / 60);
     caller.last_on = static_cast<StoredTime>(platform::os().wall_time());
-    datafile::write_record(caller.record_number, caller);
+    visit_store().write(caller.record_number, caller);
 }
 
 void end_visit_charged(int exit_code) {
-    datafile::abandon_unit();
+    // What an open action changed goes, and the caller's record with it.
+    PlayerRecord& caller = visit.caller_record;
+    if (visit_store().abandon() && caller.record_number > 0) visit_store().read(caller.record_number, caller);
     charge_visit_time();
-    door::stop_visit("", exit_code);
+    stop_visit("", exit_code);
 }
 
 } // namespace quorvel::terminal

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/format.h"
+#include "core/visit_stop.h"
 #include "datafile/activity_log.h"
 #include "datafile/journal.h"
 #include "platform/files.h"
@@ -23,6 +24,22 @@
 namespace quorvel::tools {
 
 namespace {
+
+// A visit's stop text ("\r\n\r\nQUORVEL: ...\r\n\r\n") as the lines a
+// command prints: without CRs and blank lines.
+std::string plain_lines(const std::string& text) {
+    std::string lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        std::erase(line, '\r');
+        if (!line.empty()) lines += line + '\n';
+        at = end + 1;
+    }
+    return lines;
+}
 
 struct Options {
     std::string command;
@@ -273,7 +290,14 @@ void run_tool_command(int argc, const char* const* argv) {
     std::vector<std::string> words(argv + 1, argv + argc);
     ToolOutput output;
     output.sink = platform::write_standard_output;
-    const int code = run_tool(words, argv[0], output);
+    int code;
+    try {
+        code = run_tool(words, argv[0], output);
+    } catch (const VisitStop& stop) {
+        // The record store met what it cannot go on after (repair's stage).
+        output.err += plain_lines(stop.text);
+        code = stop.exit_code;
+    }
     output.flush();
     platform::write_standard_error(output.err);
     platform::exit_process(code);

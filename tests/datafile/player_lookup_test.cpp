@@ -17,7 +17,7 @@ protected:
     // The record found for the number, 0 for none.
     int found(int user_number) {
         PlayerRecord player {};
-        return find_player_by_number(user_number, player) ? player.record_number : 0;
+        return find_player_by_number(visit_store(), user_number, player) ? player.record_number : 0;
     }
 };
 
@@ -33,14 +33,19 @@ TEST_F(PlayerLookup, FindsTheFirstPlayerOfTheNumberAsTheListStandsNow) {
     EXPECT_EQ(found(0), 0);
 
     PlayerRecord added = make_player(9, "Player 9");
-    add_record(added);
+    visit_store().add(added);
     EXPECT_EQ(found(9), 7) << "added after the walk reached the end";
 
-    free_record(2);
+    visit_store().free(2);
     EXPECT_EQ(found(2), 0);
-    free_record(4);
+    visit_store().free(4);
     EXPECT_EQ(found(4), 6) << "the second of two, now the first";
-    EXPECT_EQ(player_names({3, 0, 4, 2, 9}), (std::vector<std::string> {"Player 3", "", "Player 4", "", "Player 9"}));
+    EXPECT_EQ(player_names(visit_store(), {3, 0, 4, 2, 9}, PlayerRecord {}),
+              (std::vector<std::string> {"Player 3", "", "Player 4", "", "Player 9"}));
+
+    visit_store().rollback();
+    EXPECT_EQ(found(9), 0) << "the action that added him dropped";
+    EXPECT_EQ(found(2), 2);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/visit.h"
 #include "support/screen.h"
 #include "support/visit_run.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -131,11 +132,11 @@ TEST_F(WholeVisit, AFirstTimeCallerSeesTheBulletinAndIsAskedToStayListed) {
     EXPECT_EQ(visit_with(" qn"), 0);
     EXPECT_NE(fake.line_output.find("Welcome to the board"), std::string::npos);
     EXPECT_NE(fake.line_output.find("Would you like to remain"), std::string::npos);
-    EXPECT_EQ(visit.file_header.list_head[type_player], 0) << "N took the record away";
+    EXPECT_EQ(visit_store().header().list_head[type_player], 0) << "N took the record away";
 
     EXPECT_EQ(visit_with(" qy"), 0);
     EXPECT_NE(fake.line_output.find("Welcome to the board"), std::string::npos) << "new again, so the bulletin again";
-    EXPECT_NE(visit.file_header.list_head[type_player], 0);
+    EXPECT_NE(visit_store().header().list_head[type_player], 0);
 
     EXPECT_EQ(visit_with("q"), 0);
     EXPECT_EQ(fake.line_output.find("Welcome to the board"), std::string::npos) << "an old bulletin is not shown";

@@ -6,6 +6,7 @@
 #include "settings/options.h"
 #include "settings/settings_fixture.h"
 #include "terminal/output.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -18,7 +19,7 @@ protected:
     void set_option(std::int16_t bit, bool on) {
         std::int16_t& bits = visit.caller_record.option_bits;
         bits = static_cast<std::int16_t>(on ? bits | bit : bits & ~bit);
-        datafile::write_record(visit.caller_record.record_number, visit.caller_record);
+        visit_store().write(visit.caller_record.record_number, visit.caller_record);
     }
     // Text the options menu does not draw over, to see whether the screen
     // was cleared.
@@ -58,7 +59,7 @@ TEST_F(Options, BlinkDelayEntries) {
     };
     for (const Case& c : cases) {
         visit.caller_record.blink_delay = 15;
-        datafile::write_record(visit.caller_record.record_number, visit.caller_record);
+        visit_store().write(visit.caller_record.record_number, visit.caller_record);
         mark_caller_unsaved();
         EXPECT_EQ(run(c.keys, settings::set_blink_delay), -1) << c.keys;
         EXPECT_EQ(stored_caller().blink_delay, c.stored) << c.keys;

@@ -11,6 +11,7 @@
 #include "datafile/store.h"
 #include "game/rules.h"
 #include "players/player_records.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::testing {
 
@@ -19,14 +20,14 @@ namespace {
 // The players' records are 1 to n in a file that starts empty.
 PlayerRecord stored_player(int user_number) {
     PlayerRecord player;
-    datafile::read_record(user_number, player);
+    visit_store().read(user_number, player);
     return player;
 }
 
 void take_slot(int user_number, std::uint16_t value) {
     PlayerRecord player = stored_player(user_number);
     player.slots[datafile::find_free_slot(player)] = value;
-    datafile::write_record(player.record_number, player);
+    visit_store().write(player.record_number, player);
 }
 
 // A game between two players, black to move from the start position, as an
@@ -40,7 +41,7 @@ int add_game(int red, int black, StoredTime started) {
     set_filler(game, type_game);
     game.red_number = static_cast<std::int16_t>(red);
     game.black_number = static_cast<std::int16_t>(black);
-    const auto n = static_cast<std::uint16_t>(datafile::new_game_record(game));
+    const auto n = static_cast<std::uint16_t>(datafile::new_game_record(visit_store(), game));
     take_slot(red, n);
     take_slot(black, n);
     return n;
@@ -57,7 +58,7 @@ void add_challenge(int challenger, int challengee, StoredTime when) {
     challenge.colour_choice = 'c';
     std::strncpy(challenge.challenger_name, big_file_player(challenger).c_str(), sizeof challenge.challenger_name - 1);
     std::strncpy(challenge.challengee_name, big_file_player(challengee).c_str(), sizeof challenge.challengee_name - 1);
-    const auto n = static_cast<std::uint16_t>(datafile::add_record(challenge));
+    const auto n = static_cast<std::uint16_t>(visit_store().add(challenge));
     take_slot(challenger, k_challenge_mark | n);
     take_slot(challengee, k_challenge_mark | n);
 }
@@ -119,7 +120,7 @@ void turn_for(checkers::Board& board, std::uint8_t colour) {
 // the moves as the door does; returns the moves made.
 int play_game(int n, int count, Dice& dice, StoredTime when) {
     GameRecord game {};
-    datafile::read_record(n, game);
+    visit_store().read(n, game);
     std::vector<MoveEntry> moves;
     std::uint8_t mover = checkers::COLOUR_BLACK;
     while (static_cast<int>(moves.size()) < count) {
@@ -151,19 +152,19 @@ int play_game(int n, int count, Dice& dice, StoredTime when) {
         block.record_type = type_move;
         for (std::size_t i = first; i < moves.size() && i < first + k_moves_per_record; ++i)
             block.move_entries[block.entry_count++] = moves[i];
-        blocks.push_back(datafile::add_record(block));
+        blocks.push_back(visit_store().add(block));
     }
     for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
         MoveRecord block {};
-        datafile::read_record(blocks[i], block);
+        visit_store().read(blocks[i], block);
         block.next_move_record = static_cast<std::int16_t>(blocks[i + 1]);
-        datafile::write_record(blocks[i], block);
+        visit_store().write(blocks[i], block);
     }
     game.first_move_record = static_cast<std::int16_t>(blocks.empty() ? 0 : blocks.front());
     game.move_count = static_cast<std::int16_t>(moves.size());
     game.to_move = mover == checkers::COLOUR_BLACK ? game::k_black_to_move : game::k_red_to_move;
     game.stamp_time = when;
-    datafile::write_record(n, game);
+    visit_store().write(n, game);
     return static_cast<int>(moves.size());
 }
 
@@ -173,7 +174,7 @@ void add_players(int players) {
         std::strcpy(visit.door.user_name, big_file_player(user).c_str());
         players::create_player();
         visit.caller_record.blink_delay = 0;
-        datafile::write_record(visit.caller_record.record_number, visit.caller_record);
+        visit_store().write(visit.caller_record.record_number, visit.caller_record);
     }
 }
 
@@ -199,7 +200,7 @@ BigFile make_big_file(FakePlatform& fake, const TempDir& dir, int records) {
         add_challenge(red + 1, red + 2, start);
     }
     add_game(made.last, made.waiting, start);
-    datafile::close_data_file();
+    visit_store().close();
     reset_visit();
     platform::install(nullptr);
     return made;
@@ -218,8 +219,8 @@ PlayedFile make_played_file(FakePlatform& fake, const TempDir& dir, int players,
         made.moves += play_game(n, 20 + dice.roll(61), dice, start + 3600);
         if (g % 4 == 0 && players > 2) add_challenge(red, (black % players) + 1, start);
     }
-    made.records = static_cast<int>(datafile::record_count());
-    datafile::close_data_file();
+    made.records = static_cast<int>(visit_store().record_count());
+    visit_store().close();
     reset_visit();
     platform::install(nullptr);
     return made;

@@ -8,6 +8,7 @@
 #include "core/visit.h"
 #include "support/fake_platform.h"
 #include "terminal/serial.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -102,11 +103,11 @@ TEST(LineChoiceTable, PortFromTheDoorFileAndTheHeader) {
         clear_line_environment();
         visit.door.remote = static_cast<std::int16_t>(c.remote);
         visit.door.com_port = static_cast<std::int16_t>(c.com_port);
-        visit.file_header.comm_base = static_cast<std::uint16_t>(c.comm_base);
-        visit.file_header.comm_irq = static_cast<std::int16_t>(c.comm_irq);
+        visit_store().header().comm_base = static_cast<std::uint16_t>(c.comm_base);
+        visit_store().header().comm_irq = static_cast<std::int16_t>(c.comm_irq);
         if (*c.line) setenv("QUORVEL_LINE", c.line, 1);
         if (*c.com2) setenv("QUORVEL_COM2", c.com2, 1);
-        serial_start();
+        serial_start(visit_store().header());
         EXPECT_EQ(visit.serial.port_number, c.port_number);
         EXPECT_EQ(fake.line_is_open, c.port_number != 0);
         EXPECT_EQ(visit.serial.installed, c.port_number != 0);
@@ -128,7 +129,7 @@ TEST_F(LineChoice, NoCarrierOrNoLineMakesTheVisitLocal) {
     visit.door.remote = 1;
     visit.door.com_port = 1;
     fake.carrier = false;
-    serial_start();
+    serial_start(visit_store().header());
     EXPECT_EQ(visit.serial.port_number, 0);
     EXPECT_FALSE(fake.line_is_open) << "a line without carrier is given back at once";
 
@@ -137,7 +138,7 @@ TEST_F(LineChoice, NoCarrierOrNoLineMakesTheVisitLocal) {
     visit.door.com_port = 1;
     fake.carrier = true;
     fake.line_status = platform::LineStatus::none;
-    serial_start();
+    serial_start(visit_store().header());
     EXPECT_EQ(visit.serial.port_number, 0);
 }
 
@@ -147,7 +148,7 @@ TEST_F(LineChoice, StopGivesTheLineBackOnlyWhenOneWasTaken) {
 
     visit.door.remote = 1;
     visit.door.com_port = 2;
-    serial_start();
+    serial_start(visit_store().header());
     ASSERT_TRUE(fake.line_is_open);
     serial_stop();
     EXPECT_FALSE(fake.line_is_open);
@@ -175,7 +176,7 @@ TEST_F(LineChoice, TheCallersWindowFillsWhatTheDoorFileLeavesOut) {
         visit.door.screen_width = static_cast<std::int16_t>(c.door_width);
         visit.door.screen_height = static_cast<std::int16_t>(c.door_height);
         fake.window = c.window;
-        serial_start();
+        serial_start(visit_store().header());
         EXPECT_EQ(visit.door.screen_width, c.width) << c.what;
         EXPECT_EQ(visit.door.screen_height, c.height) << c.what;
     }
@@ -187,7 +188,7 @@ TEST_F(LineChoice, ALineThatRefusesRawModeIsReportedOnTheConsoleAndTheVisitIsLoc
     setenv("QUORVEL_COM1", "/dev/pts/9", 1);
     fake.line_status = platform::LineStatus::not_raw;
     const std::int64_t before = fake.monotonic_ms();
-    serial_start();
+    serial_start(visit_store().header());
     EXPECT_EQ(visit.serial.port_number, 0);
     EXPECT_EQ(fake.console_output,
               "\r\nQUORVEL: the caller's line (/dev/pts/9) cannot be set to raw mode.\r\n"
@@ -212,7 +213,7 @@ TEST_F(LineChoice, TheCharsetComesFromTheCommandLineElseTheEnvironment) {
         visit.door.com_port = 1;
         visit.line_charset = c.command_line;
         if (*c.environment) setenv("QUORVEL_CHARSET", c.environment, 1);
-        serial_start();
+        serial_start(visit_store().header());
         unsetenv("QUORVEL_CHARSET");
         EXPECT_EQ(fake.opened_line.utf8, c.utf8) << c.command_line << " / " << c.environment;
     }

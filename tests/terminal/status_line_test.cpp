@@ -10,6 +10,7 @@
 #include "terminal/output.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -37,10 +38,10 @@ TEST_F(StatusLine, RowOneShowsTheTitleOrTheMinutesLeft) {
         int column;
     };
     const Case cases[] = {
-        {60, "Quorvel   Version 1.5", 29},
-        {6, "Quorvel   Version 1.5", 29},
-        {5, "Quorvel   Version 1.5   5 Minutes left", 21},
-        {1, "Quorvel   Version 1.5   1 Minute left", 21},
+        {60, "Quorvel   Version " QUORVEL_TEST_VERSION, 29},
+        {6, "Quorvel   Version " QUORVEL_TEST_VERSION, 29},
+        {5, "Quorvel   Version " QUORVEL_TEST_VERSION "   5 Minutes left", 21},
+        {1, "Quorvel   Version " QUORVEL_TEST_VERSION "   1 Minute left", 21},
     };
     for (const Case& c : cases) {
         visit.visit_minutes = static_cast<std::int16_t>(c.minutes);
@@ -71,7 +72,7 @@ TEST_F(StatusLine, TheWarningWaitsForTheNextScreenThenFollowsTheCount) {
     update_status_line(); // as get_key does each minute
     put_char('Y');
     caller.feed(fake.line_output);
-    EXPECT_NE(caller.row(1).find("Quorvel   Version 1.5   4 Minutes left"), std::string::npos) << caller.dump();
+    EXPECT_NE(caller.row(1).find("Quorvel   Version " QUORVEL_TEST_VERSION "   4 Minutes left"), std::string::npos) << caller.dump();
     EXPECT_EQ(caller.text(16, 48, 1), "Y") << "the answer is echoed where the prompt left the cursor";
 }
 
@@ -86,9 +87,9 @@ TEST_F(StatusLine, RowTwentyFiveShowsTheCallerThePortTheMinutesAndTheRecord) {
         serial_stop();
         visit.door.remote = static_cast<std::int16_t>(c.remote);
         visit.door.com_port = static_cast<std::int16_t>(c.com_port);
-        visit.file_header.comm_base = static_cast<std::uint16_t>(c.comm_base);
-        visit.file_header.comm_irq = 3;
-        serial_start();
+        visit_store().header().comm_base = static_cast<std::uint16_t>(c.comm_base);
+        visit_store().header().comm_irq = 3;
+        serial_start(visit_store().header());
         visit.caller_record.games_won = 12;
         visit.caller_record.games_lost = 3;
         visit.caller_record.games_drawn = 1;

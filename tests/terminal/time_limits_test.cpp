@@ -7,6 +7,7 @@
 #include "core/visit.h"
 #include "support/visit_fixture.h"
 #include "terminal/time_limits.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(TimeLimits, TheLimitIsTheDailyRestCappedByTheBoardsSeconds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        visit.file_header.daily_minutes = static_cast<std::int16_t>(c.daily);
+        visit_store().header().daily_minutes = static_cast<std::int16_t>(c.daily);
         visit.caller_record.minutes_today = static_cast<std::int16_t>(c.used);
         visit.caller_record.last_on = static_cast<StoredTime>(c.last_on);
         visit.door.seconds_left = c.seconds_left;
