@@ -48,7 +48,7 @@ bool is_notice_flag(const char* argument) {
 constexpr const char* k_help_text =
     "Usage:  quorvel DOORFILE [--charset=utf-8|cp437]   a visit of the caller\n"
     "        quorvel -M DOORFILE     the caller's notices, for the log-on sequence\n"
-    "        quorvel check|repair|backup|dump|export|site|log|league [...]\n"
+    "        quorvel check|repair|backup|dump|export|site|log|league|engine [...]\n"
     "                                the sysop's tools\n"
     "        quorvel --help | --version\n"
     "\n"
