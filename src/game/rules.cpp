@@ -52,14 +52,46 @@ bool any_offset(const Board& board, std::uint8_t colour, const int* man_table, c
     return false;
 }
 
+// The squares of a board as bits (square n is bit n) where the bytes equal
+// `byte`: eight squares a word, each byte compared without a branch and its
+// bit gathered by one multiplication.
+std::uint64_t squares_holding(const Board& board, std::uint8_t byte) {
+    constexpr std::uint64_t k_low_bits = 0x7F7F7F7F7F7F7F7Full, k_high_bits = 0x8080808080808080ull;
+    std::uint64_t squares = 0;
+    for (int row = 0; row < 8; ++row) {
+        std::uint64_t word;
+        std::memcpy(&word, board + 8 * row, sizeof word);
+        const std::uint64_t differs = word ^ (byte * 0x0101010101010101ull);
+        const std::uint64_t equal = ~(((differs & k_low_bits) + k_low_bits) | differs) & k_high_bits;
+        squares |= ((equal * 0x02040810204081ull) >> 56) << (8 * row);
+    }
+    return squares;
+}
+
 } // namespace
 
 bool side_can_move(const Board& board, std::uint8_t colour) {
     return any_offset(board, colour, k_man_moves, k_king_moves, [](int result) { return result != -1; });
 }
 
+// Asked at every simple step of every move, so the whole board is judged
+// at once: a piece jumps when the square beyond a piece of the other colour
+// in one of its directions is empty, and a jump that would wrap round the
+// board's edge starts from no square.
 bool side_can_jump(const Board& board, std::uint8_t colour) {
-    return any_offset(board, colour, k_man_jumps, k_king_jumps, [](int result) { return result > 0; });
+    if (colour != COLOUR_BLACK && colour != COLOUR_RED) return false;
+    constexpr std::uint64_t k_not_left_two = 0xFCFCFCFCFCFCFCFCull;  // columns 2 to 7
+    constexpr std::uint64_t k_not_right_two = 0x3F3F3F3F3F3F3F3Full; // columns 0 to 5
+    const std::uint8_t other = other_colour(colour);
+    const std::uint64_t kings = squares_holding(board, colour | KIND_KING);
+    const std::uint64_t pieces = squares_holding(board, colour | KIND_MAN) | kings;
+    const std::uint64_t others = squares_holding(board, other | KIND_MAN) | squares_holding(board, other | KIND_KING);
+    const std::uint64_t empty = ~(pieces | others);
+    // Up the view (-18 and -14, every piece), then down (+18 and +14, kings).
+    return ((((pieces & k_not_left_two) >> 9) & others) >> 9 & empty) != 0 ||
+           ((((pieces & k_not_right_two) >> 7) & others) >> 7 & empty) != 0 ||
+           ((((kings & k_not_right_two) << 9) & others) << 9 & empty) != 0 ||
+           ((((kings & k_not_left_two) << 7) & others) << 7 & empty) != 0;
 }
 
 StepRuling judge_step(const Board& board, int from, int to, int step_index) {
