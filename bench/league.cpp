@@ -82,7 +82,7 @@ void thousand_packets() {
     // The files of the inbox removed alone, and the durable writes of the
     // round alone (the state twice, one acknowledgement).
     std::filesystem::copy(spare, inbox);
-    platform::sync_file_system(inbox); // on the disk, as the mailer's files were
+    platform::sync_files_and_folder(inbox, platform::directory_entries(inbox)); // on the disk, as the mailer's files were
     start = Clock::now();
     for (const auto& entry : std::filesystem::directory_iterator(inbox))
         if (entry.is_regular_file()) platform::remove_file(entry.path());

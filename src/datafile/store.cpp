@@ -87,7 +87,10 @@ Store::~Store() {
 
 std::string Store::file_path(const std::string& name) const { return platform::find_file(directory_, name); }
 
-void Store::forget() { cache_.forget(); }
+void Store::forget() {
+    cache_.forget();
+    players_seen = {};
+}
 
 // A failure of the store ends the visit; the action under way falls.
 void Store::fail(const char* text) {

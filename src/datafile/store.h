@@ -78,6 +78,18 @@ struct Worker {
 
 class Store;
 
+// What the lookups by user number (player_lookup.h) have seen of the player
+// list of the open file: the record of each number met (its first on the
+// list) and the last record walked, where the next lookup of a number not
+// met goes on.
+struct PlayersSeen {
+    // By user number + 32768 (every value a record can hold): the record
+    // number, 0 when not met; empty before the first walk.
+    std::vector<std::int16_t> records;
+    int last = 0; // 0: no walk yet
+    int last_user_number = 0;
+};
+
 // A walk along one list or chain of a damaged file may loop. Each record
 // visited is counted with step(); a walk that has visited more records than
 // the file holds has met a loop, which ends the visit with an error report
@@ -157,6 +169,7 @@ public:
 
     Worker worker;
     Waits waits;
+    PlayersSeen players_seen; // dropped with the cache
 
     // Whole records in the file as the action sees it: length / 128.
     std::int64_t record_count();

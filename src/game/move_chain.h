@@ -56,11 +56,13 @@ bool play_move(const MoveEntry& move, std::uint8_t colour, checkers::Board& boar
 // Plays move `index` of a game (0 the first; black makes the even ones) on
 // `board` in the same way.
 bool play_stored_move(const MoveEntry& move, std::size_t index, checkers::Board& board);
-// Whether move `index`, played from `before` (red's orientation), is a
-// capture that ended where its piece, not crowned on the way, could jump
-// on. The door lets a multiple jump stop after any jump; the 8 x 8 game's
-// rules elsewhere require it to go on.
-bool capture_stopped_short(const checkers::Board& before, const MoveEntry& move, std::size_t index);
+// Whether move `index`, played from `before` to `after` (red's
+// orientation; play_stored_move made `after`), is a capture that ended
+// where its piece, not crowned on the way, could jump on. The door lets a
+// multiple jump stop after any jump; the 8 x 8 game's rules elsewhere
+// require it to go on.
+bool capture_stopped_short(const checkers::Board& before, const checkers::Board& after, const MoveEntry& move,
+                           std::size_t index);
 // Plays the moves on `board` from the start position. Returns how many
 // moves were legal; play stops at the first that is not.
 std::size_t play_from_start(const std::vector<MoveEntry>& moves, checkers::Board& board);

@@ -163,8 +163,7 @@ int dump(const std::string& directory, const Options& options, ToolOutput& outpu
     LockedFile file;
     int code = k_exit_sound;
     if (!open_to_look(directory, file, output, code)) return code;
-    const auto document = dump_document(file.image);
-    output.out += options.json ? json_text(document) : plain_text(document);
+    write_dump(file.image, options.json, output);
     return k_exit_sound;
 }
 
@@ -186,11 +185,12 @@ int export_games(const std::string& directory, const Options& options, ToolOutpu
     int code = k_exit_sound;
     if (!open_to_look(directory, file, output, code)) return code;
     bool found = false;
+    const PlayerNames names(file.image);
     for (int n : games_to_export(file.image)) {
         const GameRecord game = file.image.record<GameRecord>(n);
         if (options.game != 0 && game.game_number != options.game) continue;
         if (options.finished && game.result == 0) continue;
-        output.out += pdn_game(file.image, n, options.site);
+        output.put(pdn_game(file.image, names, n, options.site));
         found = true;
     }
     if (options.game != 0 && !found) {
@@ -293,6 +293,7 @@ int run_tool(const std::vector<std::string>& words, const std::string& program_p
 void run_tool_command(int argc, const char* const* argv) {
     std::vector<std::string> words(argv + 1, argv + argc);
     ToolOutput output;
+    output.sink = platform::write_standard_output;
     int code;
     try {
         code = run_tool(words, argv[0], output);
@@ -301,7 +302,7 @@ void run_tool_command(int argc, const char* const* argv) {
         output.err += plain_lines(stop.text);
         code = stop.exit_code;
     }
-    platform::write_standard_output(output.out);
+    output.flush();
     platform::write_standard_error(output.err);
     platform::exit_process(code);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/tool_output.h"
+
 namespace quorvel::tools {
 
 // The first argument names a command of the sysop's.
@@ -15,11 +17,6 @@ bool is_tool_command(const std::string& word);
 // What a word that is neither a command nor a door file gets: the word and
 // the usage of every command.
 std::string unknown_command_text(const std::string& word);
-
-struct ToolOutput {
-    std::string out; // standard output
-    std::string err; // standard error
-};
 
 // Runs the command in `words` (its name first) and returns its exit code:
 // 0 done or sound, 1 damaged, 2 a command line or file that cannot be used,

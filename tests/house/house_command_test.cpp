@@ -62,6 +62,11 @@ TEST_F(HouseCommand, AddSetAndShow) {
     ASSERT_EQ(house({}), 0);
     EXPECT_EQ(output.out, "house player \"Deep Thought\", user number -1, level 3\n"
                           "won 0, lost 0, drawn 0; playing 0 games, 0 challenges open\n");
+
+    output = {};
+    ASSERT_EQ(tools::run_tool({"dump", "--dir", dir.path()}, dir.file("quorvel"), output), 0);
+    EXPECT_NE(output.out.find("house_level: 3"), std::string::npos) << output.out;
+    EXPECT_EQ(output.out.find("house_level", output.out.find("house_level") + 1), std::string::npos) << "the house's alone";
 }
 
 TEST_F(HouseCommand, RefusalsChangeNothing) {
