@@ -40,11 +40,14 @@ deps:
 	  $$sudo apt-get update && DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y $$missing; \
 	fi
 
+# The floors are checked twice: the includes before the build, and the
+# includes with the calls between the build's object files after it.
 test: deps
-	scripts/floors.sh
 	rm -rf $(BUILD)
+	QUORVEL_BUILD=$(BUILD) scripts/floors.sh
 	cmake -S . -B $(BUILD) -G Ninja
 	cmake --build $(BUILD)
+	QUORVEL_BUILD=$(BUILD) scripts/floors.sh
 	cd $(BUILD) && ctest --output-on-failure -j2
 
 # A program directory in play/: the binary, the files of data/ and a chain.txt

@@ -7,15 +7,17 @@
 
 #include "checkers/board_display.h"
 #include "checkers/view.h"
-#include "core/lifecycle.h"
-#include "core/visit.h"
 #include "datafile/store.h"
 #include "game/rules.h"
+#include "main/lifecycle.h"
 #include "players/player_records.h"
+#include "session/visit.h"
 #include "support/fake_platform.h"
 #include "support/visit_run.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
+#include "terminal/terminal.h"
+#include "terminal/visit_store.h"
 
 using namespace quorvel;
 
@@ -34,9 +36,9 @@ void open_game(testing::FakePlatform& fake, const testing::TempDir& dir, bool bl
     black.user_number = 9;
     std::strcpy(black.name, "Bert Black");
     set_filler(black, type_player);
-    datafile::add_record(black);
+    visit_store().add(black);
     door::visit_begin();
-    visit.visit_minutes = 60;
+    terminal::state().visit_minutes = 60;
     if (black_and_white) visit.caller_record.option_bits |= k_black_and_white;
     visit.current_game.red_number = 7;
     visit.current_game.black_number = 9;
@@ -66,7 +68,7 @@ int main() {
             checkers::draw_square(checkers::square_named('C', '3'));
             report("draw_square, a red man", fake.line_output.size());
         }
-        datafile::close_data_file();
+        visit_store().close();
         platform::install(nullptr);
     }
 }

@@ -7,10 +7,11 @@
 #include <cstring>
 
 #include "core/records.h"
-#include "core/visit.h"
 #include "datafile/store.h"
+#include "session/visit.h"
 #include "support/fake_platform.h"
 #include "support/visit_run.h"
+#include "terminal/visit_store.h"
 
 using namespace quorvel;
 using Clock = std::chrono::steady_clock;
@@ -43,6 +44,7 @@ PlayerRecord player(int user_number) {
 
 void fresh_visit(const testing::TempDir& dir) {
     reset_visit();
+    reset_visit_store();
     visit.program_path = dir.file("quorvel");
 }
 
@@ -58,26 +60,26 @@ int main() {
         testing::TempDir dir;
         fresh_visit(dir);
         auto start = Clock::now();
-        datafile::open_data_file();
+        visit_store().open(visit.program_path);
         creating += ms_since(start);
-        datafile::close_data_file();
+        visit_store().close();
     }
 
     testing::TempDir dir;
     fresh_visit(dir);
-    datafile::open_data_file();
+    visit_store().open(visit.program_path);
     constexpr int walk_length = 30000;
     auto start = Clock::now();
     for (int i = 0; i < walk_length; ++i) {
         NoteRecord note = note_line();
-        datafile::add_record(note);
+        visit_store().add(note);
     }
     for (int n = walk_length + 1; n < 32767; ++n) {
         PlayerRecord p = player(n);
-        datafile::add_record(p);
+        visit_store().add(p);
     }
     const double filling = ms_since(start);
-    const auto records = datafile::record_count();
+    const auto records = visit_store().record_count();
 
     constexpr int walks = 10;
     double best_walk = 1e9, total_walk = 0;
@@ -85,9 +87,9 @@ int main() {
     for (int w = 0; w < walks; ++w) {
         visited = 0;
         start = Clock::now();
-        for (int n = visit.file_header.list_head[type_note]; n != 0;) {
+        for (int n = visit_store().header().list_head[type_note]; n != 0;) {
             NoteRecord note;
-            datafile::read_record(n, note);
+            visit_store().read(n, note);
             ++visited;
             n = note.next_record;
         }
@@ -100,11 +102,11 @@ int main() {
     start = Clock::now();
     for (int i = 0; i < pairs; ++i) {
         PlayerRecord p = player(40000 - i);
-        int n = datafile::add_record(p);
-        datafile::free_record(n);
+        int n = visit_store().add(p);
+        visit_store().free(n);
     }
     const double pairing = ms_since(start);
-    datafile::close_data_file();
+    visit_store().close();
     platform::install(nullptr);
 
     std::printf("fill to %lld records:             %9.1f ms\n", static_cast<long long>(records), filling);

@@ -9,15 +9,16 @@
 #include <cstring>
 
 #include "core/records.h"
-#include "core/visit.h"
 #include "datafile/journal.h"
 #include "datafile/player_lookup.h"
 #include "datafile/store.h"
 #include "game/board.h"
 #include "game/move_action.h"
 #include "platform/files.h"
+#include "session/visit.h"
 #include "support/fake_platform.h"
 #include "support/visit_run.h"
+#include "terminal/visit_store.h"
 
 using namespace quorvel;
 using Clock = std::chrono::steady_clock;
@@ -38,7 +39,7 @@ void start_game() {
         player.record_type = type_player;
         player.user_number = static_cast<std::int16_t>(user);
         set_filler(player, type_player);
-        datafile::add_record(player);
+        visit_store().add(player);
     }
     GameRecord game {};
     game.record_type = type_game;
@@ -48,8 +49,8 @@ void start_game() {
     game.board[1] = checkers::k_black_king;
     game.board[62] = checkers::k_red_king;
     set_filler(game, type_game);
-    datafile::add_record(game);
-    datafile::end_action();
+    visit_store().add(game);
+    visit_store().commit();
     visit.current_game = game;
 }
 
@@ -70,14 +71,15 @@ int main() {
     testing::start_fake_visit(fake, dir);
     start_game();
     PlayerRecord players[2];
-    datafile::find_player_by_number(2, players[0]); // black moves first
-    datafile::find_player_by_number(1, players[1]);
+    datafile::find_player_by_number(visit_store(), 2, players[0]); // black moves first
+    datafile::find_player_by_number(visit_store(), 1, players[1]);
 
     // A move as the game stores it, one action each.
     double journalled = 0, best = 1e9;
     for (int i = 0; i < k_moves; ++i) {
         auto start = Clock::now();
-        if (game::make_move(visit.current_game, players[i % 2], shuffle(i)) != game::MoveOutcome::played) return 1;
+        if (game::make_move(visit_store(), visit.current_game, players[i % 2], shuffle(i)) != game::MoveOutcome::played)
+            return 1;
         const double took = ms_since(start);
         journalled += took;
         if (took < best) best = took;
@@ -86,17 +88,17 @@ int main() {
     // The same two records (the last move block and the game) written
     // straight into the file, as before the journal.
     AnyRecord block, game;
-    datafile::read_record(visit.current_game.first_move_record, block);
-    datafile::read_record(visit.current_game.record_number, game);
+    visit_store().read(visit.current_game.first_move_record, block);
+    visit_store().read(visit.current_game.record_number, game);
     auto start = Clock::now();
     for (int i = 0; i < k_moves; ++i) {
-        platform::write_at(visit.data_file, static_cast<std::int64_t>(block.record_number) * k_record_size, &block,
+        platform::write_at(visit_store().fd(), static_cast<std::int64_t>(block.record_number) * k_record_size, &block,
                            k_record_size);
-        platform::write_at(visit.data_file, static_cast<std::int64_t>(game.record_number) * k_record_size, &game,
+        platform::write_at(visit_store().fd(), static_cast<std::int64_t>(game.record_number) * k_record_size, &game,
                            k_record_size);
     }
     const double straight = ms_since(start);
-    datafile::close_data_file();
+    visit_store().close();
     platform::install(nullptr);
 
     std::printf("a move as one action, journal and two syncs: %8.3f ms mean, %.3f ms best of %d\n",

@@ -19,13 +19,15 @@
 #include <thread>
 #include <vector>
 
-#include "core/visit.h"
 #include "platform/platform.h"
+#include "session/visit.h"
 #include "support/door_setup.h"
 #include "support/pty_process.h"
 #include "terminal/keys.h"
 #include "terminal/line_entry.h"
 #include "terminal/serial.h"
+#include "terminal/terminal.h"
+#include "terminal/visit_store.h"
 
 namespace {
 
@@ -63,6 +65,7 @@ bool open_line(const char* variable, const std::string& value) {
     unsetenv("QUORVEL_LINE");
     setenv(variable, value.c_str(), 1);
     reset_visit();
+    reset_visit_store();
     DoorInfo& door = visit.door;
     std::strcpy(door.user_name, "Bench");
     door.ansi = 1;
@@ -71,12 +74,12 @@ bool open_line(const char* variable, const std::string& value) {
     door.screen_width = 80;
     door.screen_height = 24;
     door.security_level = k_sysop_level;
-    visit.file_header.idle_minutes = 60;
-    visit.visit_minutes = 1000;
-    visit.visit_start_ms = platform::os().monotonic_ms();
+    visit_store().header().idle_minutes = 60;
+    terminal::state().visit_minutes = 1000;
+    terminal::state().visit_start_ms = platform::os().monotonic_ms();
     platform::os().console_silence(); // the bench's own output stays readable
-    terminal::serial_start();
-    return visit.serial.port_number == 1;
+    terminal::serial_start(visit_store().header(), visit.door, visit.line_charset);
+    return terminal::state().serial.port_number == 1;
 }
 
 void idle_wait(int end) {

@@ -89,7 +89,7 @@ void thousand_packets() {
     // The files of the inbox removed alone, and the durable writes of the
     // round alone (the state twice, one acknowledgement).
     std::filesystem::copy(spare, inbox);
-    platform::sync_file_system(inbox); // on the disk, as the mailer's files were
+    platform::sync_files_and_folder(inbox, platform::directory_entries(inbox)); // on the disk, as the mailer's files were
     start = Clock::now();
     for (const auto& entry : std::filesystem::directory_iterator(inbox))
         if (entry.is_regular_file()) platform::remove_file(entry.path());
@@ -136,14 +136,13 @@ double best_start(const std::string& board, const std::string& copy, bool league
             state.links[0].outbox = copy + "/out";
             save_state(copy + "/", state);
         }
-        platform::sync_file_system(copy);
-        reset_visit();
-        visit.program_path = copy + "/quorvel";
+        platform::sync_files_and_folder(copy, platform::directory_entries(copy));
+        datafile::Store store;
         const auto start = Clock::now();
-        datafile::open_data_file();
-        if (league) league_round(copy + "/", k_now);
+        store.open(copy + "/quorvel");
+        if (league) league_round(store, copy + "/", k_now);
         best = std::min(best, ms_since(start));
-        datafile::close_data_file();
+        store.close();
     }
     return best;
 }
@@ -155,9 +154,8 @@ void visit_starts() {
         quorvel::testing::add_players(boards, 10);
         for (int round = 0; round < 4; ++round) {
             for (const auto& board : boards) {
-                quorvel::testing::open_board(board);
-                league_round(board.directory, k_now);
-                datafile::close_data_file();
+                quorvel::testing::BoardFile file(board);
+                league_round(file.store, board.directory, k_now);
             }
             quorvel::testing::carry_all(boards);
         }

@@ -15,19 +15,21 @@
 
 #include "checkers/board_display.h"
 #include "checkers/view.h"
-#include "core/lifecycle.h"
-#include "core/visit.h"
 #include "datafile/journal.h"
 #include "datafile/store.h"
 #include "game/rules.h"
+#include "main/lifecycle.h"
 #include "platform/platform.h"
 #include "players/player_records.h"
+#include "session/visit.h"
 #include "support/door_setup.h"
 #include "support/pty_process.h"
 #include "terminal/markup.h"
 #include "terminal/menu.h"
 #include "terminal/output.h"
 #include "terminal/serial.h"
+#include "terminal/terminal.h"
+#include "terminal/visit_store.h"
 
 using namespace quorvel;
 
@@ -77,11 +79,11 @@ void open_visit(const testing::TempDir& dir, testing::Pty& line) {
     black.user_number = 9;
     std::strcpy(black.name, "Bert Black");
     set_filler(black, type_player);
-    datafile::add_record(black);
-    datafile::end_action(); // the records reach the file before anything is counted
-    visit.file_header.idle_minutes = 60;
-    visit.visit_minutes = 1000;
-    visit.visit_start_ms = platform::os().monotonic_ms();
+    visit_store().add(black);
+    visit_store().commit(); // the records reach the file before anything is counted
+    visit_store().header().idle_minutes = 60;
+    terminal::state().visit_minutes = 1000;
+    terminal::state().visit_start_ms = platform::os().monotonic_ms();
     platform::os().console_silence();
     door::visit_begin();
     terminal::set_attribute(MK_BOLD);
@@ -100,7 +102,7 @@ int main() {
     std::thread reader([&] { drain(line.master()); });
     open_visit(dir, line);
     reader.join();
-    if (visit.serial.port_number != 1) {
+    if (terminal::state().serial.port_number != 1) {
         std::printf("the line could not be opened\n");
         return 1;
     }
@@ -110,7 +112,7 @@ int main() {
         drain(line.master());
     });
     Written before = written();
-    terminal::menu_select({"A  A first item", "B  A second item", "Q  Quit"}, terminal::k_cleared_screen);
+    terminal::menu_select({"A  A first item", "B  A second item", "Q  Quit"}, terminal::MenuShow::cleared_screen);
     Written after = written();
     caller.join();
     report("a menu on a cleared screen", before, after);
@@ -124,6 +126,6 @@ int main() {
     report("the board of a game, in colour", before, after);
 
     terminal::serial_stop();
-    datafile::close_data_file();
+    visit_store().close();
     return 0;
 }

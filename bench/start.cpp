@@ -2,7 +2,9 @@
 // a baseline measured in the same run: the exec of a program that writes its
 // text once to a pty. Figures: exec until the main menu is drawn on the
 // caller's line, with no data file yet and with files of 16 to 32 001
-// records (the caller last on the player list); exec until the log-on
+// records (the caller last on the player list); exec until the board of
+// the caller's move in a game with the last player on the list, with the
+// read calls made until then; exec until the log-on
 // notices are printed; the peak memory of a whole visit beside an idle
 // program's; and the pause calibration a new file stores beside a whole
 // second of the same count.
@@ -38,6 +40,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int k_runs = 21;
 const std::string k_menu_prompt = "Your Selection ?";
 const std::string k_notice = "It is your move in checkers";
+const std::string k_take_turn = "Take your turn";
+const std::string k_game_menu = "(M)ove";
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -58,10 +62,21 @@ bool wait_for_text(int master, const std::string& text) {
     return true;
 }
 
+// Read calls the process has made, from /proc; -1 when it cannot be read.
+long read_calls_of(int pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string name;
+    long value = 0;
+    while (io >> name >> value)
+        if (name == "syscr:") return value;
+    return -1;
+}
+
 // Milliseconds from the start of a program to the text on the pty it
-// writes to; the program is then stopped. Negative when the text never came.
+// writes to; the program is then stopped, its read calls so far counted
+// into `reads`. Negative when the text never came.
 using Starter = std::function<std::unique_ptr<ProgramProcess>(Pty& watched, Pty& other)>;
-double until_seen(const std::string& text, const Starter& start) {
+double until_seen(const std::string& text, const Starter& start, long* reads = nullptr) {
     Pty watched;
     Pty other;
     make_raw(watched.slave());
@@ -69,6 +84,7 @@ double until_seen(const std::string& text, const Starter& start) {
     std::unique_ptr<ProgramProcess> program = start(watched, other);
     const bool seen = wait_for_text(watched.master(), text);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+    if (reads) *reads = read_calls_of(program->pid());
     program->signal(SIGKILL);
     program->wait();
     return seen ? ms : -1;
@@ -98,6 +114,22 @@ double menu_run(const TempDir& dir) {
                                                 console,
                                                 std::map<std::string, std::string> {{"QUORVEL_COM1", line.slave_name()}});
     });
+}
+
+// The door up to the board of the caller's waiting game, its game menu
+// drawn: the caller takes his turn at once. The read calls made until then
+// go to `reads`.
+double move_run(const TempDir& dir, long* reads = nullptr) {
+    return until_seen(
+        k_game_menu,
+        [&](Pty& line, Pty& console) {
+            auto program = std::make_unique<ProgramProcess>(
+                dir.file("quorvel"), std::vector<std::string> {dir.file("chain.txt")}, console,
+                std::map<std::string, std::string> {{"QUORVEL_COM1", line.slave_name()}});
+            if (wait_for_text(line.master(), k_take_turn)) line.type("t");
+            return program;
+        },
+        reads);
 }
 
 // The log-on notices, printed on the console.
@@ -226,6 +258,15 @@ int main() {
                                  std::to_string(board.file.players);
         compare(what.c_str(), k_menu_prompt, [&] { return menu_run(board.dir); }, [] {},
                 records <= 16 ? "+10 ms" : "+5 ms");
+    }
+    for (int records : {1000, 8000, 32001}) {
+        Board board(records);
+        write_chain(board.dir, board.file.waiting);
+        long reads = 0;
+        move_run(board.dir, &reads);
+        const std::string what = "board of the caller's move, " + std::to_string(records) + " records, next to last";
+        compare(what.c_str(), k_game_menu, [&] { return move_run(board.dir); }, [] {}, "none: a key typed");
+        std::printf("%-52s %8ld read calls of the whole process (goal: one walk of the player list)\n", "", reads);
     }
     for (int records : {1000, 8000, 32001}) {
         Board board(records);

@@ -18,18 +18,20 @@
 #include "checkers/board_display.h"
 #include "checkers/game_lists.h"
 #include "checkers/view.h"
-#include "core/lifecycle.h"
-#include "core/visit.h"
 #include "datafile/store.h"
 #include "game/rules.h"
+#include "main/lifecycle.h"
 #include "platform/files.h"
 #include "players/player_list.h"
 #include "players/player_search.h"
+#include "session/visit.h"
 #include "support/big_file.h"
 #include "support/fake_platform.h"
 #include "support/visit_run.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
+#include "terminal/terminal.h"
+#include "terminal/visit_store.h"
 
 using namespace quorvel;
 using Clock = std::chrono::steady_clock;
@@ -82,8 +84,8 @@ void report(const char* what, const Figure& figure, const char* goal) {
 // bytes a record.
 void walk_record_by_record() {
     PlayerRecord player;
-    for (int n = visit.file_header.list_head[type_player]; n != 0; n = player.next_record)
-        platform::read_at(visit.data_file, static_cast<std::int64_t>(n) * k_record_size, &player, sizeof player);
+    for (int n = visit_store().header().list_head[type_player]; n != 0; n = player.next_record)
+        platform::read_at(visit_store().fd(), static_cast<std::int64_t>(n) * k_record_size, &player, sizeof player);
 }
 
 // The caller's visit on the file, the caller's own game loaded.
@@ -94,9 +96,9 @@ void open_visit(testing::FakePlatform& fake, const testing::TempDir& dir, const 
     visit.door.security_level = 10;
     players::find_player(file.last, "", visit.caller_record, "", 0);
     door::visit_begin();
-    visit.visit_minutes = 60;
+    terminal::state().visit_minutes = 60;
     terminal::set_attribute(MK_BOLD);
-    datafile::read_record(visit.caller_record.slots[0], visit.current_game);
+    visit_store().read(visit.caller_record.slots[0], visit.current_game);
     checkers::load_view(visit.view, visit.current_game.board);
 }
 
@@ -116,19 +118,19 @@ int main() {
         report("baseline: player list walked a read a record", measure(nothing, walk_record_by_record), "-");
         report("player list walked through the store", measure(nothing, [] {
                    PlayerRecord player;
-                   for (int n = visit.file_header.list_head[type_player]; n != 0; n = player.next_record)
-                       datafile::read_record(n, player);
+                   for (int n = visit_store().header().list_head[type_player]; n != 0; n = player.next_record)
+                       visit_store().read(n, player);
                }),
                "-");
         report("board of the caller's game", measure(nothing, checkers::draw_board), "2 ms");
-        report("player list, the caller's own row", measure(type(" "), [] { players::list_players(players::k_own_row); }),
+        report("player list, the caller's own row", measure(type(" "), [] { players::list_players(players::PlayerList::own_row); }),
                "5 ms");
-        report("player list, first page", measure(type("q"), [] { players::list_players(players::k_all_players); }),
+        report("player list, first page", measure(type("q"), [] { players::list_players(players::PlayerList::all); }),
                "5 ms");
         const int player_pages = (file.players + visit.door.screen_height - 11) / (visit.door.screen_height - 10);
         const std::string player_spaces(static_cast<std::size_t>(player_pages), ' ');
         const Figure every_player = measure([&] { fake.type_on_line(player_spaces); },
-                                            [] { players::list_players(players::k_all_players); });
+                                            [] { players::list_players(players::PlayerList::all); });
         std::printf("  %-44s %8.3f ms  %6ld read calls  (%.3f ms a page)\n",
                     ("player list, all " + std::to_string(player_pages) + " pages").c_str(), every_player.ms,
                     every_player.reads, every_player.ms / player_pages);
@@ -140,7 +142,7 @@ int main() {
                                    [] { checkers::list_games(checkers::GameScope::all); });
         std::printf("  %-44s %8.3f ms  %6ld read calls  (%.3f ms a page)\n",
                     ("game list, all " + std::to_string(pages) + " pages").c_str(), all.ms, all.reads, all.ms / pages);
-        datafile::close_data_file();
+        visit_store().close();
         platform::install(nullptr);
     }
     return 0;

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Prints every include under src/ that runs from a lower floor to a higher
 # one, and every operating-system header included outside src/platform;
-# fails when there is any. The floors, low to high:
-floors=(platform core datafile game league terminal notes checkers players settings tools main)
+# then, from the object files of a build (build/, or the directory that
+# QUORVEL_BUILD names), every function or variable of the program that a
+# floor's objects use and only a higher floor's objects define: a call back
+# up that no include shows. Fails when there is any. Without a build the
+# calls are not checked, and it says so. The floors, low to high:
+floors=(platform core datafile game engine house league terminal session notes checkers players settings tools main)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,4 +38,36 @@ while IFS= read -r file; do
 done < <(find src -name '*.cpp' -o -name '*.h' | sort)
 
 [ "$status" = 0 ] && echo "floors: every include points to its own floor or a lower one"
+
+objects=${QUORVEL_BUILD:-build}/CMakeFiles/quorvel_core.dir/src
+if [ ! -d "$objects" ]; then
+    echo "floors: no object files in $objects, so the calls were not checked"
+    exit "$status"
+fi
+# The program's own symbols (in namespace quorvel) by the floor whose
+# objects define them; weak definitions (inline functions, templates) are
+# everybody's.
+declare -A defined_on
+for i in "${!floors[@]}"; do
+    [ -d "$objects/${floors[$i]}" ] || continue
+    while read -r symbol; do
+        defined_on[$symbol]=$i
+    done < <(find "$objects/${floors[$i]}" -name '*.o' -exec nm -g --defined-only {} + |
+                 awk 'NF == 3 && $2 ~ /^[TDBR]$/ && $3 ~ /7quorvel/ {print $3}')
+done
+calls=0
+for i in "${!floors[@]}"; do
+    [ -d "$objects/${floors[$i]}" ] || continue
+    while IFS= read -r object; do
+        while read -r symbol; do
+            up=${defined_on[$symbol]:-}
+            if [ -n "$up" ] && [ "$up" -gt "$i" ]; then
+                echo "${object#"$objects"/} (${floors[$i]}) uses $(c++filt "$symbol"), defined on ${floors[$up]}, a higher floor"
+                calls=1
+            fi
+        done < <(nm -u "$object" | awk '$2 ~ /7quorvel/ {print $2}')
+    done < <(find "$objects/${floors[$i]}" -name '*.o' | sort)
+done
+[ "$calls" = 0 ] && echo "floors: no floor's objects use what only a higher floor defines"
+[ "$calls" = 0 ] || status=1
 exit "$status"

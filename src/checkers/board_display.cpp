@@ -6,16 +6,17 @@
 
 #include "checkers/game_end.h"
 #include "checkers/view.h"
-#include "core/visit.h"
 #include "datafile/player_lookup.h"
 #include "game/game_record.h"
 #include "game/rules.h"
 #include "platform/platform.h"
+#include "session/visit.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
 #include "terminal/pause.h"
 #include "terminal/screen.h"
 #include "terminal/status_line.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::checkers {
 
@@ -94,7 +95,8 @@ BoardPlayers g_board_players;
 
 void find_board_players() {
     const GameRecord& game = visit.current_game;
-    const std::vector<std::string> names = datafile::player_names({game.black_number, game.red_number});
+    const std::vector<std::string> names =
+        datafile::player_names(visit_store(), {game.black_number, game.red_number}, visit.caller_record);
     g_board_players = {game.black_number, game.red_number, names[0], names[1]};
 }
 
@@ -159,7 +161,7 @@ void draw_board() {
 std::string player_name(int user_number) {
     if (user_number != 0 && user_number == g_board_players.black) return g_board_players.black_name;
     if (user_number != 0 && user_number == g_board_players.red) return g_board_players.red_name;
-    return datafile::player_names({user_number})[0];
+    return datafile::player_names(visit_store(), {user_number}, visit.caller_record)[0];
 }
 
 void show_board_and_result() {

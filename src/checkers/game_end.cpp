@@ -10,16 +10,17 @@
 #include "checkers/game_lists.h"
 #include "checkers/replay.h"
 #include "checkers/view.h"
-#include "core/visit.h"
 #include "datafile/slots.h"
 #include "game/game_end_actions.h"
 #include "game/game_record.h"
 #include "notes/game_notes.h"
+#include "session/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::checkers {
 
@@ -48,7 +49,8 @@ void show_result() {
 void resign() {
     clear_prompt_rows();
     put_centred(23, "Do you want to resign and take a loss for this game? (Y/N) ");
-    if (get_choice("YQ*N") == 'Y' && game::resign(visit.current_game, visit.caller_record) == game::EndOutcome::done)
+    if (get_choice("YQ*N") == 'Y' &&
+        game::resign(visit_store(), visit.current_game, visit.caller_record) == game::EndOutcome::done)
         update_status_line();
     clear_prompt_rows();
 }
@@ -61,11 +63,11 @@ void offer_draw() {
     if (key == 'Y' || key == 'N') {
         if (key == 'Y') {
             put_centred(23, "Your draw request will be given to your opponent");
-            game::offer_draw(visit.current_game, visit.caller_record);
+            game::offer_draw(visit_store(), visit.current_game, visit.caller_record);
         } else {
             // Also withdraws an earlier offer and drops an untold refusal.
             put_centred(23, "A draw request will NOT be given to your opponent");
-            game::withdraw_draw(visit.current_game);
+            game::withdraw_draw(visit_store(), visit.current_game);
         }
         wait_space_at(24);
     }
@@ -83,12 +85,12 @@ bool answer_draw_offer() {
         put_centred(24, "Will you agree to the draw? (Y/N) ");
         flush_input();
         agreed = get_choice("YN") == 'Y';
-        game::answer_draw(game, visit.caller_record, agreed);
+        game::answer_draw(visit_store(), game, visit.caller_record, agreed);
         if (agreed) update_status_line();
     } else if (game.draw_state == (red ? game::k_black_refused_draw : game::k_red_refused_draw)) {
         put_centred(23, "Your opponent would not agree to a draw!");
         wait_space_at(24);
-        game::withdraw_draw(game);
+        game::withdraw_draw(visit_store(), game);
     }
     clear_prompt_rows();
     return agreed;
@@ -100,13 +102,13 @@ void report_finished_games() {
     for (std::uint16_t slot : caller.slots) {
         if (!game::holds_game(slot)) continue;
         GameRecord& game = visit.current_game;
-        datafile::read_game(slot, game);
+        datafile::read_game(visit_store(), slot, game);
         if (game.result == game::k_result_running) continue;
         // The opponent's messages go first: a visit that ends while they
         // are shown leaves the game to be reported again.
         notes::deliver_messages();
         // Both players have now seen the end: from here on it may expire.
-        game::close_ended_game(game, caller);
+        game::close_ended_game(visit_store(), game, caller);
         load_view(visit.view, game.board);
         replay(1);
         reported = true;

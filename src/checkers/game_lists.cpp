@@ -9,12 +9,12 @@
 #include "checkers/replay.h"
 #include "checkers/view.h"
 #include "core/format.h"
-#include "core/visit.h"
 #include "datafile/player_lookup.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
 #include "game/game_record.h"
 #include "game/rules.h"
+#include "session/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
 #include "terminal/menu.h"
@@ -22,6 +22,7 @@
 #include "terminal/screen.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::checkers {
 
@@ -62,7 +63,7 @@ void show_page(const std::vector<GameRecord>& games) {
         players.push_back(red_next ? game.red_number : game.black_number);
         players.push_back(red_next ? game.black_number : game.red_number);
     }
-    const std::vector<std::string> names = datafile::player_names(players);
+    const std::vector<std::string> names = datafile::player_names(visit_store(), players, visit.caller_record);
     start_page();
     for (std::size_t i = 0; i < games.size(); ++i)
         show_row(k_first_game_row + static_cast<int>(i), games[i], names[2 * i], names[2 * i + 1]);
@@ -82,7 +83,7 @@ bool callers_turn() { return game::to_move(visit.current_game, visit.door.user_n
 void games_menu() {
     char key = 0;
     while (key != 'Q') {
-        key = terminal::menu_select(k_games_menu, terminal::k_redraw_items);
+        key = terminal::menu_select(k_games_menu, terminal::MenuShow::redraw_items);
         switch (key) {
         case 'Y': list_games(GameScope::own); break;
         case 'A': list_games(GameScope::all); break;
@@ -95,7 +96,7 @@ void games_menu() {
 bool has_games(GameScope scope) {
     bool any = false;
     if (scope == GameScope::all) {
-        any = visit.file_header.list_head[type_game] != 0;
+        any = visit_store().header().list_head[type_game] != 0;
     } else {
         for (std::uint16_t slot : visit.caller_record.slots) any = any || game::holds_game(slot);
     }
@@ -109,12 +110,9 @@ void list_games(GameScope scope) {
     // A page is drawn once the next game is found, or the list ends.
     std::vector<GameRecord> page;
     bool quit = false;
-    GameRecord game {};
-    datafile::ListWalk walk;
-    for (int n = visit.file_header.list_head[type_game]; n != 0; n = game.next_record) {
-        datafile::read_record(n, game);
-        walk.step(n, &game);
-        if (!datafile::game_is_kept(game) || (scope == GameScope::own && !plays_in(game))) continue;
+    for (const GameRecord& game : visit_store().list<GameRecord>(type_game)) {
+        if (!datafile::game_is_kept(game, visit_store().header().keep_days) || (scope == GameScope::own && !plays_in(game)))
+            continue;
         if (static_cast<int>(page.size()) == page_size) {
             show_page(page);
             page.clear();
@@ -140,18 +138,12 @@ void list_games(GameScope scope) {
 
 bool find_game(int number) {
     if (number <= 0) return false;
-    GameRecord game {};
-    datafile::ListWalk walk;
-    int n = visit.file_header.list_head[type_game];
-    for (int position = 1; n != 0; ++position) {
-        datafile::read_record(n, game);
-        walk.step(n, &game);
-        if (position == number) {
-            visit.current_game = game;
-            load_view(visit.view, game.board);
-            return true;
-        }
-        n = game.next_record;
+    int position = 0;
+    for (const GameRecord& game : visit_store().list<GameRecord>(type_game)) {
+        if (++position != number) continue;
+        visit.current_game = game;
+        load_view(visit.view, game.board);
+        return true;
     }
     return false;
 }
@@ -172,7 +164,7 @@ void examine_game() {
     if (!has_games(GameScope::all)) return;
     const std::string typed = ask_game_number(GameScope::all);
     if (typed.empty()) return;
-    if (!find_game(std::stoi(typed)) || !datafile::game_is_kept(visit.current_game)) {
+    if (!find_game(std::stoi(typed)) || !datafile::game_is_kept(visit.current_game, visit_store().header().keep_days)) {
         game_message(format("Game %s is not currently active!", typed.c_str()));
         return;
     }

@@ -5,20 +5,22 @@
 
 #include "checkers/game_end.h"
 #include "checkers/game_lists.h"
+#include "checkers/house_games.h"
 #include "checkers/replay.h"
 #include "checkers/take_turn.h"
 #include "checkers/view.h"
 #include "core/format.h"
-#include "core/visit.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
 #include "game/game_record.h"
 #include "game/rules.h"
 #include "notes/game_notes.h"
+#include "session/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/menu.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::checkers {
 
@@ -32,9 +34,10 @@ bool finished() { return visit.current_game.result != game::k_result_running; }
 
 // The game menu until Q. Its line is rebuilt after every action: (M)ove
 // goes once the move is made, and only (N)otes and (Q)uit stay once the
-// game is over.
+// game is over. The house player answers an action at once.
 void game_menu() {
     for (;;) {
+        house_turn(); // a game against the house player waits for the caller again
         std::string line = "(N)otes";
         std::string keys = "N";
         if (!finished() && callers_turn()) {
@@ -75,7 +78,8 @@ void select_game(bool loaded) {
         const std::string typed = ask_game_number(GameScope::own);
         if (typed.empty()) return;
         const int number = std::stoi(typed);
-        if (!find_game(number) || !datafile::game_is_kept(visit.current_game) || !caller_plays()) {
+        if (!find_game(number) || !datafile::game_is_kept(visit.current_game, visit_store().header().keep_days) ||
+            !caller_plays()) {
             game_message(format("You are not playing in game %s", typed.c_str()));
             return;
         }
@@ -104,9 +108,9 @@ void take_turns_now() {
     bool offered = false;
     for (std::uint16_t slot : visit.caller_record.slots) {
         if (!game::holds_game(slot)) continue;
-        datafile::read_game(slot, visit.current_game);
+        datafile::read_game(visit_store(), slot, visit.current_game);
         if (!waits_for_caller()) continue;
-        if (!offered && terminal::menu_select(k_take_turn_menu, terminal::k_redraw_items) == 'Q') return;
+        if (!offered && terminal::menu_select(k_take_turn_menu, terminal::MenuShow::redraw_items) == 'Q') return;
         offered = true;
         load_view(visit.view, visit.current_game.board);
         select_game(true);

@@ -11,14 +11,15 @@
 #include "checkers/game_end.h"
 #include "checkers/view.h"
 #include "core/format.h"
-#include "core/visit.h"
 #include "game/board.h"
 #include "game/game_record.h"
 #include "game/move_chain.h"
 #include "game/rules.h"
+#include "session/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::checkers {
 
@@ -78,7 +79,7 @@ void replay(int count) {
     set_start_position(visit.view);
     load_view(visit.view, visit.view);
 
-    const game::MoveChain chain = game::read_game_moves(game);
+    const game::MoveChain chain = game::read_game_moves(visit_store(), game);
     std::size_t index = 0;
     bool intact = !chain.moves.empty();
     int remaining = total;

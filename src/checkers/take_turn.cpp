@@ -8,17 +8,18 @@
 #include "checkers/game_end.h"
 #include "checkers/view.h"
 #include "core/format.h"
-#include "core/visit.h"
 #include "game/board.h"
 #include "game/game_record.h"
 #include "game/move_action.h"
 #include "game/rules.h"
+#include "session/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::checkers {
 
@@ -159,7 +160,7 @@ void take_turn() {
         draw_captured(0);
         return;
     }
-    const game::MoveOutcome outcome = game::make_move(game, visit.caller_record, entry);
+    const game::MoveOutcome outcome = game::make_move(visit_store(), game, visit.caller_record, entry);
     clear_prompt_rows();
     if (outcome == game::MoveOutcome::won) {
         update_status_line();

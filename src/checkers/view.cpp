@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "core/visit.h"
 #include "game/game_record.h"
 #include "game/rules.h"
+#include "session/visit.h"
 
 namespace quorvel::checkers {
 

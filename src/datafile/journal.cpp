@@ -13,11 +13,8 @@
 #include <map>
 
 #include "core/format.h"
-#include "core/lifecycle.h"
 #include "core/records.h"
-#include "core/visit.h"
-#include "datafile/error_log.h"
-#include "datafile/record_cache.h"
+#include "core/visit_stop.h"
 #include "datafile/store.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -29,17 +26,9 @@ namespace {
 constexpr char k_magic[8] = {'Q', 'V', 'J', 'O', 'U', 'R', 'N', 'L'};
 constexpr int k_checksum_offset = 60;
 constexpr int k_name_size = 32;
-constexpr std::int64_t k_write_lock_wait_ms = 10000;
 constexpr const char* k_write_failure = "Unable to update data file";
 
 using Image = std::array<char, k_record_size>;
-
-struct Journal {
-    std::map<int, Image> held; // the action's records, by number
-    int units = 0;
-    int fd = -1; // the journal this visit made, open until the file closes
-    std::string path;
-} state;
 
 void put32(std::string& bytes, int offset, std::uint32_t value) { std::memcpy(&bytes[offset], &value, 4); }
 void put64(std::string& bytes, int offset, std::int64_t value) { std::memcpy(&bytes[offset], &value, 8); }
@@ -62,110 +51,12 @@ std::uint32_t checksum(const std::string& bytes, std::size_t entries_end) {
     return static_cast<std::uint32_t>(crc);
 }
 
-std::string journal_path() { return program_file_path(k_journal_name); }
-
-std::string data_file_name() {
-    const std::string path = program_file_path(k_data_file_name);
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool same_name(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
-}
-
-// Record 0's stamp_time as the data file holds it: set at creation, never
-// changed, so it tells this file from another of the same name.
-std::uint32_t data_file_stamp() {
-    std::uint32_t stamp = 0;
-    platform::read_at(visit.data_file, 8, &stamp, sizeof stamp);
-    return stamp;
-}
-
-// The header and the entries for the held records that the file holds now;
-// records past its end need no image, the length takes them back.
-std::string journal_bytes(std::int64_t length) {
-    std::string bytes(k_journal_header_size, '\0');
-    std::uint32_t entries = 0;
-    for (const auto& [n, image] : state.held) {
-        const std::int64_t offset = static_cast<std::int64_t>(n) * k_record_size;
-        if (offset >= length) continue;
-        Image original {};
-        platform::read_at(visit.data_file, offset, original.data(), k_record_size);
-        std::string entry(k_journal_entry_size, '\0');
-        put32(entry, 0, static_cast<std::uint32_t>(n));
-        std::memcpy(&entry[4], original.data(), k_record_size);
-        bytes += entry;
-        ++entries;
-    }
-    std::memcpy(&bytes[0], k_magic, sizeof k_magic);
-    put32(bytes, 8, k_journal_version);
-    put32(bytes, 12, entries);
-    put64(bytes, 16, length);
-    put32(bytes, 24, data_file_stamp());
-    const std::string name = data_file_name().substr(0, k_name_size - 1);
-    std::memcpy(&bytes[28], name.data(), name.size());
-    put32(bytes, k_checksum_offset, checksum(bytes, bytes.size()));
-    return bytes;
-}
-
-// The journal of this visit, created at its first action; a journal just
-// created is durable only once its directory is.
-bool open_journal() {
-    const std::string path = journal_path();
-    if (state.fd >= 0 && state.path == path) return true;
-    if (state.fd >= 0) platform::close_file(state.fd);
-    bool created = false;
-    state.fd = platform::open_or_create(path, created);
-    state.path = path;
-    if (state.fd < 0) return false;
-    return !created || platform::sync_directory(platform::program_directory(visit.program_path)) == 0;
-}
-
-bool write_journal(const std::string& bytes) {
-    return open_journal() &&
-           platform::write_at(state.fd, 0, bytes.data(), bytes.size()) == static_cast<long>(bytes.size()) &&
-           platform::sync_file(state.fd) == 0;
-}
-
-constexpr char k_cleared_header[k_journal_header_size] = {};
-
-void clear_journal_header() {
-    if (state.fd >= 0) platform::write_at(state.fd, 0, k_cleared_header, sizeof k_cleared_header);
-}
-
-// Removes a journal the start has dealt with; one this user may not remove
-// is made harmless by clearing its header.
-void remove_journal(const std::string& path) {
-    if (platform::remove_file(path) == 0) return;
-    const int fd = platform::open_read_write(path);
-    if (fd < 0) return;
-    platform::write_at(fd, 0, k_cleared_header, sizeof k_cleared_header);
-    platform::sync_file(fd);
-    platform::close_file(fd);
-}
-
-// Writes the journal's images back and gives the file its old length.
-bool put_images_back(const std::string& bytes) {
-    record_cache::forget();
-    const std::uint32_t entries = get32(bytes, 12);
-    for (std::uint32_t i = 0; i < entries; ++i) {
-        const std::size_t at = k_journal_header_size + static_cast<std::size_t>(i) * k_journal_entry_size;
-        const std::int64_t offset = static_cast<std::int64_t>(get32(bytes, at)) * k_record_size;
-        if (platform::write_at(visit.data_file, offset, bytes.data() + at + 4, k_record_size) != k_record_size)
-            return false;
-    }
-    return platform::truncate_file(visit.data_file, get64(bytes, 16)) == 0 && platform::sync_file(visit.data_file) == 0;
-}
-
-[[noreturn]] void fail(const char* text) {
-    drop_action();
-    unlock_after_writing();
-    door::fatal_error(text);
 }
 
 struct Reading {
@@ -217,8 +108,7 @@ Reading classify(std::string bytes, const std::string& data_name, std::uint32_t 
     return j;
 }
 
-Reading read_journal() {
-    const std::string path = journal_path();
+Reading read_journal(const std::string& path, const std::string& data_name, std::uint32_t data_stamp) {
     switch (platform::entry_kind(path)) {
     case platform::Entry::none: return {};
     case platform::Entry::other: return {JournalFound::not_plain, "", 0};
@@ -226,118 +116,224 @@ Reading read_journal() {
     }
     std::string bytes;
     if (!platform::read_plain_file(path, bytes, k_journal_size_limit)) bytes.clear();
-    return classify(std::move(bytes), data_file_name(), data_file_stamp());
+    return classify(std::move(bytes), data_name, data_stamp);
+}
+
+constexpr char k_cleared_header[k_journal_header_size] = {};
+
+// Removes a journal the start has dealt with; one this user may not remove
+// is made harmless by clearing its header.
+void remove_journal(const std::string& path) {
+    if (platform::remove_file(path) == 0) return;
+    const int fd = platform::open_read_write(path);
+    if (fd < 0) return;
+    platform::write_at(fd, 0, k_cleared_header, sizeof k_cleared_header);
+    platform::sync_file(fd);
+    platform::close_file(fd);
 }
 
 } // namespace
 
-const void* held_record(int n) {
-    auto it = state.held.find(n);
-    return it == state.held.end() ? nullptr : it->second.data();
+std::string Store::journal_path() const { return file_path(k_journal_name); }
+
+std::string Store::data_file_name() const {
+    const std::string path = file_path(k_data_file_name);
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void hold_record(int n, const void* record) { std::memcpy(state.held[n].data(), record, k_record_size); }
+// Record 0's stamp_time as the data file holds it: set at creation, never
+// changed, so it tells this file from another of the same name.
+std::uint32_t Store::data_file_stamp() {
+    std::uint32_t stamp = 0;
+    platform::read_at(fd_, 8, &stamp, sizeof stamp);
+    return stamp;
+}
 
-std::int64_t action_file_length() {
-    std::int64_t length = platform::file_length(visit.data_file);
-    if (!state.held.empty()) {
-        const std::int64_t last = state.held.rbegin()->first;
+// The header and the entries for the held records that the file holds now;
+// records past its end need no image, the length takes them back.
+std::string Store::journal_bytes(std::int64_t length) {
+    std::string bytes(k_journal_header_size, '\0');
+    std::uint32_t entries = 0;
+    for (const auto& [n, image] : held_) {
+        const std::int64_t offset = static_cast<std::int64_t>(n) * k_record_size;
+        if (offset >= length) continue;
+        Image original {};
+        platform::read_at(fd_, offset, original.data(), k_record_size);
+        std::string entry(k_journal_entry_size, '\0');
+        put32(entry, 0, static_cast<std::uint32_t>(n));
+        std::memcpy(&entry[4], original.data(), k_record_size);
+        bytes += entry;
+        ++entries;
+    }
+    std::memcpy(&bytes[0], k_magic, sizeof k_magic);
+    put32(bytes, 8, k_journal_version);
+    put32(bytes, 12, entries);
+    put64(bytes, 16, length);
+    put32(bytes, 24, data_file_stamp());
+    const std::string name = data_file_name().substr(0, k_name_size - 1);
+    std::memcpy(&bytes[28], name.data(), name.size());
+    put32(bytes, k_checksum_offset, checksum(bytes, bytes.size()));
+    return bytes;
+}
+
+// The journal of this store, created at its first action; a journal just
+// created is durable only once its directory is.
+bool Store::open_journal() {
+    const std::string path = journal_path();
+    if (journal_fd_ >= 0 && journal_path_ == path) return true;
+    if (journal_fd_ >= 0) platform::close_file(journal_fd_);
+    bool created = false;
+    journal_fd_ = platform::open_or_create(path, created);
+    journal_path_ = path;
+    if (journal_fd_ < 0) return false;
+    return !created || platform::sync_directory(directory_) == 0;
+}
+
+bool Store::write_journal(const std::string& bytes) {
+    return open_journal() &&
+           platform::write_at(journal_fd_, 0, bytes.data(), bytes.size()) == static_cast<long>(bytes.size()) &&
+           platform::sync_file(journal_fd_) == 0;
+}
+
+void Store::clear_journal_header() {
+    if (journal_fd_ >= 0) platform::write_at(journal_fd_, 0, k_cleared_header, sizeof k_cleared_header);
+}
+
+// Writes the journal's images back and gives the file its old length.
+bool Store::put_images_back(const std::string& bytes) {
+    forget();
+    const std::uint32_t entries = get32(bytes, 12);
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        const std::size_t at = k_journal_header_size + static_cast<std::size_t>(i) * k_journal_entry_size;
+        const std::int64_t offset = static_cast<std::int64_t>(get32(bytes, at)) * k_record_size;
+        if (platform::write_at(fd_, offset, bytes.data() + at + 4, k_record_size) != k_record_size) return false;
+    }
+    return platform::truncate_file(fd_, get64(bytes, 16)) == 0 && platform::sync_file(fd_) == 0;
+}
+
+void Store::write_failed(const char* text) {
+    rollback();
+    unlock_after_writing();
+    fatal_error(text);
+}
+
+const void* Store::held_record(int n) const {
+    auto it = held_.find(n);
+    return it == held_.end() ? nullptr : it->second.data();
+}
+
+void Store::hold_record(int n, const void* record) { std::memcpy(held_[n].data(), record, k_record_size); }
+
+std::int64_t Store::action_file_length() {
+    std::int64_t length = platform::file_length(fd_);
+    if (!held_.empty()) {
+        const std::int64_t last = held_.rbegin()->first;
         length = std::max(length, (last + 1) * k_record_size);
     }
     return length;
 }
 
-void end_action() {
-    if (state.units > 0 || state.held.empty()) return;
-    if (visit.data_file < 0) {
-        state.held.clear();
+void Store::end_action() {
+    if (units_ > 0) return;
+    if (fd_ < 0) {
+        held_.clear();
+        held_lines_.clear();
         return;
     }
     // A record written back as the file holds it changes nothing: it needs
     // neither the journal nor a write, and an action of only such records
     // (the caller's record at every start) costs no sync.
-    std::erase_if(state.held, [](const auto& entry) {
+    std::erase_if(held_, [this](const auto& entry) {
         Image on_file;
-        return record_cache::read(visit.data_file, entry.first, on_file.data()) && on_file == entry.second;
+        return cache_.read(fd_, entry.first, on_file.data()) && on_file == entry.second;
     });
-    if (state.held.empty()) return;
-    lock_for_writing();
-    const std::string journal = journal_bytes(platform::file_length(visit.data_file));
-    if (!write_journal(journal)) {
-        clear_journal_header(); // the data file is as it was; no start needs the journal
-        if (platform::entry_kind(journal_path()) == platform::Entry::other) {
-            log_line(format("%s is a symbolic link or no regular file: not followed, nothing written",
-                            journal_path().c_str()));
-            fail("quorvel.jnl is a symbolic link or no regular file: refused");
+    if (!held_.empty()) {
+        lock_for_writing();
+        const std::string journal = journal_bytes(platform::file_length(fd_));
+        if (!write_journal(journal)) {
+            clear_journal_header(); // the data file is as it was; no start needs the journal
+            if (platform::entry_kind(journal_path()) == platform::Entry::other) {
+                log_line(format("%s is a symbolic link or no regular file: not followed, nothing written",
+                                journal_path().c_str()));
+                write_failed("quorvel.jnl is a symbolic link or no regular file: refused");
+            }
+            write_failed(k_write_failure);
         }
-        fail(k_write_failure);
-    }
-    for (const auto& [n, image] : state.held) {
-        if (platform::write_at(visit.data_file, static_cast<std::int64_t>(n) * k_record_size, image.data(),
-                               k_record_size) != k_record_size) {
-            if (put_images_back(journal)) clear_journal_header(); // else the next start rolls it back
-            fail(k_write_failure);
+        for (const auto& [n, image] : held_) {
+            if (platform::write_at(fd_, static_cast<std::int64_t>(n) * k_record_size, image.data(), k_record_size) !=
+                k_record_size) {
+                if (put_images_back(journal)) clear_journal_header(); // else the next start rolls it back
+                write_failed(k_write_failure);
+            }
+            cache_.wrote(n, image.data());
         }
-        record_cache::wrote(n, image.data());
+        if (platform::sync_file(fd_) != 0) {
+            if (put_images_back(journal)) clear_journal_header();
+            write_failed(k_write_failure);
+        }
+        clear_journal_header();
+        held_.clear();
+        unlock_after_writing();
     }
-    if (platform::sync_file(visit.data_file) != 0) {
-        if (put_images_back(journal)) clear_journal_header();
-        fail(k_write_failure);
-    }
-    clear_journal_header();
-    state.held.clear();
-    unlock_after_writing();
+    // The action stands: its log lines follow it.
+    std::vector<std::string> lines;
+    lines.swap(held_lines_);
+    for (const std::string& line : lines) append_log(line);
 }
 
-void drop_action() {
-    state.held.clear();
-    state.units = 0;
+void Store::commit() { end_action(); }
+
+void Store::rollback() {
+    held_.clear();
+    held_lines_.clear();
+    units_ = 0;
 }
 
-ActionUnit::ActionUnit() { ++state.units; }
+Store::Action::Action(Store& store) : store_(store), exceptions_(std::uncaught_exceptions()) { ++store_.units_; }
 
-ActionUnit::~ActionUnit() noexcept(false) {
-    if (state.units > 0 && --state.units == 0) end_action();
+Store::Action::~Action() noexcept(false) {
+    if (store_.units_ == 0) return; // abandoned, or dropped with an inner one
+    if (std::uncaught_exceptions() > exceptions_)
+        store_.rollback(); // a stop unwinds it: its writes fall
+    else if (--store_.units_ == 0)
+        store_.end_action();
 }
 
-bool abandon_unit() {
-    if (state.units == 0) return false;
-    drop_action();
-    // What the unit changed in memory goes with it.
-    read_record(0, visit.file_header);
-    if (visit.caller_record.record_number > 0) reload_caller_record();
+bool Store::abandon() {
+    if (units_ == 0) return false;
+    rollback();
+    // What the action changed in memory goes with it.
+    read(0, header_);
     return true;
 }
 
-bool write_new_file(int fd) {
-    record_cache::forget();
-    for (const auto& [n, image] : state.held)
-        if (platform::write_at(fd, static_cast<std::int64_t>(n) * k_record_size, image.data(), k_record_size) !=
-            k_record_size)
-            return false;
-    state.held.clear();
-    return platform::sync_file(fd) == 0;
+bool Store::write_new_file() {
+    forget();
+    bool written = true;
+    for (const auto& [n, image] : held_)
+        written = written && platform::write_at(fd_, static_cast<std::int64_t>(n) * k_record_size, image.data(),
+                                                k_record_size) == k_record_size;
+    rollback(); // written or not, the records are no action's to end
+    return written && platform::sync_file(fd_) == 0;
 }
 
-void lock_for_writing() {
+void Store::lock_for_writing() {
     auto& os = platform::os();
-    const std::int64_t deadline = os.monotonic_ms() + k_write_lock_wait_ms;
-    while (platform::try_lock_byte(visit.data_file, k_action_lock_offset, platform::LockKind::exclusive) ==
+    const std::int64_t deadline = os.monotonic_ms() + waits.write_lock_ms;
+    while (platform::try_lock_byte(fd_, k_action_lock_offset, platform::LockKind::exclusive) ==
            platform::LockResult::busy) {
-        if (os.monotonic_ms() >= deadline) {
-            drop_action();
-            door::fatal_error(k_write_failure);
-        }
+        if (os.monotonic_ms() >= deadline) fail(k_write_failure);
         os.sleep_ms(1);
     }
 }
 
-void unlock_after_writing() { platform::unlock_byte(visit.data_file, k_action_lock_offset); }
+void Store::unlock_after_writing() { platform::unlock_byte(fd_, k_action_lock_offset); }
 
-bool lock_for_reading(std::int64_t wait_ms) {
+bool Store::lock_for_reading(std::int64_t wait_ms) {
     auto& os = platform::os();
     const std::int64_t deadline = os.monotonic_ms() + wait_ms;
-    while (platform::try_lock_byte(visit.data_file, k_action_lock_offset, platform::LockKind::shared) ==
+    while (platform::try_lock_byte(fd_, k_action_lock_offset, platform::LockKind::shared) ==
            platform::LockResult::busy) {
         if (os.monotonic_ms() >= deadline) return false;
         os.sleep_ms(5);
@@ -345,8 +341,8 @@ bool lock_for_reading(std::int64_t wait_ms) {
     return true;
 }
 
-void recover_journal() {
-    const Reading j = read_journal();
+void Store::recover_journal() {
+    const Reading j = read_journal(journal_path(), data_file_name(), data_file_stamp());
     const std::string path = journal_path();
     switch (j.found) {
     case JournalFound::absent: return;
@@ -364,7 +360,7 @@ void recover_journal() {
         log_line("quorvel.jnl is a symbolic link or no regular file: not followed, removed");
         break;
     case JournalFound::too_long: {
-        const std::string aside = program_file_path(k_rejected_journal_name);
+        const std::string aside = file_path(k_rejected_journal_name);
         const bool kept = platform::replace_file(path, aside);
         log_line(format("quorvel.jnl claims a data file of %lld bytes, more than one can hold (%d records): not "
                         "applied, %s",
@@ -375,9 +371,9 @@ void recover_journal() {
     }
     case JournalFound::newer:
         log_line("quorvel.jnl was written by a newer version of Quorvel: left alone");
-        door::fatal_error("quorvel.jnl was written by a newer version of Quorvel");
+        fatal_error("quorvel.jnl was written by a newer version of Quorvel");
     case JournalFound::hot:
-        if (!put_images_back(j.bytes)) door::fatal_error(k_write_failure);
+        if (!put_images_back(j.bytes)) fatal_error(k_write_failure);
         log_line(format("An interrupted action was rolled back: %u saved record%s put back, the file %lld bytes long",
                         get32(j.bytes, 12), get32(j.bytes, 12) == 1 ? "" : "s",
                         static_cast<long long>(get64(j.bytes, 16))));
@@ -403,20 +399,20 @@ Rollback rolled_back(const std::string& journal, const std::string& data, const 
     return rollback;
 }
 
-bool journal_is_hot() {
-    const JournalFound found = read_journal().found;
+bool Store::journal_is_hot() {
+    const JournalFound found = read_journal(journal_path(), data_file_name(), data_file_stamp()).found;
     return found == JournalFound::hot || found == JournalFound::newer;
 }
 
-void close_journal() {
-    if (state.units > 0)
-        drop_action();
+void Store::close_journal() {
+    if (units_ > 0)
+        rollback();
     else
         end_action();
-    if (state.fd >= 0) {
-        platform::close_file(state.fd);
-        platform::remove_file(state.path);
-        state.fd = -1;
+    if (journal_fd_ >= 0) {
+        platform::close_file(journal_fd_);
+        platform::remove_file(journal_path_);
+        journal_fd_ = -1;
     }
 }
 

@@ -5,52 +5,45 @@
 // memory, in 256 KiB.
 #include "datafile/record_cache.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "core/records.h"
 #include "platform/files.h"
 
-namespace quorvel::datafile::record_cache {
+namespace quorvel::datafile {
 
 namespace {
 
 constexpr int k_block_records = 256;
 constexpr int k_blocks = 8;
 
-struct Block {
+} // namespace
+
+struct RecordCache::Block {
     int first = -1;         // the number of its first record; -1 while it holds none
     int count = 0;          // whole records held: fewer than a block at the end of the file
     std::uint64_t used = 0; // when it last served a read
     unsigned char bytes[k_block_records * k_record_size];
 };
 
-Block g_blocks[k_blocks];
-std::uint64_t g_reads = 0;
+RecordCache::RecordCache() : blocks_(std::make_unique<Block[]>(k_blocks)) {}
 
-Block* holding(int first) {
-    for (Block& block : g_blocks)
-        if (block.first == first) return &block;
+RecordCache::~RecordCache() = default;
+
+RecordCache::Block* RecordCache::holding(int first) {
+    for (int i = 0; i < k_blocks; ++i)
+        if (blocks_[i].first == first) return &blocks_[i];
     return nullptr;
 }
 
-Block& least_used() {
-    Block* oldest = &g_blocks[0];
-    for (Block& block : g_blocks)
-        if (block.used < oldest->used) oldest = &block;
+RecordCache::Block& RecordCache::least_used() {
+    Block* oldest = &blocks_[0];
+    for (int i = 0; i < k_blocks; ++i)
+        if (blocks_[i].used < oldest->used) oldest = &blocks_[i];
     return *oldest;
 }
 
-void fill(int fd, int first, Block& block) {
-    const long got = platform::read_at(fd, static_cast<std::int64_t>(first) * k_record_size, block.bytes,
-                                       sizeof block.bytes);
-    block.first = first;
-    block.count = got > 0 ? static_cast<int>(got / k_record_size) : 0;
-}
-
-} // namespace
-
-bool read(int fd, int n, void* buffer) {
+bool RecordCache::read(int fd, int n, void* buffer) {
     if (n < 0) return false;
     const int first = n - n % k_block_records;
     Block* block = holding(first);
@@ -58,15 +51,18 @@ bool read(int fd, int n, void* buffer) {
     // fails unless the file grew some other way.
     if (!block || n - first >= block->count) {
         if (!block) block = &least_used();
-        fill(fd, first, *block);
+        const long got = platform::read_at(fd, static_cast<std::int64_t>(first) * k_record_size, block->bytes,
+                                           sizeof block->bytes);
+        block->first = first;
+        block->count = got > 0 ? static_cast<int>(got / k_record_size) : 0;
     }
-    block->used = ++g_reads;
+    block->used = ++reads_;
     if (n - first >= block->count) return false;
     std::memcpy(buffer, block->bytes + static_cast<std::size_t>(n - first) * k_record_size, k_record_size);
     return true;
 }
 
-void wrote(int n, const void* buffer) {
+void RecordCache::wrote(int n, const void* buffer) {
     if (n < 0) return;
     const int first = n - n % k_block_records;
     Block* block = holding(first);
@@ -82,12 +78,12 @@ void wrote(int n, const void* buffer) {
     if (index == block->count) ++block->count; // the file grew by this record
 }
 
-void forget() {
-    for (Block& block : g_blocks) {
-        block.first = -1;
-        block.count = 0;
-        block.used = 0;
+void RecordCache::forget() {
+    for (int i = 0; i < k_blocks; ++i) {
+        blocks_[i].first = -1;
+        blocks_[i].count = 0;
+        blocks_[i].used = 0;
     }
 }
 
-} // namespace quorvel::datafile::record_cache
+} // namespace quorvel::datafile

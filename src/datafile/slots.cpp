@@ -3,9 +3,6 @@
 
 #include <cstdint>
 
-#include "core/visit.h"
-#include "datafile/error_log.h"
-#include "datafile/store.h"
 #include "platform/platform.h"
 
 namespace quorvel::datafile {
@@ -16,22 +13,22 @@ namespace {
 // `next_of` reads; it stops at a record of another type (one released and
 // reused since). Each step releases a record, so no chain runs for ever.
 template <class Record, class Next>
-void release_chain(int first, RecordType type, Next next_of) {
+void release_chain(Store& store, int first, RecordType type, Next next_of) {
     for (int n = first; n != 0;) {
         Record record;
-        read_record(n, record);
+        store.read(n, record);
         if (record.record_type != type) return;
         int next = next_of(record);
-        free_record(n);
+        store.free(n);
         n = next;
     }
 }
 
-void recycle(const GameRecord& old, int position, GameRecord& game) {
-    release_chain<MoveRecord>(old.first_move_record, type_move,
+void recycle(Store& store, const GameRecord& old, int position, GameRecord& game) {
+    release_chain<MoveRecord>(store, old.first_move_record, type_move,
                               [](const MoveRecord& m) { return m.next_move_record; });
     for (std::int16_t first_note : old.note_chains)
-        release_chain<NoteRecord>(first_note, type_note, [](const NoteRecord& m) { return m.next_note; });
+        release_chain<NoteRecord>(store, first_note, type_note, [](const NoteRecord& m) { return m.next_note; });
 
     game.record_number = old.record_number;
     game.record_type = type_game;
@@ -64,42 +61,37 @@ int find_free_slot(const PlayerRecord& player) {
     return -1;
 }
 
-void read_game(int n, GameRecord& game) {
-    read_record(n, game);
-    if (game.record_type != type_game) log_file_error(n, "Incorrect record type, game expected", &game);
+void read_game(Store& store, int n, GameRecord& game) {
+    store.read(n, game);
+    if (game.record_type != type_game) store.file_error(n, "Incorrect record type, game expected", &game);
 }
 
-bool game_is_kept(const GameRecord& game) {
+bool game_is_kept(const GameRecord& game, int keep_days) {
     if (game.closed == 0) return true;
     const std::int64_t elapsed = platform::os().wall_time() - static_cast<std::int64_t>(game.ended_time);
-    const std::int64_t limit = static_cast<std::int64_t>(visit.file_header.keep_days) * k_seconds_per_day;
+    const std::int64_t limit = static_cast<std::int64_t>(keep_days) * k_seconds_per_day;
     return elapsed <= limit;
 }
 
-void close_game(int n) {
+void close_game(Store& store, int n) {
     GameRecord game;
-    read_game(n, game);
+    read_game(store, n, game);
     game.closed = 1;
     game.ended_time = 0;
-    write_record(n, game);
+    store.write(n, game);
 }
 
-int new_game_record(GameRecord& game) {
+int new_game_record(Store& store, GameRecord& game) {
     int position = 0;
-    ListWalk walk;
-    for (int n = visit.file_header.list_head[type_game]; n != 0;) {
-        GameRecord old;
-        read_record(n, old);
-        walk.step(n, &old);
+    for (const GameRecord& old : store.list<GameRecord>(type_game)) {
         ++position;
-        if (!game_is_kept(old)) {
-            recycle(old, position, game);
-            return write_record(n, game);
+        if (!game_is_kept(old, store.header().keep_days)) {
+            recycle(store, old, position, game);
+            return store.write(old.record_number, game);
         }
-        n = old.next_record;
     }
     game.game_number = static_cast<std::int16_t>(position + 1);
-    return add_record(game);
+    return store.add(game);
 }
 
 } // namespace quorvel::datafile

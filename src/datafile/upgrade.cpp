@@ -5,9 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/visit.h"
-#include "datafile/journal.h"
-#include "datafile/store.h"
 
 namespace quorvel::datafile {
 
@@ -17,15 +14,15 @@ constexpr int k_version_with_pieces = 2;
 constexpr int k_version_with_port = 13;
 
 // Players written before pieces could be chosen get the standard ones.
-void set_standard_pieces() {
-    const std::int64_t count = record_count();
+void set_standard_pieces(Store& store) {
+    const std::int64_t count = store.record_count();
     for (int i = 1; i < count; ++i) {
         PlayerRecord player;
-        read_record(i, player);
+        store.read(i, player);
         if (player.record_type != type_player) continue;
         std::memcpy(player.piece_chars, "OoXx", sizeof player.piece_chars);
         std::memcpy(player.team_identifiers, "    ", sizeof player.team_identifiers);
-        write_record(i, player);
+        store.write(i, player);
     }
 }
 
@@ -34,9 +31,9 @@ void set_standard_pieces() {
 // Every list from the records themselves, in ascending record order. A
 // record of no list type (a sound file holds none) is left as it is, in no
 // list: the store could not write it anyway.
-void rebuild_lists() {
-    HeaderRecord& header = visit.file_header;
-    const std::int64_t count = record_count();
+void rebuild_lists(Store& store) {
+    HeaderRecord& header = store.header();
+    const std::int64_t count = store.record_count();
     header.next_record = 0;
     header.prev_record = 0;
     std::int16_t last_seen[k_type_count] = {};
@@ -46,17 +43,17 @@ void rebuild_lists() {
     }
     for (int i = 1; i < count; ++i) {
         AnyRecord record;
-        read_record(i, record);
+        store.read(i, record);
         const int t = record.record_type;
         if (t <= type_header || t >= k_type_count) continue;
         record.next_record = 0;
         record.prev_record = last_seen[t];
-        write_record(i, record);
+        store.write(i, record);
         if (last_seen[t] != 0) {
             AnyRecord previous;
-            read_record(last_seen[t], previous);
+            store.read(last_seen[t], previous);
             previous.next_record = static_cast<std::int16_t>(i);
-            write_record(last_seen[t], previous);
+            store.write(last_seen[t], previous);
         }
         if (header.list_head[t] == 0) header.list_head[t] = static_cast<std::int16_t>(i);
         header.list_tail[t] = static_cast<std::int16_t>(i);
@@ -64,34 +61,29 @@ void rebuild_lists() {
     }
 }
 
-void renumber_games() {
+void renumber_games(Store& store) {
     std::int16_t number = 0;
-    ListWalk walk;
-    for (int n = visit.file_header.list_head[type_game]; n != 0;) {
-        GameRecord game;
-        read_record(n, game);
-        walk.step(n, &game);
+    for (GameRecord game : store.list<GameRecord>(type_game)) {
         game.game_number = ++number;
-        write_record(n, game);
-        n = game.next_record;
+        store.write(game.record_number, game);
     }
 }
 
-void upgrade_data_file() {
-    ActionUnit whole; // a file is upgraded all at once or not at all
-    HeaderRecord& header = visit.file_header;
+void upgrade_data_file(Store& store) {
+    Store::Action whole(store); // a file is upgraded all at once or not at all
+    HeaderRecord& header = store.header();
     // The lists first: every record written afterwards passes the record
     // checks, whatever links an older release left in it.
-    if (header.file_version < k_current_version) rebuild_lists();
-    if (header.file_version < k_version_with_pieces) set_standard_pieces();
+    if (header.file_version < k_current_version) rebuild_lists(store);
+    if (header.file_version < k_version_with_pieces) set_standard_pieces(store);
     if (header.file_version < k_version_with_port) {
         header.comm_base = 0;
         header.comm_irq = 0;
     }
-    renumber_games();
+    renumber_games(store);
     header.file_version = k_current_version;
     header.upgrade_pending = 0;
-    write_record(0, header);
+    store.write(0, header);
 }
 
 } // namespace quorvel::datafile

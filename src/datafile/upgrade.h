@@ -2,18 +2,20 @@
 // format, and renumbering the games whenever the header asks for it.
 #pragma once
 
+#include "datafile/store.h"
+
 namespace quorvel::datafile {
 
 // Runs the steps the header's file_version calls for, always renumbers the
 // games, and writes the header with the current version last, so that an
 // upgrade cut short runs again in full.
-void upgrade_data_file();
+void upgrade_data_file(Store& store);
 
 // The steps that repair also takes: every type list rebuilt from the record
 // types in ascending record order (a record of no list type is left out),
 // and the games numbered by their position in the game list. The header
 // is changed in memory only; the caller writes it.
-void rebuild_lists();
-void renumber_games();
+void rebuild_lists(Store& store);
+void renumber_games(Store& store);
 
 } // namespace quorvel::datafile

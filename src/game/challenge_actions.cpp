@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "datafile/activity_log.h"
-#include "datafile/error_log.h"
-#include "datafile/journal.h"
 #include "datafile/player_lookup.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
@@ -38,7 +36,7 @@ bool tossed(const ChallengeRecord& challenge) {
 
 // The game of an accepted challenge, black to move from the start position;
 // the coin, when the challenger chose one, is tossed here.
-int start_game(ChallengeRecord& challenge, char toss) {
+int start_game(datafile::Store& store, ChallengeRecord& challenge, char toss) {
     GameRecord game {};
     game.record_type = type_game;
     game.started_time = now();
@@ -54,34 +52,29 @@ int start_game(ChallengeRecord& challenge, char toss) {
     }
     game.black_number = challenger_black ? challenge.challenger : challenge.challengee;
     game.red_number = challenger_black ? challenge.challengee : challenge.challenger;
-    return datafile::new_game_record(game);
+    return datafile::new_game_record(store, game);
 }
 
 } // namespace
 
-int max_games() {
-    HeaderRecord header;
-    datafile::read_record(0, header);
-    return header.max_games;
+bool at_maximum(datafile::Store& store, const PlayerRecord& player) {
+    return datafile::count_used_slots(player) >= store.header().max_games || datafile::find_free_slot(player) < 0;
 }
 
-bool at_maximum(const PlayerRecord& player) {
-    return datafile::count_used_slots(player) >= max_games() || datafile::find_free_slot(player) < 0;
-}
-
-ChallengeRefusal challenge_refusal(const PlayerRecord& challenger, const PlayerRecord& challengee) {
-    if (at_maximum(challenger)) return ChallengeRefusal::challenger_full;
+ChallengeRefusal challenge_refusal(datafile::Store& store, const PlayerRecord& challenger,
+                                   const PlayerRecord& challengee) {
+    if (at_maximum(store, challenger)) return ChallengeRefusal::challenger_full;
     if (challengee.option_bits & k_refuses_challenges) return ChallengeRefusal::refuses_challenges;
-    if (at_maximum(challengee)) return ChallengeRefusal::challengee_full;
+    if (at_maximum(store, challengee)) return ChallengeRefusal::challengee_full;
     if (challengee.user_number == challenger.user_number) return ChallengeRefusal::self;
     return ChallengeRefusal::none;
 }
 
-Issued issue_challenge(PlayerRecord& challenger, PlayerRecord& challengee, char colour_choice) {
+Issued issue_challenge(datafile::Store& store, PlayerRecord& challenger, PlayerRecord& challengee, char colour_choice) {
     Issued issued;
-    issued.refusal = challenge_refusal(challenger, challengee);
+    issued.refusal = challenge_refusal(store, challenger, challengee);
     if (issued.refusal != ChallengeRefusal::none) return issued;
-    datafile::ActionUnit action;
+    datafile::Store::Action action(store);
     ChallengeRecord challenge {};
     set_filler(challenge, type_challenge);
     challenge.record_type = type_challenge;
@@ -91,29 +84,29 @@ Issued issue_challenge(PlayerRecord& challenger, PlayerRecord& challengee, char 
     challenge.colour_choice = colour_choice;
     std::memcpy(challenge.challenger_name, challenger.name, sizeof challenge.challenger_name);
     std::memcpy(challenge.challengee_name, challengee.name, sizeof challenge.challengee_name);
-    issued.challenge = datafile::add_record(challenge);
+    issued.challenge = store.add(challenge);
     const std::uint16_t slot = challenge_slot(issued.challenge);
 
     challenger.last_on = now();
     challenger.slots[datafile::find_free_slot(challenger)] = slot;
-    datafile::write_record(challenger.record_number, challenger);
+    store.write(challenger.record_number, challenger);
     challengee.slots[datafile::find_free_slot(challengee)] = slot;
-    datafile::write_record(challengee.record_number, challengee);
-    datafile::log_player_event("challenge issued to", challengee.user_number, challengee.name);
+    store.write(challengee.record_number, challengee);
+    datafile::log_player_event(store, "challenge issued to", challengee.user_number, challengee.name);
     return issued;
 }
 
-Answered answer_challenge(PlayerRecord& challengee, int n, bool accept, char toss) {
+Answered answer_challenge(datafile::Store& store, PlayerRecord& challengee, int n, bool accept, char toss) {
     Answered answered;
     ChallengeRecord challenge;
-    read_challenge(n, challenge);
+    read_challenge(store, n, challenge);
     std::uint16_t* slot = slot_holding(challengee, challenge_slot(n));
     if (challenge.challengee != challengee.user_number || is_answered(challenge) || slot == nullptr) return answered;
-    datafile::ActionUnit action;
+    datafile::Store::Action action(store);
     challenge.answer_time = now();
     if (accept) {
         challenge.answer = k_accepted;
-        answered.game = start_game(challenge, toss);
+        answered.game = start_game(store, challenge, toss);
         if (tossed(challenge)) answered.toss_result = challenge.toss_result;
         *slot = static_cast<std::uint16_t>(answered.game);
         challenge.game_record = static_cast<std::int16_t>(answered.game);
@@ -123,50 +116,54 @@ Answered answer_challenge(PlayerRecord& challengee, int n, bool accept, char tos
     }
     answered.outcome = accept ? AnswerOutcome::accepted : AnswerOutcome::refused;
     challengee.last_on = now();
-    datafile::write_record(challengee.record_number, challengee);
+    store.write(challengee.record_number, challengee);
     challenge.stamp_time = now();
-    datafile::write_record(n, challenge);
-    datafile::log_player_event(accept ? "challenge accepted from" : "challenge declined from", challenge.challenger,
-                               challenge.challenger_name);
+    store.write(n, challenge);
+    datafile::log_player_event(store, accept ? "challenge accepted from" : "challenge declined from",
+                               challenge.challenger, challenge.challenger_name);
     return answered;
 }
 
-bool take_answer(PlayerRecord& challenger, int n) {
+bool take_answer(datafile::Store& store, PlayerRecord& challenger, int n) {
     ChallengeRecord challenge;
-    read_challenge(n, challenge);
+    read_challenge(store, n, challenge);
     std::uint16_t* slot = slot_holding(challenger, challenge_slot(n));
     if (challenge.challenger != challenger.user_number || !is_answered(challenge) || slot == nullptr) return false;
-    datafile::ActionUnit action;
-    datafile::free_record(n);
+    datafile::Store::Action action(store);
+    store.free(n);
     *slot = static_cast<std::uint16_t>(challenge.game_record);
     challenger.last_on = now();
-    datafile::write_record(challenger.record_number, challenger);
+    store.write(challenger.record_number, challenger);
     return true;
 }
 
-bool retract_challenge(PlayerRecord& challenger, int n) {
+bool retract_challenge(datafile::Store& store, PlayerRecord& challenger, int n) {
     ChallengeRecord challenge;
-    read_challenge(n, challenge);
+    read_challenge(store, n, challenge);
     if (challenge.challenger != challenger.user_number || is_answered(challenge)) return false;
-    datafile::ActionUnit action;
+    datafile::Store::Action action(store);
     const std::uint16_t slot = challenge_slot(n);
     PlayerRecord challengee;
-    if (datafile::find_player_by_number(challenge.challengee, challengee)) {
+    if (datafile::find_player_by_number(store, challenge.challengee, challengee)) {
         clear_slots(challengee, slot);
-        datafile::write_record(challengee.record_number, challengee);
+        store.write(challengee.record_number, challengee);
     }
     clear_slots(challenger, slot);
     challenger.last_on = now();
-    datafile::write_record(challenger.record_number, challenger);
-    datafile::free_record(n);
-    datafile::log_player_event("challenge retracted from", challenge.challengee, challenge.challengee_name);
+    store.write(challenger.record_number, challenger);
+    store.free(n);
+    datafile::log_player_event(store, "challenge retracted from", challenge.challengee, challenge.challengee_name);
     return true;
 }
 
-void read_challenge(int n, ChallengeRecord& challenge) {
-    datafile::read_record(n, challenge);
+void check_challenge(datafile::Store& store, const ChallengeRecord& challenge) {
     if (challenge.record_type != type_challenge)
-        datafile::log_file_error(n, "Incorrect record type, challenge expected", &challenge);
+        store.file_error(challenge.record_number, "Incorrect record type, challenge expected", &challenge);
+}
+
+void read_challenge(datafile::Store& store, int n, ChallengeRecord& challenge) {
+    store.read(n, challenge);
+    check_challenge(store, challenge);
 }
 
 } // namespace quorvel::game

@@ -7,8 +7,6 @@
 
 #include "core/format.h"
 #include "datafile/activity_log.h"
-#include "datafile/error_log.h"
-#include "datafile/journal.h"
 #include "datafile/store.h"
 #include "game/game_end_actions.h"
 #include "game/game_record.h"
@@ -23,49 +21,49 @@ namespace {
 
 StoredTime now() { return static_cast<StoredTime>(platform::os().wall_time()); }
 
-int add_move_record() {
+int add_move_record(datafile::Store& store) {
     MoveRecord fresh {};
     fresh.record_type = type_move;
-    return datafile::add_record(fresh);
+    return store.add(fresh);
 }
 
 // Appends the move to the game's chain of move records, after the last move
 // record the chain reaches: a link to a record of another kind (a damaged
 // file) counts as its end, and a first link of that kind starts the history
 // afresh.
-void append_move(GameRecord& game, const MoveEntry& move) {
-    const MoveChain chain = read_move_chain(game.first_move_record, static_cast<std::size_t>(-1), read_move_record);
+void append_move(datafile::Store& store, GameRecord& game, const MoveEntry& move) {
+    const MoveChain chain = read_move_chain(game.first_move_record, static_cast<std::size_t>(-1), record_source(store));
     MoveRecord last {};
     if (chain.broken == ChainBreak::loop) {
-        datafile::read_record(chain.at_record, last);
-        datafile::log_file_error(chain.at_record, "Record points to itself", &last);
+        store.read(chain.at_record, last);
+        store.file_error(chain.at_record, "Record points to itself", &last);
     }
     int n = 0;
     if (chain.records.empty()) {
-        n = add_move_record();
+        n = add_move_record(store);
         game.first_move_record = static_cast<std::int16_t>(n);
     } else {
         n = chain.records.back();
     }
-    datafile::read_record(n, last);
+    store.read(n, last);
     if (last.entry_count < 0 || last.entry_count >= k_moves_per_record) {
-        const int fresh = add_move_record();
+        const int fresh = add_move_record(store);
         // Adding a record can have changed the previous tail of the list of
         // all move records, which may be this one.
-        datafile::read_record(n, last);
+        store.read(n, last);
         last.next_move_record = static_cast<std::int16_t>(fresh);
-        datafile::write_record(n, last);
+        store.write(n, last);
         n = fresh;
-        datafile::read_record(n, last);
+        store.read(n, last);
     }
     last.move_entries[last.entry_count] = move;
     ++last.entry_count;
-    datafile::write_record(n, last);
+    store.write(n, last);
 }
 
 } // namespace
 
-MoveOutcome make_move(GameRecord& game, PlayerRecord& mover, const MoveEntry& move) {
+MoveOutcome make_move(datafile::Store& store, GameRecord& game, PlayerRecord& mover, const MoveEntry& move) {
     if (game.result != k_result_running) return MoveOutcome::not_running;
     const Side side = side_of(game, mover.user_number);
     if (side == Side::none || side != side_to_move(game)) return MoveOutcome::not_your_turn;
@@ -81,18 +79,19 @@ MoveOutcome make_move(GameRecord& game, PlayerRecord& mover, const MoveEntry& mo
         if (std::abs(checkers::row_of(from) - checkers::row_of(move.landing_squares[step])) == 2)
             stored.capture_flag = 1;
 
-    datafile::ActionUnit action;
+    datafile::Store::Action action(store);
     std::copy(board, board + checkers::k_squares, game.board);
     game.to_move = side == Side::red ? k_black_to_move : k_red_to_move;
     ++game.move_count;
-    append_move(game, stored);
+    append_move(store, game, stored);
     game.stamp_time = now();
-    datafile::write_record(game.record_number, game);
-    datafile::log_game_event(game, format("move %d: %s", game.move_count, checkers::move_notation(stored).c_str()));
+    store.write(game.record_number, game);
+    datafile::log_game_event(store, game,
+                             format("move %d: %s", game.move_count, checkers::move_notation(stored).c_str()));
 
     const std::int16_t result = checkers::result_after_move(game.board, colour);
     if (result == k_result_running) return MoveOutcome::played;
-    end_game(game, mover, result);
+    end_game(store, game, mover, result);
     return MoveOutcome::won;
 }
 

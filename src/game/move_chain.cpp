@@ -67,7 +67,7 @@ MoveChain read_move_chain(int first, std::size_t limit, const MoveRecordSource& 
             break;
         }
         for (int k = 0; k < block.entry_count && chain.moves.size() < limit; ++k) {
-            if (move_notation(block.move_entries[k]).empty()) {
+            if (!has_notation(block.move_entries[k])) {
                 stop(ChainBreak::off_board, n);
                 return chain;
             }
@@ -83,13 +83,19 @@ MoveChain read_game_moves(const GameRecord& game, const MoveRecordSource& source
     return read_move_chain(game.first_move_record, count, source);
 }
 
-bool read_move_record(int n, MoveRecord& record) {
+bool read_move_record(datafile::Store& store, int n, MoveRecord& record) {
     if (n <= 0) return false;
-    datafile::read_record(n, record);
+    store.read(n, record);
     return record.record_type == type_move;
 }
 
-MoveChain read_game_moves(const GameRecord& game) { return read_game_moves(game, read_move_record); }
+MoveRecordSource record_source(datafile::Store& store) {
+    return [&store](int n, MoveRecord& record) { return read_move_record(store, n, record); };
+}
+
+MoveChain read_game_moves(datafile::Store& store, const GameRecord& game) {
+    return read_game_moves(game, record_source(store));
+}
 
 bool play_move(const MoveEntry& move, std::uint8_t colour, Board& board) {
     const bool black = colour == COLOUR_BLACK;
@@ -104,14 +110,13 @@ bool play_stored_move(const MoveEntry& move, std::size_t index, Board& board) {
     return play_move(move, index % 2 == 0 ? COLOUR_BLACK : COLOUR_RED, board);
 }
 
-bool capture_stopped_short(const Board& before, const MoveEntry& move, std::size_t index) {
+bool capture_stopped_short(const Board& before, const Board& played, const MoveEntry& move, std::size_t index) {
     int last = move.landing_squares[0];
     if (!on_board(move.start_square) || !on_board(last) || std::abs(row_of(last) - row_of(move.start_square)) != 2)
         return false; // no capture
     for (int step = 1; step < k_max_steps && move.landing_squares[step] != 0; ++step) last = move.landing_squares[step];
     Board after;
-    std::copy(before, before + k_squares, after);
-    if (!play_stored_move(move, index, after)) return false;
+    std::copy(played, played + k_squares, after);
     if (kind_of(after[last]) != kind_of(before[move.start_square])) return false; // crowned: the move ends there
     const bool black = index % 2 == 0;
     if (black) {
@@ -120,7 +125,7 @@ bool capture_stopped_short(const Board& before, const MoveEntry& move, std::size
     }
     const int* jumps = kind_of(after[last]) == KIND_KING ? k_king_jumps : k_man_jumps;
     for (; *jumps != 0; ++jumps)
-        if (classify_step(after, last, last + *jumps, true) > 0) return true;
+        if (is_jump(classify_step(after, last, last + *jumps, true))) return true;
     return false;
 }
 

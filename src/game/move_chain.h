@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "datafile/store.h"
 #include "game/board.h"
 
 namespace quorvel::game {
@@ -41,10 +42,12 @@ MoveChain read_move_chain(int first, std::size_t limit, const MoveRecordSource& 
 // The game's move_count moves.
 MoveChain read_game_moves(const GameRecord& game, const MoveRecordSource& source);
 
-// Record n of the open data file as a link of a chain.
-bool read_move_record(int n, MoveRecord& record);
-// The game's moves from the open data file.
-MoveChain read_game_moves(const GameRecord& game);
+// Record n of the store's file as a link of a chain, and the store as the
+// source of a chain.
+bool read_move_record(datafile::Store& store, int n, MoveRecord& record);
+MoveRecordSource record_source(datafile::Store& store);
+// The game's moves from the store's file.
+MoveChain read_game_moves(datafile::Store& store, const GameRecord& game);
 
 // Plays a move of `colour` on `board`, in red's orientation, judging each
 // step as the move dialogue does; false, the board left as it was, when a
@@ -53,11 +56,13 @@ bool play_move(const MoveEntry& move, std::uint8_t colour, checkers::Board& boar
 // Plays move `index` of a game (0 the first; black makes the even ones) on
 // `board` in the same way.
 bool play_stored_move(const MoveEntry& move, std::size_t index, checkers::Board& board);
-// Whether move `index`, played from `before` (red's orientation), is a
-// capture that ended where its piece, not crowned on the way, could jump
-// on. The door lets a multiple jump stop after any jump; the 8 x 8 game's
-// rules elsewhere require it to go on.
-bool capture_stopped_short(const checkers::Board& before, const MoveEntry& move, std::size_t index);
+// Whether move `index`, played from `before` to `after` (red's
+// orientation; play_stored_move made `after`), is a capture that ended
+// where its piece, not crowned on the way, could jump on. The door lets a
+// multiple jump stop after any jump; the 8 x 8 game's rules elsewhere
+// require it to go on.
+bool capture_stopped_short(const checkers::Board& before, const checkers::Board& after, const MoveEntry& move,
+                           std::size_t index);
 // Plays the moves on `board` from the start position. Returns how many
 // moves were legal; play stops at the first that is not.
 std::size_t play_from_start(const std::vector<MoveEntry>& moves, checkers::Board& board);

@@ -27,18 +27,25 @@ int board_square(int number) {
     return row * 8 + column;
 }
 
+bool has_notation(const MoveEntry& entry) {
+    if (square_number(entry.start_square) == 0 || entry.landing_squares[0] == 0) return false;
+    for (std::uint8_t landing : entry.landing_squares) {
+        if (landing == 0) break;
+        if (square_number(landing) == 0) return false;
+    }
+    return true;
+}
+
 std::string move_notation(const MoveEntry& entry) {
-    const int start = square_number(entry.start_square);
-    if (start == 0 || entry.landing_squares[0] == 0) return "";
+    if (!has_notation(entry)) return "";
     bool capture = entry.capture_flag != 0;
     int from = entry.start_square;
     for (std::uint8_t landing : entry.landing_squares) {
         if (landing == 0) break;
-        if (square_number(landing) == 0) return "";
         capture = capture || spans_two_rows(from, landing);
         from = landing;
     }
-    std::string text = std::to_string(start);
+    std::string text = std::to_string(square_number(entry.start_square));
     for (std::uint8_t landing : entry.landing_squares) {
         if (landing == 0) break;
         text += capture ? 'x' : '-';

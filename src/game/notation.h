@@ -17,6 +17,9 @@ int square_number(int square);
 // The board index of a square number 1..32; -1 for any other number.
 int board_square(int number);
 
+// Whether every square of the move is a dark square of the board and it
+// lands at least once: what a move needs to have a text.
+bool has_notation(const MoveEntry& entry);
 // The move as text; "" when a square of it is not a dark square of the
 // board (a damaged record). A move is a capture when it says so or when a
 // step of it spans two rows.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "datafile/journal.h"
 #include "datafile/store.h"
 #include "game/game_record.h"
 
@@ -16,9 +15,9 @@ int own_chain(const GameRecord& game, int user_number, bool message) {
     return red ? k_reminders_of_red : k_reminders_of_black;
 }
 
-int add_note(GameRecord& game, int chain, const std::string& line) {
-    datafile::ActionUnit action;
-    const int tail = chain_tail(game.note_chains[chain]);
+int add_note(datafile::Store& store, GameRecord& game, int chain, const std::string& line) {
+    datafile::Store::Action action(store);
+    const int tail = chain_tail(store, game.note_chains[chain]);
     NoteRecord note {};
     note.record_type = type_note;
     std::memset(note.text, '_', k_note_length);
@@ -30,48 +29,48 @@ int add_note(GameRecord& game, int chain, const std::string& line) {
     note.chain_index = static_cast<std::int16_t>(chain);
     note.mark = 'M';
     set_filler(note, type_note);
-    const int r = datafile::add_record(note);
+    const int r = store.add(note);
     if (tail != 0) {
         NoteRecord last;
-        datafile::read_record(tail, last);
+        store.read(tail, last);
         last.next_note = static_cast<std::int16_t>(r);
-        datafile::write_record(tail, last);
+        store.write(tail, last);
     }
     if (game.note_chains[chain] == 0) {
         game.note_chains[chain] = static_cast<std::int16_t>(r);
-        datafile::write_record(game.record_number, game);
+        store.write(game.record_number, game);
     }
     return r;
 }
 
-void remove_note(GameRecord& game, int n, int previous) {
-    datafile::ActionUnit action;
+void remove_note(datafile::Store& store, GameRecord& game, int n, int previous) {
+    datafile::Store::Action action(store);
     NoteRecord note;
-    datafile::read_record(n, note);
+    store.read(n, note);
     for (auto& head : game.note_chains) {
         if (head != n) continue;
         head = note.next_note;
-        datafile::write_record(game.record_number, game);
+        store.write(game.record_number, game);
     }
     if (previous != 0) {
         NoteRecord before;
-        datafile::read_record(previous, before);
+        store.read(previous, before);
         before.next_note = note.next_note;
-        datafile::write_record(previous, before);
+        store.write(previous, before);
     }
-    datafile::free_record(n);
+    store.free(n);
 }
 
-bool read_note(int n, NoteRecord& note) {
-    datafile::read_record(n, note);
+bool read_note(datafile::Store& store, int n, NoteRecord& note) {
+    store.read(n, note);
     return note.record_type == type_note;
 }
 
-int chain_tail(int head) {
+int chain_tail(datafile::Store& store, int head) {
     int tail = 0;
     NoteRecord note;
-    const std::int64_t limit = datafile::record_count();
-    for (std::int64_t steps = 0; head != 0 && steps < limit && read_note(head, note); ++steps) {
+    const std::int64_t limit = store.record_count();
+    for (std::int64_t steps = 0; head != 0 && steps < limit && read_note(store, head, note); ++steps) {
         tail = head;
         head = note.next_note;
     }

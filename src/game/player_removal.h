@@ -2,10 +2,11 @@
 // challenges are withdrawn from the other players' slots and released; his
 // games are taken out of his opponents' slots and closed with no end time,
 // so that the next new game recycles them. Nobody's won, lost and drawn
-// counts change. The file changes inside one journal action.
+// counts change. The file changes inside one action of the store.
 #pragma once
 
 #include "core/records.h"
+#include "datafile/store.h"
 
 namespace quorvel::game {
 
@@ -13,6 +14,6 @@ namespace quorvel::game {
 // games, every game of his left in the game list, then his record. The
 // buffer is the player's own copy; his slots are cleared in it as they are
 // dealt with.
-void remove_player(PlayerRecord& player);
+void remove_player(datafile::Store& store, PlayerRecord& player);
 
 } // namespace quorvel::game

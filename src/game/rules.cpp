@@ -19,19 +19,19 @@ void orient_for(Board& target, const Board& stored, std::uint8_t colour) {
     if (colour == COLOUR_BLACK) std::reverse(target, target + k_squares);
 }
 
-int classify_step(const Board& board, int from, int to, bool jumps_only) {
-    if (!on_board(from) || !on_board(to) || piece_of(board[to]) != k_empty) return -1;
+Step classify_step(const Board& board, int from, int to, bool jumps_only) {
+    if (!on_board(from) || !on_board(to) || piece_of(board[to]) != k_empty) return Step::illegal;
     std::uint8_t piece = piece_of(board[from]);
     int dr = row_of(from) - row_of(to); // positive is up the screen
     int dc = column_of(to) - column_of(from);
     bool diagonal = std::abs(dc) == std::abs(dr);
     bool forward_only = (piece & k_kind_bits) == KIND_MAN;
-    if (piece == k_empty || !diagonal || (forward_only && dr < 0)) return -1;
-    if (std::abs(dr) == 1) return jumps_only ? -1 : 0;
-    if (std::abs(dr) != 2) return -1;
+    if (piece == k_empty || !diagonal || (forward_only && dr < 0)) return Step::illegal;
+    if (std::abs(dr) == 1) return jumps_only ? Step::illegal : Step::simple;
+    if (std::abs(dr) != 2) return Step::illegal;
     std::uint8_t jumped = piece_of(board[jumped_square(from, to)]);
-    if (jumped == k_empty || (jumped & k_colour_bits) == (piece & k_colour_bits)) return -1;
-    return jumped & k_kind_bits;
+    if (jumped == k_empty || (jumped & k_colour_bits) == (piece & k_colour_bits)) return Step::illegal;
+    return (jumped & k_kind_bits) == KIND_KING ? Step::jumps_king : Step::jumps_man;
 }
 
 namespace {
@@ -52,21 +52,53 @@ bool any_offset(const Board& board, std::uint8_t colour, const int* man_table, c
     return false;
 }
 
+// The squares of a board as bits (square n is bit n) where the bytes equal
+// `byte`: eight squares a word, each byte compared without a branch and its
+// bit gathered by one multiplication.
+std::uint64_t squares_holding(const Board& board, std::uint8_t byte) {
+    constexpr std::uint64_t k_low_bits = 0x7F7F7F7F7F7F7F7Full, k_high_bits = 0x8080808080808080ull;
+    std::uint64_t squares = 0;
+    for (int row = 0; row < 8; ++row) {
+        std::uint64_t word;
+        std::memcpy(&word, board + 8 * row, sizeof word);
+        const std::uint64_t differs = word ^ (byte * 0x0101010101010101ull);
+        const std::uint64_t equal = ~(((differs & k_low_bits) + k_low_bits) | differs) & k_high_bits;
+        squares |= ((equal * 0x02040810204081ull) >> 56) << (8 * row);
+    }
+    return squares;
+}
+
 } // namespace
 
 bool side_can_move(const Board& board, std::uint8_t colour) {
-    return any_offset(board, colour, k_man_moves, k_king_moves, [](int result) { return result != -1; });
+    return any_offset(board, colour, k_man_moves, k_king_moves, [](Step step) { return step != Step::illegal; });
 }
 
+// Asked at every simple step of every move, so the whole board is judged
+// at once: a piece jumps when the square beyond a piece of the other colour
+// in one of its directions is empty, and a jump that would wrap round the
+// board's edge starts from no square.
 bool side_can_jump(const Board& board, std::uint8_t colour) {
-    return any_offset(board, colour, k_man_jumps, k_king_jumps, [](int result) { return result > 0; });
+    if (colour != COLOUR_BLACK && colour != COLOUR_RED) return false;
+    constexpr std::uint64_t k_not_left_two = 0xFCFCFCFCFCFCFCFCull;  // columns 2 to 7
+    constexpr std::uint64_t k_not_right_two = 0x3F3F3F3F3F3F3F3Full; // columns 0 to 5
+    const std::uint8_t other = other_colour(colour);
+    const std::uint64_t kings = squares_holding(board, colour | KIND_KING);
+    const std::uint64_t pieces = squares_holding(board, colour | KIND_MAN) | kings;
+    const std::uint64_t others = squares_holding(board, other | KIND_MAN) | squares_holding(board, other | KIND_KING);
+    const std::uint64_t empty = ~(pieces | others);
+    // Up the view (-18 and -14, every piece), then down (+18 and +14, kings).
+    return ((((pieces & k_not_left_two) >> 9) & others) >> 9 & empty) != 0 ||
+           ((((pieces & k_not_right_two) >> 7) & others) >> 7 & empty) != 0 ||
+           ((((kings & k_not_right_two) << 9) & others) << 9 & empty) != 0 ||
+           ((((kings & k_not_left_two) << 7) & others) << 7 & empty) != 0;
 }
 
 StepRuling judge_step(const Board& board, int from, int to, int step_index) {
     if (step_index >= k_max_steps) return StepRuling::illegal;
-    int result = classify_step(board, from, to, step_index != 0);
-    if (result < 0) return StepRuling::illegal;
-    if (result > 0) return StepRuling::jump;
+    const Step step = classify_step(board, from, to, step_index != 0);
+    if (step == Step::illegal) return StepRuling::illegal;
+    if (is_jump(step)) return StepRuling::jump;
     if (side_can_jump(board, colour_of(board[from]))) return StepRuling::must_jump;
     return StepRuling::step;
 }

@@ -90,15 +90,12 @@ void tell(DataSide& side, const std::string& player, const std::string& text) {
 // --- players --------------------------------------------------------------
 
 // A local player by name: user number 1 and above, found by his record's name.
-bool find_local(const std::string& name, PlayerRecord& found) {
-    HeaderRecord header {};
-    datafile::read_record(0, header);
-    datafile::ListWalk walk;
-    for (int n = header.list_head[type_player]; n != 0; n = found.next_record) {
-        datafile::read_record(n, found);
-        walk.step(n, &found);
-        if (found.user_number >= 1 && name_in(found) == name) return true;
-    }
+bool find_local(datafile::Store& store, const std::string& name, PlayerRecord& found) {
+    for (const PlayerRecord& player : store.list<PlayerRecord>(type_player))
+        if (player.user_number >= 1 && name_in(player) == name) {
+            found = player;
+            return true;
+        }
     return false;
 }
 
@@ -113,19 +110,19 @@ RosterEntry& remote_entry(DataSide& side, const std::string& id, const std::stri
         entry->changed = ++side.ledger.roster_clock;
     }
     PlayerRecord record {};
-    if (!player_record(entry->user_number, record)) add_remote_player(entry->user_number, id);
+    if (!player_record(side.store, entry->user_number, record)) add_remote_player(side.store, entry->user_number, id);
     return *entry;
 }
 
 PlayerRecord remote_record(DataSide& side, const LeagueGame& game) {
     PlayerRecord record {};
-    player_record(remote_entry(side, game.remote_player, game.remote_address).user_number, record);
+    player_record(side.store, remote_entry(side, game.remote_player, game.remote_address).user_number, record);
     return record;
 }
 
-int local_number(const LeagueGame& game) {
+int local_number(datafile::Store& store, const LeagueGame& game) {
     PlayerRecord record {};
-    return find_local(name_of_id(game.local_player), record) ? record.user_number : 0;
+    return find_local(store, name_of_id(game.local_player), record) ? record.user_number : 0;
 }
 
 void apply_roster(DataSide& side, const Json& players) {
@@ -140,11 +137,11 @@ void apply_roster(DataSide& side, const Json& players) {
         entry.rating = p[5].get<double>();
         entry.changed = ++side.ledger.roster_clock;
         PlayerRecord record {};
-        if (!player_record(entry.user_number, record)) continue;
+        if (!player_record(side.store, entry.user_number, record)) continue;
         record.games_won = static_cast<std::int16_t>(entry.won);
         record.games_lost = static_cast<std::int16_t>(entry.lost);
         record.games_drawn = static_cast<std::int16_t>(entry.drawn);
-        datafile::write_record(record.record_number, record);
+        side.store.write(record.record_number, record);
     }
 }
 
@@ -152,13 +149,7 @@ void apply_roster(DataSide& side, const Json& players) {
 // link was told go out on it: a member tells the hub of its own players, the
 // hub tells every member of everyone else's.
 void announce_roster(DataSide& side) {
-    HeaderRecord header {};
-    datafile::read_record(0, header);
-    PlayerRecord record {};
-    datafile::ListWalk walk;
-    for (int n = header.list_head[type_player]; n != 0; n = record.next_record) {
-        datafile::read_record(n, record);
-        walk.step(n, &record);
+    for (const PlayerRecord& record : side.store.list<PlayerRecord>(type_player)) {
         if (record.user_number < 1) continue;
         const std::string id = player_id(name_in(record), side.state.self.tag);
         if (roster_entry(side.ledger, id)) continue;
@@ -195,7 +186,7 @@ void announce_roster(DataSide& side) {
 void settle(DataSide& side, LeagueGame& game, const GameRecord& record) {
     game.stage = GameStage::ended;
     game.challenge = 0;
-    const game::Side local = game::side_of(record, local_number(game));
+    const game::Side local = game::side_of(record, local_number(side.store, game));
     const game::Side winner = game::winner_of(record.result);
     game.result = record.result == game::k_result_drawn ? "drawn" : winner == local ? "won" : "lost";
     RosterEntry* mine = roster_entry(side.ledger, game.local_player);
@@ -224,29 +215,24 @@ void unsettle(DataSide& side, LeagueGame& game) {
 
 // Game record n as the league game holds it: false when the record is
 // another game now.
-bool read_game_of(const LeagueGame& game, GameRecord& record) {
+bool read_game_of(datafile::Store& store, const LeagueGame& game, GameRecord& record) {
     if (game.game == 0) return false;
-    datafile::read_record(game.game, record);
+    store.read(game.game, record);
     return record.record_type == type_game && record.started_time == game.started;
 }
 
 // --- this board's actions, from the data file --------------------------------
 
 void take_up_challenges(DataSide& side) {
-    HeaderRecord header {};
-    datafile::read_record(0, header);
-    ChallengeRecord challenge {};
-    datafile::ListWalk walk;
-    for (int n = header.list_head[type_challenge]; n != 0; n = challenge.next_record) {
-        datafile::read_record(n, challenge);
-        walk.step(n, &challenge);
+    for (const ChallengeRecord& challenge : side.store.list<ChallengeRecord>(type_challenge)) {
+        const int n = challenge.record_number;
         if (challenge.challenger < 1 || challenge.challengee > -2 || game::is_answered(challenge)) continue;
         bool known = false;
         for (const LeagueGame& game : side.ledger.games)
             known = known || (game.stage == GameStage::challenged && game.challenge == n);
         const RosterEntry* remote = roster_by_number(side.ledger, challenge.challengee);
         PlayerRecord challenger {};
-        if (known || !remote || !player_record(challenge.challenger, challenger)) continue;
+        if (known || !remote || !player_record(side.store, challenge.challenger, challenger)) continue;
         LeagueGame game;
         game.id = side.state.self.tag + "-" + std::to_string(side.ledger.next_game++);
         game.home = tag_of_id(remote->id);
@@ -269,7 +255,7 @@ void take_up_challenges(DataSide& side) {
 
 void take_up_challenge_stage(DataSide& side, LeagueGame& game) {
     ChallengeRecord challenge {};
-    datafile::read_record(game.challenge, challenge);
+    side.store.read(game.challenge, challenge);
     const bool ours = challenge.record_type == type_challenge &&
                       (game.local_challenger ? challenge.challengee : challenge.challenger) ==
                           remote_entry(side, game.remote_player, game.remote_address).user_number;
@@ -289,7 +275,7 @@ void take_up_challenge_stage(DataSide& side, LeagueGame& game) {
         game.result = "refused";
     } else {
         GameRecord record {};
-        datafile::read_record(challenge.game_record, record);
+        side.store.read(challenge.game_record, record);
         game.game = challenge.game_record;
         game.started = record.started_time;
         game.stage = GameStage::running;
@@ -297,24 +283,24 @@ void take_up_challenge_stage(DataSide& side, LeagueGame& game) {
                   {{"kind", "answer"}, {"accept", true}, {"toss", challenge.toss_result ? std::string(1, challenge.toss_result) : ""}},
                   start_position_text());
     }
-    game::take_answer(remote, game.challenge); // the challenger here never visits
+    game::take_answer(side.store, remote, game.challenge); // the challenger here never visits
     game.challenge = 0;
 }
 
-int chain_length(int head) {
+int chain_length(datafile::Store& store, int head) {
     int count = 0;
     NoteRecord note {};
-    for (int n = head; n != 0 && count < k_highest_record && game::read_note(n, note); n = note.next_note) ++count;
+    for (int n = head; n != 0 && count < k_highest_record && game::read_note(store, n, note); n = note.next_note) ++count;
     return count;
 }
 
 void take_up_messages(DataSide& side, LeagueGame& game, GameRecord& record, int local) {
     const int own = game::own_chain(record, local, true);
     const int theirs = own == game::k_messages_from_red ? game::k_messages_from_black : game::k_messages_from_red;
-    game.messages_in = std::max(game.messages_in, chain_length(record.note_chains[theirs]));
+    game.messages_in = std::max(game.messages_in, chain_length(side.store, record.note_chains[theirs]));
     NoteRecord note {};
     int index = 0;
-    for (int n = record.note_chains[own]; n != 0 && game::read_note(n, note); n = note.next_note, ++index) {
+    for (int n = record.note_chains[own]; n != 0 && game::read_note(side.store, n, note); n = note.next_note, ++index) {
         if (index < game.messages_out) continue;
         const std::string text(note.text, strnlen(note.text, sizeof note.text));
         queue(side, game, game.id + k_message_suffix, ++game.messages_out, Json {{"kind", "message"}, {"text", text}}.dump(),
@@ -337,15 +323,15 @@ int logged_offer(const LeagueGame& game) {
 
 void take_up_game(DataSide& side, LeagueGame& game) {
     GameRecord record {};
-    if (!read_game_of(game, record)) return;
-    const int local = local_number(game);
+    if (!read_game_of(side.store, game, record)) return;
+    const int local = local_number(side.store, game);
     const game::Side mine = game::side_of(record, local);
     if (mine == game::Side::none) return;
     std::int64_t moves = 0;
     for (const Logged& logged : game.actions) moves += kind_of(parsed(logged.text)) == "move";
     const bool moved = record.move_count > moves; // the chain is read only then
-    const game::MoveChain chain = moved ? game::read_game_moves(record) : game::MoveChain {};
-    const std::vector<std::string> positions = moved ? positions_after_moves(record) : std::vector<std::string> {};
+    const game::MoveChain chain = moved ? game::read_game_moves(side.store, record) : game::MoveChain {};
+    const std::vector<std::string> positions = moved ? positions_after_moves(side.store, record) : std::vector<std::string> {};
     for (std::size_t i = static_cast<std::size_t>(moves); i < chain.moves.size() && i < positions.size(); ++i) {
         const Json text {{"kind", "move"}, {"move", checkers::move_notation(chain.moves[i])}};
         const game::Side mover = i % 2 == 0 ? game::Side::black : game::Side::red;
@@ -367,7 +353,7 @@ void take_up_game(DataSide& side, LeagueGame& game) {
         if (offer == 2 && (record.draw_state == own_refusal || record.draw_state == game::k_no_draw_offer)) {
             log_local(side, game, {{"kind", "draw"}, {"what", "decline"}}, position);
             record.draw_state = game::k_no_draw_offer; // the offerer is told on his board
-            datafile::write_record(record.record_number, record);
+            side.store.write(record.record_number, record);
         }
     } else {
         const std::int16_t resigned = mine == game::Side::red ? game::k_result_red_resigned : game::k_result_black_resigned;
@@ -375,7 +361,7 @@ void take_up_game(DataSide& side, LeagueGame& game) {
         if (record.result == game::k_result_drawn && offer == 2)
             log_local(side, game, {{"kind", "draw"}, {"what", "accept"}}, position);
         PlayerRecord remote = remote_record(side, game);
-        game::close_ended_game(record, remote);
+        game::close_ended_game(side.store, record, remote);
     }
     take_up_messages(side, game, record, local);
     if (record.result != game::k_result_running) settle(side, game, record);
@@ -402,8 +388,8 @@ std::string kind_words(const std::string& text) {
 // action at that place crossed them.
 void take_back(DataSide& side, LeagueGame& game, std::int64_t place, const std::string& home_text) {
     GameRecord record {};
-    const bool has_record = read_game_of(game, record);
-    const int local = local_number(game);
+    const bool has_record = read_game_of(side.store, game, record);
+    const int local = local_number(side.store, game);
     const game::Side mine = game::side_of(record, local);
     const std::int16_t own_offer = mine == game::Side::red ? game::k_red_offers_draw : game::k_black_offers_draw;
     const std::int16_t their_offer = mine == game::Side::red ? game::k_black_offers_draw : game::k_red_offers_draw;
@@ -415,17 +401,17 @@ void take_back(DataSide& side, LeagueGame& game, std::int64_t place, const std::
         const std::string kind = kind_of(text);
         const std::string what = text.value("what", "");
         if (has_record) {
-            if (kind == "move") undo_last_move(record);
-            if (kind == "resign" || (kind == "draw" && what == "accept")) undo_end(record);
+            if (kind == "move") undo_last_move(side.store, record);
+            if (kind == "resign" || (kind == "draw" && what == "accept")) undo_end(side.store, record);
             if (kind == "draw") {
                 record.draw_state = what == "offer" ? game::k_no_draw_offer : what == "withdraw" ? own_offer : their_offer;
-                datafile::write_record(record.record_number, record);
+                side.store.write(record.record_number, record);
             }
         }
         if (kind == "retract") { // the challenge is made again, to be answered
             PlayerRecord challenger {}, challengee = remote_record(side, game);
-            if (find_local(name_of_id(game.local_player), challenger))
-                game.challenge = game::issue_challenge(challenger, challengee, game::k_coin_toss).challenge;
+            if (find_local(side.store, name_of_id(game.local_player), challenger))
+                game.challenge = game::issue_challenge(side.store, challenger, challengee, game::k_coin_toss).challenge;
         }
         if (game.stage == GameStage::ended) unsettle(side, game);
         game.stage = game.challenge != 0 && game.game == 0 ? GameStage::challenged : GameStage::running;
@@ -440,12 +426,12 @@ void take_back(DataSide& side, LeagueGame& game, std::int64_t place, const std::
 // The challenge goes from both players' slots here.
 void drop_challenge(DataSide& side, LeagueGame& game) {
     PlayerRecord challenger {};
-    if (game.local_challenger) find_local(name_of_id(game.local_player), challenger);
+    if (game.local_challenger) find_local(side.store, name_of_id(game.local_player), challenger);
     else challenger = remote_record(side, game);
     ChallengeRecord challenge {};
-    datafile::read_record(game.challenge, challenge);
+    side.store.read(game.challenge, challenge);
     if (challenge.record_type == type_challenge && challenge.challenger == challenger.user_number)
-        game::retract_challenge(challenger, game.challenge);
+        game::retract_challenge(side.store, challenger, game.challenge);
     game.stage = GameStage::ended;
     game.result = "retracted";
     game.challenge = 0;
@@ -458,9 +444,9 @@ Applied end_here(DataSide& side, LeagueGame& game, const std::string& why) {
         return Applied::applied;
     }
     GameRecord record {};
-    if (!read_game_of(game, record) || record.result != game::k_result_running) return Applied::applied;
+    if (!read_game_of(side.store, game, record) || record.result != game::k_result_running) return Applied::applied;
     PlayerRecord remote = remote_record(side, game);
-    game::end_game(record, remote, game::k_result_drawn);
+    game::end_game(side.store, record, remote, game::k_result_drawn);
     game.ended_by = why;
     settle(side, game, record);
     tell(side, game.local_player, format("Your game with %s ended drawn: %s.", game.remote_player.c_str(), why.c_str()));
@@ -483,20 +469,15 @@ Applied apply_challenge(DataSide& side, const Action& action, const Json& text) 
     LeagueGame& added = side.ledger.games.back();
     PlayerRecord challenger = remote_record(side, added);
     PlayerRecord challengee {};
-    if (!find_local(name_of_id(added.local_player), challengee)) {
+    if (!find_local(side.store, name_of_id(added.local_player), challengee)) {
         log_local(side, added, {{"kind", "answer"}, {"accept", false}}, "");
         added.stage = GameStage::ended;
         added.result = "refused";
         return Applied::applied;
     }
     // A round killed after its data file's action stood left the challenge there.
-    HeaderRecord header {};
-    datafile::read_record(0, header);
-    ChallengeRecord c {};
-    datafile::ListWalk walk;
-    for (int n = header.list_head[type_challenge]; n != 0; n = c.next_record) {
-        datafile::read_record(n, c);
-        walk.step(n, &c);
+    for (const ChallengeRecord& c : side.store.list<ChallengeRecord>(type_challenge)) {
+        const int n = c.record_number;
         bool mapped = false;
         for (const LeagueGame& g : side.ledger.games) mapped = mapped || g.challenge == n;
         if (!mapped && c.challenger == challenger.user_number && c.challengee == challengee.user_number) {
@@ -505,7 +486,7 @@ Applied apply_challenge(DataSide& side, const Action& action, const Json& text) 
         }
     }
     const std::string colour = text.value("colour", "c");
-    const game::Issued issued = game::issue_challenge(challenger, challengee, colour.empty() ? 'c' : colour[0]);
+    const game::Issued issued = game::issue_challenge(side.store, challenger, challengee, colour.empty() ? 'c' : colour[0]);
     if (issued.refusal != game::ChallengeRefusal::none) {
         log_local(side, added, {{"kind", "answer"}, {"accept", false}}, "");
         added.stage = GameStage::ended;
@@ -519,15 +500,15 @@ Applied apply_challenge(DataSide& side, const Action& action, const Json& text) 
 Applied apply_answer(DataSide& side, LeagueGame& game, const Action& action, const Json& text) {
     if (game.stage != GameStage::challenged || !game.local_challenger) return Applied::refused_illegal;
     ChallengeRecord challenge {};
-    datafile::read_record(game.challenge, challenge);
+    side.store.read(game.challenge, challenge);
     PlayerRecord remote = remote_record(side, game);
     if (challenge.record_type != type_challenge || challenge.challengee != remote.user_number)
         return Applied::refused_illegal;
     const bool accept = text.value("accept", false);
     if (!game::is_answered(challenge)) {
         const std::string toss = text.value("toss", "");
-        game::answer_challenge(remote, game.challenge, accept, toss.empty() ? 0 : toss[0]);
-        datafile::read_record(game.challenge, challenge);
+        game::answer_challenge(side.store, remote, game.challenge, accept, toss.empty() ? 0 : toss[0]);
+        side.store.read(game.challenge, challenge);
     }
     if (!accept) {
         game.stage = GameStage::ended;
@@ -536,7 +517,7 @@ Applied apply_answer(DataSide& side, LeagueGame& game, const Action& action, con
         return Applied::applied;
     }
     GameRecord record {};
-    datafile::read_record(challenge.game_record, record);
+    side.store.read(challenge.game_record, record);
     game.game = challenge.game_record;
     game.started = record.started_time;
     game.stage = GameStage::running;
@@ -546,11 +527,11 @@ Applied apply_answer(DataSide& side, LeagueGame& game, const Action& action, con
 
 Applied apply_move(DataSide& side, LeagueGame& game, const Action& action, const Json& text) {
     GameRecord record {};
-    if (!read_game_of(game, record)) return Applied::refused_illegal;
+    if (!read_game_of(side.store, game, record)) return Applied::refused_illegal;
     MoveEntry move {};
     if (!checkers::parse_move(text.value("move", ""), move)) return Applied::refused_illegal;
     PlayerRecord remote = remote_record(side, game);
-    const game::MoveOutcome outcome = game::make_move(record, remote, move);
+    const game::MoveOutcome outcome = game::make_move(side.store, record, remote, move);
     if (outcome != game::MoveOutcome::played && outcome != game::MoveOutcome::won) return Applied::refused_illegal;
     if (outcome == game::MoveOutcome::won) settle(side, game, record);
     return position_text(record) == action.position ? Applied::applied : Applied::refused_position;
@@ -558,16 +539,16 @@ Applied apply_move(DataSide& side, LeagueGame& game, const Action& action, const
 
 Applied apply_draw(DataSide& side, LeagueGame& game, const Json& text) {
     GameRecord record {};
-    if (!read_game_of(game, record) || record.result != game::k_result_running) return Applied::refused_illegal;
+    if (!read_game_of(side.store, game, record) || record.result != game::k_result_running) return Applied::refused_illegal;
     PlayerRecord remote = remote_record(side, game);
     const std::string what = text.value("what", "");
-    if (what == "offer") return game::offer_draw(record, remote) == game::EndOutcome::done ? Applied::applied : Applied::refused_illegal;
+    if (what == "offer") return game::offer_draw(side.store, record, remote) == game::EndOutcome::done ? Applied::applied : Applied::refused_illegal;
     if (what == "withdraw") {
-        game::withdraw_draw(record);
+        game::withdraw_draw(side.store, record);
         return Applied::applied;
     }
     if (what == "accept" || what == "decline") {
-        if (game::answer_draw(record, remote, what == "accept") != game::EndOutcome::done) return Applied::refused_illegal;
+        if (game::answer_draw(side.store, record, remote, what == "accept") != game::EndOutcome::done) return Applied::refused_illegal;
         if (what == "accept") settle(side, game, record);
         return Applied::applied;
     }
@@ -578,11 +559,11 @@ Applied apply_message(DataSide& side, const Action& action, const Json& text) {
     const std::string id = action.game.substr(0, action.game.size() - std::strlen(k_message_suffix));
     LeagueGame* game = league_game(side.ledger, id);
     GameRecord record {};
-    if (!game || !read_game_of(*game, record)) return Applied::applied; // the game has gone: the message with it
+    if (!game || !read_game_of(side.store, *game, record)) return Applied::applied; // the game has gone: the message with it
     if (action.place <= game->messages_in) return Applied::applied;
-    const int local = local_number(*game);
+    const int local = local_number(side.store, *game);
     const int own = game::own_chain(record, local, true);
-    game::add_note(record, own == game::k_messages_from_red ? game::k_messages_from_black : game::k_messages_from_red,
+    game::add_note(side.store, record, own == game::k_messages_from_red ? game::k_messages_from_black : game::k_messages_from_red,
                    text.value("text", ""));
     game->messages_in = static_cast<int>(action.place);
     return Applied::applied;
@@ -632,7 +613,7 @@ Applied apply_action(DataSide& side, const Action& action) {
     if (kind == "resign") {
         GameRecord record {};
         PlayerRecord remote = remote_record(side, *game);
-        if (read_game_of(*game, record) && game::resign(record, remote) == game::EndOutcome::done) {
+        if (read_game_of(side.store, *game, record) && game::resign(side.store, record, remote) == game::EndOutcome::done) {
             settle(side, *game, record);
             applied = Applied::applied;
         }
@@ -663,7 +644,7 @@ void end_league_game(DataSide& side, LeagueGame& game, const std::string& kind, 
     if (game.stage != GameStage::running) return;
     const std::string text = kind == "stopped" ? "stopped: " + why : why;
     GameRecord record {};
-    log_local(side, game, {{"kind", "end"}, {"why", text}}, read_game_of(game, record) ? position_text(record) : "");
+    log_local(side, game, {{"kind", "end"}, {"why", text}}, read_game_of(side.store, game, record) ? position_text(record) : "");
     end_here(side, game, text);
     game.stage = GameStage::ended;
 }
@@ -685,7 +666,7 @@ GameSide data_game_side(DataSide& side) {
     game.apply = [&side](const Action& action) { return apply_action(side, action); };
     game.commit = [&side] {
         announce_roster(side); // what the hub took in goes on to the others in this round
-        side.unit.reset();
+        side.unit.reset(); // the round's action ends
         const std::string text = ledger_text(side.ledger);
         if (text == side.loaded) return;
         if (!save_ledger(side.directory, side.ledger))

@@ -34,7 +34,7 @@
 #include <optional>
 #include <string>
 
-#include "datafile/journal.h"
+#include "datafile/store.h"
 #include "league/game_side.h"
 #include "league/ledger.h"
 #include "league/state.h"
@@ -45,13 +45,14 @@ namespace quorvel::league {
 constexpr std::int64_t k_abandon_seconds = 30 * 24 * 60 * 60;
 
 struct DataSide {
+    datafile::Store& store;
     std::string directory;
     LeagueState& state;
     Ledger ledger;
     std::int64_t now = 0;
     std::string loaded; // the ledger's text as it was read: it is written only when it changed
     // The data file's action of the round, which commit ends.
-    std::optional<datafile::ActionUnit> unit;
+    std::optional<datafile::Store::Action> unit;
 };
 
 // Takes up and queues this board's actions and roster. "" or what failed.

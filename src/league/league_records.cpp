@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "datafile/journal.h"
 #include "datafile/player_lookup.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
@@ -18,11 +17,11 @@
 
 namespace quorvel::league {
 
-bool player_record(int user_number, PlayerRecord& player) {
-    return datafile::find_player_by_number(user_number, player);
+bool player_record(datafile::Store& store, int user_number, PlayerRecord& player) {
+    return datafile::find_player_by_number(store, user_number, player);
 }
 
-void add_remote_player(int user_number, const std::string& id) {
+void add_remote_player(datafile::Store& store, int user_number, const std::string& id) {
     PlayerRecord record {};
     record.record_type = type_player;
     record.last_on = static_cast<StoredTime>(platform::os().wall_time());
@@ -33,7 +32,7 @@ void add_remote_player(int user_number, const std::string& id) {
     record.blink_delay = 15;
     std::memcpy(record.name, id.data(), std::min(id.size(), sizeof record.name - 1));
     set_filler(record, type_player);
-    datafile::add_record(record);
+    store.add(record);
 }
 
 namespace {
@@ -62,8 +61,8 @@ std::string start_position_text() {
     return board_text(board, game::k_black_to_move);
 }
 
-std::vector<std::string> positions_after_moves(const GameRecord& game) {
-    const game::MoveChain chain = game::read_game_moves(game);
+std::vector<std::string> positions_after_moves(datafile::Store& store, const GameRecord& game) {
+    const game::MoveChain chain = game::read_game_moves(store, game);
     std::vector<std::string> positions;
     checkers::Board board;
     checkers::set_start_position(board);
@@ -74,42 +73,42 @@ std::vector<std::string> positions_after_moves(const GameRecord& game) {
     return positions;
 }
 
-void undo_end(GameRecord& game) {
-    datafile::ActionUnit action;
+void undo_end(datafile::Store& store, GameRecord& game) {
+    datafile::Store::Action action(store);
     for (const game::Side side : {game::Side::red, game::Side::black}) {
         PlayerRecord player {};
-        if (!player_record(game::player_of(game, side), player)) continue;
+        if (!player_record(store, game::player_of(game, side), player)) continue;
         game::count_result(player, side, game.result, -1);
         if (std::find(std::begin(player.slots), std::end(player.slots), game.record_number) == std::end(player.slots) &&
             datafile::find_free_slot(player) >= 0)
             player.slots[datafile::find_free_slot(player)] = static_cast<std::uint16_t>(game.record_number);
-        datafile::write_record(player.record_number, player);
+        store.write(player.record_number, player);
     }
     game.result = game::k_result_running;
     game.ended_time = 0;
     game.closed = 0;
-    datafile::write_record(game.record_number, game);
+    store.write(game.record_number, game);
 }
 
-void undo_last_move(GameRecord& game) {
-    const game::MoveChain chain = game::read_game_moves(game);
+void undo_last_move(datafile::Store& store, GameRecord& game) {
+    const game::MoveChain chain = game::read_game_moves(store, game);
     if (chain.moves.empty() || chain.records.empty()) return;
-    datafile::ActionUnit action;
+    datafile::Store::Action action(store);
     const game::Side mover = chain.moves.size() % 2 == 1 ? game::Side::black : game::Side::red;
     if (game.result == game::k_result_black_won || game.result == game::k_result_red_won)
-        undo_end(game);
+        undo_end(store, game);
     MoveRecord last {};
-    datafile::read_record(chain.records.back(), last);
+    store.read(chain.records.back(), last);
     --last.entry_count;
     if (last.entry_count > 0) {
-        datafile::write_record(last.record_number, last);
+        store.write(last.record_number, last);
     } else {
-        datafile::free_record(last.record_number);
+        store.free(last.record_number);
         if (chain.records.size() > 1) {
             MoveRecord before {};
-            datafile::read_record(chain.records[chain.records.size() - 2], before);
+            store.read(chain.records[chain.records.size() - 2], before);
             before.next_move_record = 0;
-            datafile::write_record(before.record_number, before);
+            store.write(before.record_number, before);
         } else {
             game.first_move_record = 0;
         }
@@ -118,7 +117,7 @@ void undo_last_move(GameRecord& game) {
     game::play_from_start(kept, game.board);
     game.to_move = mover == game::Side::black ? game::k_black_to_move : game::k_red_to_move;
     --game.move_count;
-    datafile::write_record(game.record_number, game);
+    store.write(game.record_number, game);
 }
 
 } // namespace quorvel::league

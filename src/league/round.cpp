@@ -20,7 +20,7 @@ GameSide either_side(GameSide& game, GameSide& stand_in) {
 
 } // namespace
 
-RoundResult league_round(const std::string& directory, std::int64_t now,
+RoundResult league_round(datafile::Store& store, const std::string& directory, std::int64_t now,
                          const std::function<std::string(DataSide&)>& also, GameSide* stand_in) {
     RoundResult result;
     if (!has_state(directory)) return result;
@@ -28,26 +28,17 @@ RoundResult league_round(const std::string& directory, std::int64_t now,
     LeagueState state;
     result.fault = load_state(directory, state);
     if (!result.fault.empty()) return result;
-    DataSide side {directory, state, {}, now, {}, {}};
-    side.unit.emplace();
-    try {
-        result.fault = hand_out(side);
-        if (result.fault.empty() && also) result.fault = also(side);
-        if (!result.fault.empty()) {
-            datafile::abandon_unit();
-            side.unit.reset();
-            return result;
-        }
-        GameSide game = data_game_side(side);
-        GameSide both = stand_in ? either_side(game, *stand_in) : game;
-        result.report = sync(directory, state, both, now);
-    } catch (...) {
-        if (side.unit) {
-            datafile::abandon_unit();
-            side.unit.reset();
-        }
-        throw;
+    DataSide side {store, directory, state, {}, now, {}, {}};
+    side.unit.emplace(store); // a throw unwinds it, and the round's writes fall
+    result.fault = hand_out(side);
+    if (result.fault.empty() && also) result.fault = also(side);
+    if (!result.fault.empty()) {
+        store.abandon();
+        return result;
     }
+    GameSide game = data_game_side(side);
+    GameSide both = stand_in ? either_side(game, *stand_in) : game;
+    result.report = sync(directory, state, both, now);
     return result;
 }
 

@@ -24,7 +24,7 @@ struct RoundResult {
 // handed out and before the inboxes are read (the commands that end games).
 // A `stand_in` game side, when given, takes the actions whose text is no
 // JSON: the transport's stand-in (league/action_log.h), for its tests.
-RoundResult league_round(const std::string& directory, std::int64_t now,
+RoundResult league_round(datafile::Store& store, const std::string& directory, std::int64_t now,
                          const std::function<std::string(DataSide&)>& also = {}, GameSide* stand_in = nullptr);
 
 } // namespace quorvel::league

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "core/format.h"
-#include "core/lifecycle.h"
+#include "core/visit_stop.h"
 #include "datafile/store.h"
+#include "main/lifecycle.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::door {
 
@@ -201,11 +203,11 @@ bool line_handle_is_missing(const DoorInfo& info) {
 
 } // namespace
 
-int read_door_file(const std::string& path, DoorInfo& info) {
+DoorFile read_door_file(const std::string& path, DoorInfo& info) {
     const Kind kind = kind_of(path);
     const Layout layout = kind == Kind::door32_sys ? k_door32_sys : kind == Kind::door_sys ? k_door_sys : k_chain_txt;
     std::string content;
-    if (!platform::read_file(path, content, layout.bytes)) return k_door_unreadable;
+    if (!platform::read_file(path, content, layout.bytes)) return DoorFile::unreadable;
     const Lines lines(content, layout.lines);
 
     info = DoorInfo {};
@@ -218,19 +220,19 @@ int read_door_file(const std::string& path, DoorInfo& info) {
     // into user 1.
     const std::int64_t user_number = parse_whole(lines(user_number_line(kind)));
     info.user_number = low_16(user_number);
-    if (user_number < 1 || user_number > k_max_user_number) return k_no_user_number;
-    return is_blank(info.user_name) ? k_no_user_name : k_door_read;
+    if (user_number < 1 || user_number > k_max_user_number) return DoorFile::no_user_number;
+    return is_blank(info.user_name) ? DoorFile::no_user_name : DoorFile::read;
 }
 
-void load_visit(const std::string& program_path, const std::string& door_path, datafile::Access access) {
-    const int result = read_door_file(door_path, visit.door);
-    if (result == k_door_unreadable)
+bool load_visit(const std::string& program_path, const std::string& door_path, datafile::Access access) {
+    const DoorFile result = read_door_file(door_path, visit.door);
+    if (result == DoorFile::unreadable)
         stop_visit(format("\r\n\r\nCan't read user file '%s'\r\n\r\n", door_path.c_str()), 255);
-    if (result == k_no_user_number || result == k_no_user_name) {
+    if (result == DoorFile::no_user_number || result == DoorFile::no_user_name) {
         // The log-on notices have nothing to tell a caller nobody can name.
-        if (access == datafile::Access::notices) platform::exit_process(0);
+        if (access == datafile::Access::notices) return false;
         stop_visit(format("\r\n\r\nThe board gave no %s in %s\r\n\r\n",
-                          result == k_no_user_number ? "valid user number" : "user name", door_path.c_str()),
+                          result == DoorFile::no_user_number ? "valid user number" : "user name", door_path.c_str()),
                    255);
     }
     if (access == datafile::Access::visit && line_handle_is_missing(visit.door))
@@ -238,7 +240,20 @@ void load_visit(const std::string& program_path, const std::string& door_path, d
                           door_path.c_str()),
                    255);
     visit.program_path = program_path;
-    datafile::open_data_file(access);
+    return open_visit_store(access);
+}
+
+bool open_visit_store(datafile::Access access) {
+    datafile::Store& store = visit_store();
+    store.worker = {&visit.door, &visit.menu_path};
+    // A visit kept waiting tells its caller at once, on the line the
+    // header names.
+    const datafile::WaitNotice notice {[](const HeaderRecord& header) {
+                                           visit_begin(header);
+                                           tell_caller("\r\n\r\nWaiting for another node to finish with Quorvel .");
+                                       },
+                                       [] { tell_caller("."); }};
+    return store.open(visit.program_path, access, notice);
 }
 
 } // namespace quorvel::door

@@ -1,39 +1,34 @@
-// visit_begin, visit_end and the orderly stops (stop_visit, fatal_error),
-// each logged as the visit's end. What DOS called the ctrl-break state is
-// the local terminal's mode and the SIGINT disposition, which the platform
-// saves at the start of the visit and puts back at its end.
-#include "core/lifecycle.h"
-
-#include <string>
+// visit_begin, visit_end and the end of a stopped visit, logged as the
+// visit's end. What DOS called the ctrl-break state is the local terminal's
+// mode and the SIGINT disposition, which the platform saves at the start of
+// the visit and puts back at its end.
+#include "main/lifecycle.h"
 
 #include "core/format.h"
-#include "core/visit.h"
-#include "datafile/activity_log.h"
-#include "datafile/store.h"
 #include "platform/platform.h"
+#include "session/visit.h"
 #include "terminal/output.h"
 #include "terminal/serial.h"
+#include "terminal/terminal.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::door {
 
-namespace {
-constexpr std::size_t k_fatal_text_limit = 100;
-}
-
-void visit_begin() {
+void visit_begin(const HeaderRecord& header) {
     auto& os = platform::os();
     if (!visit.begun) {
         os.console_begin_visit();
-        terminal::serial_start();
+        terminal::serial_start(header, visit.door, visit.line_charset);
         visit.begun = true;
     }
-    visit.visit_start_time = static_cast<StoredTime>(os.wall_time());
-    visit.visit_start_ms = os.monotonic_ms();
+    terminal::state().visit_start_ms = os.monotonic_ms();
     terminal::reset_attributes();
 }
 
+void visit_begin() { visit_begin(visit_store().header()); }
+
 void visit_end() {
-    datafile::close_data_file();
+    visit_store().close();
     terminal::reset_attributes();
     platform::os().console_end_visit();
     terminal::serial_stop();
@@ -42,16 +37,31 @@ void visit_end() {
 
 void tell_caller(std::string_view text) { terminal::put_text(text); }
 
-void stop_visit(std::string_view text, int exit_code) {
-    tell_caller(text);
-    datafile::log_visit_end(exit_code);
-    visit_end();
-    platform::exit_process(exit_code);
+void log_visit_start() {
+    visit.visit_logged = true;
+    visit_store().log_now(visit.door.remote ? "visit start" : "visit start (local)");
 }
 
-void fatal_error(std::string_view text) {
-    std::string shown(text.substr(0, k_fatal_text_limit));
-    stop_visit(format("\r\n\r\nQUORVEL: %s\r\n\r\n", shown.c_str()), 1);
+void log_visit_end(int exit_code) {
+    if (!visit.visit_logged) return;
+    visit.visit_logged = false;
+    visit_store().log_now(format("visit end, exit code %d", exit_code));
+}
+
+void end_stopped_visit(const VisitStop& stop) {
+    tell_caller(stop.text);
+    int exit_code = stop.exit_code;
+    // What was written outside an action stands, its log lines before the
+    // visit's end; a write that fails now ends the visit with its own stop.
+    try {
+        visit_store().commit();
+    } catch (const VisitStop& failed) {
+        tell_caller(failed.text);
+        exit_code = failed.exit_code;
+    }
+    log_visit_end(exit_code);
+    visit_end();
+    platform::exit_process(exit_code);
 }
 
 } // namespace quorvel::door

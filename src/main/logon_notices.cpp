@@ -7,15 +7,16 @@
 #include <cstring>
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "datafile/store.h"
 #include "game/game_record.h"
 #include "league/tidings.h"
 #include "platform/files.h"
 #include "main/door_file.h"
 #include "players/player_search.h"
+#include "session/visit.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::door {
 
@@ -40,7 +41,7 @@ void challenge_pass(bool& told) {
     for (std::uint16_t slot : visit.caller_record.slots) {
         if (!is_challenge(slot)) continue;
         ChallengeRecord challenge;
-        datafile::read_record(slot & ~k_challenge_mark, challenge);
+        visit_store().read(slot & ~k_challenge_mark, challenge);
         if (challenge.record_type != type_challenge) continue;
         if (challenge.challengee == me)
             notice(told, format("%.30s has challenged you to a game of Quorvel\r\n", challenge.challenger_name));
@@ -56,7 +57,7 @@ void challenge_pass(bool& told) {
 int game_of_slot(std::uint16_t slot) {
     if (!is_challenge(slot)) return slot;
     ChallengeRecord challenge;
-    datafile::read_record(slot & ~k_challenge_mark, challenge);
+    visit_store().read(slot & ~k_challenge_mark, challenge);
     if (challenge.record_type != type_challenge || challenge.challenger != visit.door.user_number ||
         challenge.answer != 'A')
         return 0;
@@ -69,7 +70,7 @@ void move_pass(bool& told) {
         const int n = game_of_slot(slot);
         if (n <= 0) continue;
         GameRecord game;
-        datafile::read_record(n, game);
+        visit_store().read(n, game);
         if (game.record_type != type_game) continue;
         if (game::to_move(game, me)) {
             notice(told, "It is your move in checkers\r\n");
@@ -81,7 +82,7 @@ void move_pass(bool& told) {
 } // namespace
 
 void logon_notices(const std::string& program_path, const std::string& door_path) {
-    load_visit(program_path, door_path, datafile::Access::notices);
+    if (!load_visit(program_path, door_path, datafile::Access::notices)) return;
     // User number 0 names nobody (find_player would take it as a search by name).
     if (visit.door.ansi != 0 && visit.door.user_number != 0 &&
         players::find_player(visit.door.user_number, "", visit.caller_record, "", 0) == 1) {
@@ -94,7 +95,7 @@ void logon_notices(const std::string& program_path, const std::string& door_path
             notice(told, tiding + "\r\n");
         if (told) terminal::reset_attributes();
     }
-    datafile::close_data_file();
+    visit_store().close();
 }
 
 } // namespace quorvel::door

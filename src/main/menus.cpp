@@ -2,10 +2,10 @@
 #include "main/menus.h"
 
 #include "checkers/game_lists.h"
-#include "core/visit.h"
 #include "notes/help_files.h"
 #include "players/challenges.h"
 #include "players/player_list.h"
+#include "session/visit.h"
 #include "settings/options.h"
 #include "settings/sysop.h"
 #include "terminal/menu.h"
@@ -27,7 +27,7 @@ void main_menu() {
     const Menu& menu = is_sysop(visit.door) ? k_sysop_main_menu : k_main_menu;
     char key = 0;
     while (key != 'Q') {
-        key = terminal::menu_select(menu, terminal::k_redraw_items);
+        key = terminal::menu_select(menu, terminal::MenuShow::redraw_items);
         switch (key) {
         case 'I': notes::help_menu(); break;
         case 'C': players::challenges_menu(); break;

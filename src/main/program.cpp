@@ -9,16 +9,15 @@
 
 #include "checkers/game_end.h"
 #include "checkers/game_lists.h"
+#include "checkers/house_games.h"
 #include "core/format.h"
-#include "core/lifecycle.h"
-#include "core/visit.h"
-#include "datafile/activity_log.h"
-#include "datafile/error_log.h"
+#include "core/visit_stop.h"
 #include "datafile/upgrade.h"
 #include "league/round.h"
 #include "league/tidings.h"
 #include "main/door_file.h"
 #include "main/file_error_notice.h"
+#include "main/lifecycle.h"
 #include "main/logon_notices.h"
 #include "main/menus.h"
 #include "notes/help_files.h"
@@ -28,12 +27,15 @@
 #include "players/player_list.h"
 #include "players/player_records.h"
 #include "players/player_search.h"
+#include "session/visit.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
+#include "terminal/terminal.h"
 #include "terminal/time_limits.h"
+#include "terminal/visit_store.h"
 #include "tools/commands.h"
 #include "tools/tool_access.h"
 
@@ -50,7 +52,7 @@ bool is_notice_flag(const char* argument) {
 constexpr const char* k_help_text =
     "Usage:  quorvel DOORFILE [--charset=utf-8|cp437]   a visit of the caller\n"
     "        quorvel -M DOORFILE     the caller's notices, for the log-on sequence\n"
-    "        quorvel check|repair|backup|dump|export|site|log|league [...]\n"
+    "        quorvel check|repair|backup|dump|export|site|log|house|league|engine [...]\n"
     "                                the sysop's tools\n"
     "        quorvel --help | --version\n"
     "\n"
@@ -123,14 +125,14 @@ void find_caller() {
 // The league's round: what other boards' players did is in the file before
 // the log-on's reports, and what the caller did goes out as he leaves. A
 // round that fails leaves the visit to go on; quorvel.er1 says why.
-void league_round_of_visit() {
+void league_round_of_visit(datafile::Store& store) {
     try {
-        const league::RoundResult round =
-            league::league_round(platform::program_directory(visit.program_path), platform::os().wall_time());
-        if (!round.fault.empty()) datafile::log_line(round.fault);
-        if (!round.report.problems.empty()) datafile::log_line(round.report.problems);
+        const league::RoundResult round = league::league_round(
+            store, platform::program_directory(visit.program_path), platform::os().wall_time());
+        if (!round.fault.empty()) store.log_line(round.fault);
+        if (!round.report.problems.empty()) store.log_line(round.report.problems);
     } catch (const std::runtime_error& fault) {
-        datafile::log_line(fault.what());
+        store.log_line(fault.what());
     }
 }
 
@@ -146,7 +148,7 @@ void show_league_tidings() {
             std::size_t end = tiding.find(' ', at);
             if (end == std::string::npos) end = tiding.size();
             const std::string word = tiding.substr(at, end - at);
-            if (!line.empty() && line.size() + 1 + word.size() > k_message_width - 2) {
+            if (!line.empty() && line.size() + 1 + word.size() > terminal::k_message_width - 2) {
                 terminal::add_text_line(line, false);
                 line.clear();
             }
@@ -159,10 +161,8 @@ void show_league_tidings() {
     }
 }
 
-} // namespace
-
-void run_program(int argc, const char* const* argv) {
-    visit.data_file = -1;
+// The run up to its normal end; a stop leaves it as a VisitStop.
+[[noreturn]] void run(int argc, const char* const* argv) {
     if (argc >= 2 && tools::is_tool_command(argv[1])) tools::run_tool_command(argc, argv);
     if (argc == 2) answer_option(argv[1]);
     if (argc >= 2 && is_mistyped_command(argv[1])) {
@@ -178,10 +178,11 @@ void run_program(int argc, const char* const* argv) {
     if (argc == 3) visit.line_charset = charset_option(argv[2]);
 
     load_visit(argv[0], argv[1]);
-    datafile::log_visit_start();
-    const HeaderRecord& header = visit.file_header;
-    if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file();
-    league_round_of_visit();
+    log_visit_start();
+    datafile::Store& store = visit_store();
+    const HeaderRecord& header = store.header();
+    if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file(store);
+    league_round_of_visit(store);
     find_caller();
     terminal::compute_visit_limit();
     visit_begin();
@@ -194,9 +195,10 @@ void run_program(int argc, const char* const* argv) {
     terminal::show_time_line();
     terminal::clear_text_lines();
     terminal::flush_input();
-    if (visit.new_player || notes::bulletin_status() == notes::k_new_bulletin)
-        notes::show_file(notes::k_at_start, notes::k_bulletin_file);
+    if (visit.new_player || notes::bulletin_status() == notes::Bulletin::new_one)
+        notes::show_file(notes::Shown::at_start, notes::k_bulletin_file);
     door::show_file_error_notice();
+    checkers::answer_house_games();
     checkers::report_finished_games();
     show_league_tidings();
     players::answer_challenges();
@@ -205,11 +207,22 @@ void run_program(int argc, const char* const* argv) {
     main_menu();
     terminal::charge_visit_time();
     players::offer_to_stay_listed();
-    league_round_of_visit();
-    if (visit.caller_record.record_number > 0) datafile::reload_caller_record();
-    datafile::log_visit_end(0);
+    store.commit(); // its log lines before the visit's end
+    league_round_of_visit(store);
+    if (visit.caller_record.record_number > 0) players::reload_caller_record();
+    log_visit_end(0);
     visit_end();
     platform::exit_process(0);
+}
+
+} // namespace
+
+void run_program(int argc, const char* const* argv) {
+    try {
+        run(argc, argv);
+    } catch (const VisitStop& stop) {
+        end_stopped_visit(stop);
+    }
 }
 
 } // namespace quorvel::door

@@ -8,18 +8,19 @@
 #include <string>
 
 #include "core/format.h"
-#include "core/visit.h"
-#include "datafile/journal.h"
 #include "datafile/player_lookup.h"
 #include "datafile/store.h"
 #include "game/game_record.h"
 #include "game/note_actions.h"
+#include "house/house_player.h"
+#include "session/visit.h"
 #include "terminal/keys.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::notes {
 
@@ -37,12 +38,12 @@ bool caller_is_black() { return caller_side() == game::Side::black; }
 // The caller's own chain of a kind.
 int own_chain(int kind) { return game::own_chain(game(), visit.door.user_number, kind == k_message); }
 
-using game::read_note;
+bool read_note(int n, NoteRecord& note) { return game::read_note(visit_store(), n, note); }
 
 // The text of a note as stored: up to its NUL, at most 70 characters.
 std::string text_of(const NoteRecord& note) { return std::string(note.text, strnlen(note.text, k_note_length)); }
 
-void write_game() { datafile::write_record(game().record_number, game()); }
+void write_game() { visit_store().write(game().record_number, game()); }
 
 // One line typed at row 24: printable characters, no leading blank, at most
 // 70; Backspace and Ctrl-X edit it; Enter ends it.
@@ -111,6 +112,12 @@ void enter_notes(int kind) {
     using namespace terminal;
     clear_line(23);
     set_text_colour();
+    if (kind == k_message && house::plays_house(game())) {
+        put_centred(23, "The house player reads no notes: the message is not sent");
+        wait_space_at(24);
+        clear_prompt_rows();
+        return;
+    }
     put_centred(23, kind == k_message ? "Enter a message to your opponent (blank line when finished)"
                                       : "Enter your reminder (blank line when finished)");
     const int chain = own_chain(kind);
@@ -119,7 +126,7 @@ void enter_notes(int kind) {
         std::string line = read_note_line();
         while (!line.empty() && line.back() == ' ') line.pop_back();
         if (line.empty()) break;
-        game::add_note(game(), chain, line);
+        game::add_note(visit_store(), game(), chain, line);
         ++stored;
     }
     if (stored > 0) {
@@ -135,7 +142,7 @@ void browse_notes(int kind) {
     set_text_colour();
     int current = game().note_chains[own_chain(kind)];
     int previous = 0;
-    const std::int64_t limit = datafile::record_count();
+    const std::int64_t limit = visit_store().record_count();
     NoteRecord note;
     for (std::int64_t steps = 0; current != 0 && steps < limit && read_note(current, note); ++steps) {
         const int next = note.next_note;
@@ -147,7 +154,7 @@ void browse_notes(int kind) {
         if (key == ' ') {
             previous = current;
         } else {
-            game::remove_note(game(), current, previous);
+            game::remove_note(visit_store(), game(), current, previous);
         }
         current = next;
     }
@@ -168,14 +175,15 @@ void deliver_messages() {
     if (chain < 0) return;
     // The chain leaves the game at once and its lines go screen by screen:
     // it all stands once the last screen is shown, or none of it does.
-    std::optional<datafile::ActionUnit> delivery(std::in_place);
+    std::optional<datafile::Store::Action> delivery(std::in_place, visit_store());
     int n = game().note_chains[chain];
     game().note_chains[chain] = 0;
     write_game();
 
     int on_screen = 0;
-    const std::int64_t limit = datafile::record_count();
-    const std::string name = datafile::player_names({sender})[0].substr(0, 30); // for every screen of them
+    const std::int64_t limit = visit_store().record_count();
+    // For every screen of them.
+    const std::string name = datafile::player_names(visit_store(), {sender}, visit.caller_record)[0].substr(0, 30);
     NoteRecord note;
     for (std::int64_t steps = 0; n != 0 && steps < limit && read_note(n, note); ++steps) {
         const int next = note.next_note;
@@ -188,7 +196,7 @@ void deliver_messages() {
         }
         box_line(8 + on_screen, k_message_box_width, text_of(note), true);
         ++on_screen;
-        datafile::free_record(n);
+        visit_store().free(n);
         if (on_screen == k_notes_per_screen) {
             box_bottom(18, k_message_box_width);
             set_text_colour();

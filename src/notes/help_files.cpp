@@ -5,14 +5,15 @@
 
 #include <string_view>
 
-#include "core/visit.h"
 #include "datafile/store.h"
 #include "platform/files.h"
+#include "session/visit.h"
 #include "terminal/menu.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
+#include "terminal/terminal.h"
 
 namespace quorvel::notes {
 
@@ -65,10 +66,10 @@ std::string display_text(std::string_view line) {
 
 } // namespace
 
-void show_file(int mode, const std::string& name) {
+void show_file(Shown when, const std::string& name) {
     using namespace terminal;
     std::string content;
-    if (!datafile::read_program_text(name, content, k_file_limit)) return;
+    if (!datafile::read_program_text(visit.program_path, name, content, k_file_limit)) return;
 
     enum class Page { first, next, within };
     Page page = Page::first;
@@ -80,7 +81,7 @@ void show_file(int mode, const std::string& name) {
             box_bottom(i + 4, k_box_width);
             set_text_colour();
             flush_input();
-            if (mode == k_on_request) {
+            if (when == Shown::on_request) {
                 if (box_prompt(i + 4, k_continue_or_quit, " Q") == 'Q') {
                     quit = true;
                     break;
@@ -91,7 +92,7 @@ void show_file(int mode, const std::string& name) {
             page = Page::next;
         }
         if (page != Page::within) {
-            if (page == Page::next || visit.screen.menu_frame_drawn) {
+            if (page == Page::next || terminal::state().screen.menu_frame_drawn) {
                 clear_screen();
                 show_time_line();
             }
@@ -107,16 +108,17 @@ void show_file(int mode, const std::string& name) {
     clear_screen();
 }
 
-int bulletin_status() {
+Bulletin bulletin_status() {
     int& answer = visit.bulletin_answer;
-    if (answer >= 0) return answer;
-    std::string path = datafile::program_text_path(k_bulletin_file);
-    if (!platform::is_regular_file(path))
-        answer = k_no_bulletin;
-    else
-        answer = platform::file_time(path) >= static_cast<std::int64_t>(visit.caller_record.last_on) ? k_new_bulletin
-                                                                                                     : k_old_bulletin;
-    return answer;
+    if (answer >= 0) return static_cast<Bulletin>(answer);
+    std::string path = datafile::program_text_path(visit.program_path, k_bulletin_file);
+    Bulletin bulletin = Bulletin::none;
+    if (platform::is_regular_file(path))
+        bulletin = platform::file_time(path) >= static_cast<std::int64_t>(visit.caller_record.last_on)
+                       ? Bulletin::new_one
+                       : Bulletin::old_one;
+    answer = static_cast<int>(bulletin);
+    return bulletin;
 }
 
 void help_menu() {
@@ -131,9 +133,9 @@ void help_menu() {
     char key = 0;
     while (key != 'Q') {
         bool sysop = is_sysop(visit.door);
-        key = terminal::menu_select(sysop ? k_sysop_help_menu : k_help_menu, terminal::k_redraw_items);
+        key = terminal::menu_select(sysop ? k_sysop_help_menu : k_help_menu, terminal::MenuShow::redraw_items);
         for (const Entry& entry : k_files)
-            if (entry.key == key) show_file(k_on_request, entry.file);
+            if (entry.key == key) show_file(Shown::on_request, entry.file);
     }
 }
 

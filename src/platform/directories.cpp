@@ -1,5 +1,6 @@
-// Whole folders on Linux: mkdtemp, renameat2 with RENAME_EXCHANGE for the
-// swap, and a walk with unlinkat for the removal.
+// Whole folders on Linux: mkdtemp, an fsync of each file written and of the
+// folder, renameat2 with RENAME_EXCHANGE for the swap, and a walk that
+// removes each entry.
 #include "platform/directories.h"
 
 #include <dirent.h>
@@ -59,11 +60,21 @@ bool write_new_file(const std::string& path, const std::string& content) {
     return close(fd) == 0 && written;
 }
 
-bool sync_file_system(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+namespace {
+
+bool synced(const std::string& path, int flags) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
     if (fd < 0) return false;
-    bool synced = syncfs(fd) == 0;
-    return close(fd) == 0 && synced;
+    bool done = fsync(fd) == 0;
+    return close(fd) == 0 && done;
+}
+
+} // namespace
+
+bool sync_files_and_folder(const std::string& folder, const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (!synced(folder + "/" + name, O_NOFOLLOW)) return false;
+    return synced(folder, O_DIRECTORY);
 }
 
 bool move_directory_into_place(const std::string& from, const std::string& to) {

@@ -317,6 +317,27 @@ bool write_all(int fd, const std::string& text) {
 void write_standard_output(const std::string& text) { write_all(STDOUT_FILENO, text); }
 void write_standard_error(const std::string& text) { write_all(STDERR_FILENO, text); }
 
+bool read_standard_input_line(std::string& line) {
+    static std::string pending;
+    for (;;) {
+        const std::size_t end = pending.find('\n');
+        if (end != std::string::npos) {
+            line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            return true;
+        }
+        char buffer[4096];
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            line = pending;
+            pending.clear();
+            return !line.empty();
+        }
+        pending.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
 LockResult try_lock(int fd, LockKind kind) {
     int operation = (kind == LockKind::exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
     while (flock(fd, operation) != 0) {

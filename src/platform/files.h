@@ -143,6 +143,9 @@ bool write_all(int fd, const std::string& text);
 // The process's standard output and standard error, for the shell commands.
 void write_standard_output(const std::string& text);
 void write_standard_error(const std::string& text);
+// The next line of standard input, without its line feed; false at the end
+// of the input when no text is left.
+bool read_standard_input_line(std::string& line);
 
 // Advisory whole-file locks between processes, taken without waiting. The
 // lock belongs to the open file (not to the process) and ends when it is

@@ -48,8 +48,6 @@ namespace {
 constexpr std::int64_t k_send_bound_ms = 60000;
 constexpr std::size_t k_flush_at = 4096;
 constexpr int k_cts_poll_ms = 10;
-// How long the start of a visit waits for a telnet client's window size.
-constexpr std::chrono::milliseconds k_window_wait {2000};
 
 struct Line {
     int fd = -1;
@@ -429,10 +427,10 @@ bool carrier() {
     return ioctl(g_line.fd, TIOCMGET, &bits) == 0 && (bits & TIOCM_CD);
 }
 
-WindowSize window_size() {
+WindowSize window_size(std::int64_t wait_ms) {
     std::unique_lock<std::mutex> hold(g_line.lock);
     if (g_line.fd < 0 || !g_line.telnet) return {};
-    g_line.window_reported.wait_until(hold, g_line.opened + k_window_wait,
+    g_line.window_reported.wait_until(hold, g_line.opened + std::chrono::milliseconds(wait_ms),
                                       [] { return g_line.telnet->window_reported() || g_line.hung_up; });
     return g_line.telnet->window();
 }

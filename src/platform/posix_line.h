@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/platform.h"
@@ -26,10 +27,11 @@ bool write(const char* bytes, std::size_t count);
 void flush();
 // Carrier detect on a serial port; elsewhere the other end still there.
 bool carrier();
-// The window size a telnet client reported; waits for the report until two
-// seconds after open at most (a client that refuses it, or never answers,
+// The window size a telnet client reported; waits for the report until
+// `wait_ms` after open at most (a client that refuses it, or never answers,
 // costs that wait). 0 x 0 on other lines or without a report.
-WindowSize window_size();
+constexpr std::int64_t k_window_wait_ms = 2000;
+WindowSize window_size(std::int64_t wait_ms = k_window_wait_ms);
 // A descriptor that becomes readable when a byte has arrived or the line has
 // hung up; -1 while no line is open. clear_wake() empties it once the waiter
 // has woken.

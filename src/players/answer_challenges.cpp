@@ -6,15 +6,16 @@
 #include <string>
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "datafile/player_lookup.h"
 #include "game/challenge_actions.h"
 #include "game/game_record.h"
 #include "players/challenges.h"
+#include "session/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
 #include "terminal/text_helpers.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::players {
 
@@ -36,7 +37,7 @@ void show_toss(const ChallengeRecord& challenge, char toss_result) {
 void show_challenge(const ChallengeRecord& challenge) {
     // A challenger without a record any more shows no games.
     PlayerRecord challenger {};
-    datafile::find_player_by_number(challenge.challenger, challenger);
+    datafile::find_player_by_number(visit_store(), challenge.challenger, challenger);
     add_text_line("You have been challenged by", true);
     add_text_line(text_of(challenge.challenger_name), true);
     add_text_line("", false);
@@ -63,19 +64,19 @@ void report_answers() {
         if (!(slot & k_challenge_mark)) continue;
         const int n = slot & ~k_challenge_mark;
         ChallengeRecord challenge;
-        game::read_challenge(n, challenge);
+        game::read_challenge(visit_store(), n, challenge);
         if (challenge.challenger != caller.user_number || !game::is_answered(challenge)) continue;
 
         // A challengee deleted since his answer is named as the challenge
         // named him.
         PlayerRecord challengee {};
-        const bool found = datafile::find_player_by_number(challenge.challengee, challengee);
+        const bool found = datafile::find_player_by_number(visit_store(), challenge.challengee, challengee);
         const terminal::Date answered = terminal::unpack_date(challenge.answer_time);
         const char* answer = challenge.answer == game::k_accepted ? "accepted" : "rejected";
         terminal::show_message({found ? text_of(challengee.name) : text_of(challenge.challengee_name),
                                 format("%s your challenge on", answer),
                                 format("%02d/%02d/%02d", answered.month, answered.day, answered.year)});
-        game::take_answer(caller, n);
+        game::take_answer(visit_store(), caller, n);
         terminal::wait_space();
     }
 }
@@ -86,13 +87,13 @@ void answer_incoming_challenges() {
         if (!(slot & k_challenge_mark)) continue;
         const int n = slot & ~k_challenge_mark;
         ChallengeRecord challenge;
-        game::read_challenge(n, challenge);
+        game::read_challenge(visit_store(), n, challenge);
         if (challenge.challengee != caller.user_number || game::is_answered(challenge)) continue;
 
         show_challenge(challenge);
         terminal::show_prompt("Accept the challenge ?");
         const bool accepted = terminal::get_choice("YN") == 'Y';
-        const game::Answered answer = game::answer_challenge(caller, n, accepted);
+        const game::Answered answer = game::answer_challenge(visit_store(), caller, n, accepted);
         if (answer.toss_result != 0) show_toss(challenge, answer.toss_result);
     }
 }

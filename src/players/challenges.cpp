@@ -6,14 +6,16 @@
 #include <string>
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "datafile/player_lookup.h"
 #include "datafile/store.h"
 #include "game/challenge_actions.h"
 #include "game/game_record.h"
+#include "house/house_player.h"
+#include "players/house_challenge.h"
 #include "players/player_list.h"
 #include "players/player_records.h"
 #include "players/player_search.h"
+#include "session/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
 #include "terminal/menu.h"
@@ -22,6 +24,7 @@
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
 #include "terminal/text_helpers.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::players {
 
@@ -43,7 +46,7 @@ using terminal::BoxChars;
 // The lines, then the current maximum, in one box.
 void at_maximum_box(std::initializer_list<std::string> lines) {
     for (const std::string& line : lines) terminal::add_text_line(line, !line.empty());
-    show_message({"", format("(Current maximum is %d)", visit.file_header.max_games)});
+    show_message({"", format("(Current maximum is %d)", visit_store().header().max_games)});
     terminal::wait_space();
 }
 
@@ -68,9 +71,9 @@ std::string table_line(const std::string& left, const std::string& right) {
 
 void start_page() { terminal::start_table_page(k_table_width, table_line("Challenger", "Challengee")); }
 
-bool is_shown(const ChallengeRecord& challenge, int mode) {
+bool is_shown(const ChallengeRecord& challenge, ChallengeList which) {
     if (game::is_answered(challenge)) return false;
-    if (mode == k_all_challenges) return true;
+    if (which == ChallengeList::all) return true;
     const int me = visit.door.user_number;
     return challenge.challenger == me || challenge.challengee == me;
 }
@@ -79,15 +82,15 @@ bool is_shown(const ChallengeRecord& challenge, int mode) {
 // 'N' or 'Q'. A challengee who has no record any more is shown by the name
 // the challenge keeps, and only the caller's slots are cleared.
 char offer_retraction(const ChallengeRecord& challenge) {
-    PlayerRecord& challengee = visit.lookup_record;
-    const bool found = datafile::find_player_by_number(challenge.challengee, challengee);
+    PlayerRecord challengee {};
+    const bool found = datafile::find_player_by_number(visit_store(), challenge.challengee, challengee);
     if (found)
         show_player_stats(challengee);
     else
         show_message({text_of(challenge.challengee_name)});
     terminal::show_prompt("Retract the challenge? (Y/N/Q)");
     const char answer = terminal::get_choice("YNQ");
-    if (answer == 'Y') game::retract_challenge(visit.caller_record, challenge.record_number);
+    if (answer == 'Y') game::retract_challenge(visit_store(), visit.caller_record, challenge.record_number);
     return answer;
 }
 
@@ -96,9 +99,9 @@ char offer_retraction(const ChallengeRecord& challenge) {
 void challenges_menu() {
     char key = 0;
     while (key != 'Q') {
-        key = terminal::menu_select(k_challenges_menu, terminal::k_redraw_items);
-        if (key == 'Y') list_challenges(k_your_challenges);
-        if (key == 'A') list_challenges(k_all_challenges);
+        key = terminal::menu_select(k_challenges_menu, terminal::MenuShow::redraw_items);
+        if (key == 'Y') list_challenges(ChallengeList::yours);
+        if (key == 'A') list_challenges(ChallengeList::all);
         if (key == 'C') issue_challenge();
         if (key == 'R') retract_challenge();
     }
@@ -106,15 +109,15 @@ void challenges_menu() {
 
 void issue_challenge() {
     PlayerRecord& caller = visit.caller_record;
-    if (game::at_maximum(caller)) {
+    if (game::at_maximum(visit_store(), caller)) {
         at_maximum_box({"", "You already have the maximum", "number of games and challenges!"});
         return;
     }
     const std::string name = ask_name({"", "Which player would you", "like to challenge?", "",
                                        "('?' for a list of players)"},
-                                      [] { list_players(k_all_players); });
+                                      [] { list_players(PlayerList::all); });
     if (name.empty()) return;
-    PlayerRecord& challengee = visit.lookup_record;
+    PlayerRecord challengee {};
     const int found = find_player(0, name, challengee, "Challenge (Y/N/Q)", 0);
     if (found == 0) {
         show_message({"", "Sorry, there is no", name, "currently playing check!"});
@@ -122,7 +125,7 @@ void issue_challenge() {
         return;
     }
     if (found != 1) return;
-    switch (game::challenge_refusal(caller, challengee)) {
+    switch (game::challenge_refusal(visit_store(), caller, challengee)) {
     case game::ChallengeRefusal::none: break;
     case game::ChallengeRefusal::challenger_full: return; // not since the question above
     case game::ChallengeRefusal::refuses_challenges:
@@ -140,29 +143,27 @@ void issue_challenge() {
     }
 
     char colour = 0;
-    switch (terminal::menu_select(k_colour_menu, terminal::k_redraw_items)) {
+    switch (terminal::menu_select(k_colour_menu, terminal::MenuShow::redraw_items)) {
     case 'B': colour = game::k_challenger_black; break;
     case 'R': colour = game::k_challenger_red; break;
     case 'C': colour = game::k_coin_toss; break;
     default: return;
     }
-    game::issue_challenge(caller, challengee, colour);
+    const bool to_house = house::is_house(challengee);
+    const game::Issued issued = game::issue_challenge(visit_store(), caller, challengee, colour);
+    if (to_house && issued.refusal == game::ChallengeRefusal::none) play_house_challenge(issued.challenge);
 }
 
-void list_challenges(int mode) {
+void list_challenges(ChallengeList which) {
     using namespace terminal;
     const int page_size = visit.door.screen_height - 10;
     int counter = 0;
     int shown = 0;
     bool page_started = false;
     bool quit = false;
-    datafile::ListWalk walk;
-    for (int n = visit.file_header.list_head[type_challenge]; n != 0;) {
-        ChallengeRecord challenge;
-        game::read_challenge(n, challenge);
-        walk.step(n, &challenge);
-        n = challenge.next_record;
-        if (!is_shown(challenge, mode)) continue;
+    for (const ChallengeRecord& challenge : visit_store().list<ChallengeRecord>(type_challenge)) {
+        game::check_challenge(visit_store(), challenge);
+        if (!is_shown(challenge, which)) continue;
         // Unlike the player table, a page ends only before a row that is shown.
         if (counter == page_size) {
             if (!page_break(counter + 7, k_table_width)) {
@@ -184,7 +185,7 @@ void list_challenges(int mode) {
         clear_screen();
         return;
     }
-    if (mode == k_your_challenges)
+    if (which == ChallengeList::yours)
         show_message({"", "You have no challenges issued", "to other players!"});
     else
         show_message({"", "There aren't any challenges!"});
@@ -205,15 +206,11 @@ void retract_challenge() {
     for (;;) {
         const std::string name = ask_name({"", "Retract your challenge", "to which player?", "",
                                            "('?' for a list of challenges)"},
-                                          [] { list_challenges(k_your_challenges); });
+                                          [] { list_challenges(ChallengeList::yours); });
         if (name.empty()) return;
         int matches = 0;
-        datafile::ListWalk walk;
-        for (int n = visit.file_header.list_head[type_challenge]; n != 0;) {
-            ChallengeRecord challenge;
-            game::read_challenge(n, challenge);
-            walk.step(n, &challenge);
-            n = challenge.next_record;
+        for (const ChallengeRecord& challenge : visit_store().list<ChallengeRecord>(type_challenge)) {
+            game::check_challenge(visit_store(), challenge);
             // An answered challenge waits only for its report to the challenger.
             if (challenge.challenger != caller.user_number || game::is_answered(challenge) ||
                 !terminal::contains_ignore_case(text_of(challenge.challengee_name), name))

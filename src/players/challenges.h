@@ -14,11 +14,10 @@ void challenges_menu();
 void issue_challenge();
 void retract_challenge();
 
-// Mode 0: the unanswered challenges issued by or to the caller; mode 1: all
-// unanswered challenges.
-constexpr int k_your_challenges = 0;
-constexpr int k_all_challenges = 1;
-void list_challenges(int mode);
+// The unanswered challenges issued by or to the caller, or all unanswered
+// challenges.
+enum class ChallengeList { yours, all };
+void list_challenges(ChallengeList which);
 
 // A name field of a record as text, up to its NUL.
 template <std::size_t size>

@@ -2,9 +2,11 @@
 #include "players/player_list.h"
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "datafile/activity_log.h"
 #include "datafile/store.h"
+#include "house/house_player.h"
+#include "players/player_records.h"
+#include "session/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
 #include "terminal/menu.h"
@@ -13,6 +15,7 @@
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
 #include "terminal/text_helpers.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::players {
 
@@ -41,7 +44,8 @@ void show_row(int row, const PlayerRecord& player) {
     using namespace terminal;
     Date last_on = unpack_date(player.last_on);
     goto_xy(row, k_table_column);
-    put_text(format("%c%c  %-30.30s  %5d %5d %5d   %02d/%02d/%02d  %c%c", BoxChars::vertical, MK_GREEN, player.name,
+    put_text(format("%c%c  %-30.30s  %5d %5d %5d   %02d/%02d/%02d  %c%c", BoxChars::vertical, MK_GREEN,
+                    house::listed_name(player).c_str(),
                     player.games_won, player.games_lost, player.games_drawn, last_on.month, last_on.day, last_on.year,
                     MK_BLUE, BoxChars::vertical));
 }
@@ -51,15 +55,15 @@ void show_row(int row, const PlayerRecord& player) {
 void players_menu() {
     char key = 0;
     while (key != 'Q') {
-        key = terminal::menu_select(k_players_menu, terminal::k_redraw_items);
-        if (key == 'Y') list_players(k_own_row);
-        if (key == 'A') list_players(k_all_players);
+        key = terminal::menu_select(k_players_menu, terminal::MenuShow::redraw_items);
+        if (key == 'Y') list_players(PlayerList::own_row);
+        if (key == 'A') list_players(PlayerList::all);
     }
 }
 
-void list_players(int mode) {
+void list_players(PlayerList which) {
     using namespace terminal;
-    if (mode == k_own_row) {
+    if (which == PlayerList::own_row) {
         // The caller's own record is at hand: no walk.
         start_page();
         show_row(7, visit.caller_record);
@@ -68,14 +72,10 @@ void list_players(int mode) {
         return;
     }
     const int page_size = visit.door.screen_height - 10;
-    PlayerRecord& player = visit.lookup_record;
     int counter = 0;
     bool page_started = false;
     bool quit = false;
-    datafile::ListWalk walk;
-    for (int n = visit.file_header.list_head[type_player]; n != 0;) {
-        datafile::read_record(n, player);
-        walk.step(n, &player);
+    for (const PlayerRecord& player : visit_store().list<PlayerRecord>(type_player)) {
         // The page check comes for every record, shown or not.
         if (counter == page_size) {
             if (!page_break(counter + 7, k_table_width)) {
@@ -91,7 +91,6 @@ void list_players(int mode) {
             show_row(counter + 7, player);
             ++counter;
         }
-        n = player.next_record;
     }
     if (!quit) {
         // A page break before records that are all hidden leaves a page
@@ -115,9 +114,9 @@ void offer_to_stay_listed() {
         show_message({"Would you like to remain", "on the player list so", "that other players may", "challenge you?"});
         show_prompt("Y/N");
         if (get_choice("YN") == 'N') {
-            datafile::free_record(visit.caller_record.record_number);
-            datafile::log_activity("player removed from the player list at his own wish");
-            datafile::reload_caller_record();
+            visit_store().free(visit.caller_record.record_number);
+            visit_store().log("player removed from the player list at his own wish");
+            players::reload_caller_record();
         }
     }
     clear_screen();

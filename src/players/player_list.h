@@ -8,10 +8,9 @@ namespace quorvel::players {
 
 void players_menu();
 
-// Mode 0 shows the caller's own row, mode 1 every listed player.
-constexpr int k_own_row = 0;
-constexpr int k_all_players = 1;
-void list_players(int mode);
+// The caller's own row, or every listed player.
+enum class PlayerList { own_row, all };
+void list_players(PlayerList which);
 
 // The sysop sees everyone; others do not see a player who refuses
 // challenges and holds no game or challenge.

@@ -7,13 +7,15 @@
 #include <string>
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "datafile/activity_log.h"
 #include "datafile/store.h"
+#include "house/house_player.h"
 #include "platform/platform.h"
+#include "session/visit.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
 #include "terminal/text_helpers.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::players {
 
@@ -44,10 +46,12 @@ void create_player() {
     const std::string name = terminal::printable({visit.door.user_name, strnlen(visit.door.user_name, k_name_length)});
     std::memcpy(record.name, name.data(), name.size());
     set_filler(record, type_player);
-    datafile::add_record(record);
-    datafile::log_activity("player created");
+    visit_store().add(record);
+    visit_store().log("player created");
     visit.new_player = true;
 }
+
+void reload_caller_record() { visit_store().read(visit.caller_record.record_number, visit.caller_record); }
 
 void show_player_stats(const PlayerRecord& player) {
     using terminal::add_text_line;
@@ -58,6 +62,7 @@ void show_player_stats(const PlayerRecord& player) {
     add_text_line(format("Draws      : %d", player.games_drawn), false);
     terminal::Date last_on = terminal::unpack_date(player.last_on);
     add_text_line(format("Last on    : %02d/%02d/%02d", last_on.month, last_on.day, last_on.year), false);
+    if (house::is_house(player)) add_text_line(format("Level      : %d", house::level_of(player)), false);
     if (visit.show_slot_counts) {
         add_text_line(format("Games      : %d", games_held(player, false)), false);
         add_text_line(format("Challenges : %d", games_held(player, true)), false);

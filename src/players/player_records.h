@@ -9,6 +9,10 @@ namespace quorvel::players {
 // marks the visit as a new player's.
 void create_player();
 
+// Reads the caller's record again, as the file (or the action under way)
+// holds it.
+void reload_caller_record();
+
 // The player's name, games and last day on in the message list, shown in
 // the menu box; the caller adds the prompt.
 void show_player_stats(const PlayerRecord& player);

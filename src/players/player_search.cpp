@@ -4,25 +4,22 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/visit.h"
 #include "datafile/player_lookup.h"
 #include "datafile/store.h"
 #include "players/player_records.h"
+#include "session/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/screen.h"
 #include "terminal/text_helpers.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::players {
 
 int find_player(int user_number, std::string_view name, PlayerRecord& found, std::string_view prompt, int mode) {
-    if (user_number != 0) return datafile::find_player_by_number(user_number, found) ? 1 : 0;
+    if (user_number != 0) return datafile::find_player_by_number(visit_store(), user_number, found) ? 1 : 0;
     const std::string_view allowed = mode == 1 ? "YQ*N" : "YNQ";
-    PlayerRecord& record = visit.lookup_record;
-    datafile::ListWalk walk;
     int result = 0;
-    for (int n = visit.file_header.list_head[type_player]; n != 0; n = record.next_record) {
-        datafile::read_record(n, record);
-        walk.step(n, &record);
+    for (const PlayerRecord& record : visit_store().list<PlayerRecord>(type_player)) {
         if (!terminal::contains_ignore_case(std::string_view(record.name, strnlen(record.name, sizeof record.name)),
                                             name))
             continue;

@@ -4,14 +4,16 @@
 
 #include <string>
 
-#include "core/visit.h"
-#include "datafile/journal.h"
 #include "datafile/store.h"
 #include "game/player_removal.h"
+#include "house/house_player.h"
 #include "players/player_list.h"
+#include "players/player_records.h"
 #include "players/player_search.h"
+#include "session/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/screen.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::settings {
 
@@ -30,7 +32,7 @@ std::string ask_name() {
         entry.clear();
         terminal::edit_line(entry, k_name_entry_length, terminal::k_field_text);
         if (entry != "?") return entry;
-        players::list_players(players::k_all_players);
+        players::list_players(players::PlayerList::all);
     }
 }
 
@@ -45,14 +47,17 @@ void delete_player() {
     if (found == 1 && player.user_number == visit.door.user_number) {
         show_message({"", "You can't delete yourself!"});
         terminal::wait_space();
+    } else if (found == 1 && house::is_house(player)) {
+        show_message({"", "The house player leaves the", "board only by the command", "\"quorvel house remove\""});
+        terminal::wait_space();
     } else if (found == 1) {
         // The sysop's record may be one the removal writes: what he changed
         // in memory only (his pieces) goes to the file first, and his record
         // is read back after.
-        datafile::ActionUnit whole;
-        datafile::write_record(visit.caller_record.record_number, visit.caller_record);
-        game::remove_player(player);
-        datafile::reload_caller_record();
+        datafile::Store::Action whole(visit_store());
+        visit_store().write(visit.caller_record.record_number, visit.caller_record);
+        game::remove_player(visit_store(), player);
+        players::reload_caller_record();
     } else if (found == 0) {
         show_message({"", "Sorry there is no", name, "playing Quorvel!"});
         terminal::wait_space();

@@ -4,9 +4,9 @@
 #include "settings/options.h"
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "datafile/store.h"
 #include "notes/help_files.h"
+#include "session/visit.h"
 #include "settings/piece_picker.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
@@ -15,6 +15,7 @@
 #include "terminal/pause.h"
 #include "terminal/screen.h"
 #include "terminal/time_limits.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::settings {
 
@@ -33,7 +34,7 @@ const terminal::Menu k_options_menu = {"A  Adjust blink delay time",
 // The options menu with "R  Read bulletin", while a bulletin exists.
 const terminal::Menu k_options_menu_with_bulletin = terminal::before_quit(k_options_menu, "R  Read bulletin");
 
-void write_caller() { datafile::write_record(visit.caller_record.record_number, visit.caller_record); }
+void write_caller() { visit_store().write(visit.caller_record.record_number, visit.caller_record); }
 
 bool option_set(std::int16_t bit) { return (visit.caller_record.option_bits & bit) != 0; }
 
@@ -55,33 +56,33 @@ void ask_yes_no(std::int16_t bit, bool set_on_yes) {
 } // namespace
 
 void options_menu() {
-    int mode = terminal::k_redraw_items;
+    terminal::MenuShow mode = terminal::MenuShow::redraw_items;
     char key = 0;
     while (key != 'Q') {
-        bool bulletin = notes::bulletin_status() != notes::k_no_bulletin;
+        bool bulletin = notes::bulletin_status() != notes::Bulletin::none;
         key = terminal::menu_select(bulletin ? k_options_menu_with_bulletin : k_options_menu, mode);
-        mode = terminal::k_redraw_items;
+        mode = terminal::MenuShow::redraw_items;
         switch (key) {
         case 'A': set_blink_delay(); break;
         case 'B': {
             bool before = option_set(k_black_and_white);
             set_colour_mode();
-            if (option_set(k_black_and_white) != before) mode = terminal::k_cleared_screen;
+            if (option_set(k_black_and_white) != before) mode = terminal::MenuShow::cleared_screen;
             break;
         }
         case 'C': set_challengeable(); break;
         case 'P':
             select_pieces();
-            mode = terminal::k_cleared_screen;
+            mode = terminal::MenuShow::cleared_screen;
             break;
         case 'S': set_show_captured(); break;
         case 'T':
             show_time_left();
-            mode = terminal::k_keep_items;
+            mode = terminal::MenuShow::keep_items;
             break;
         case 'R':
-            notes::show_file(notes::k_on_request, notes::k_bulletin_file);
-            mode = terminal::k_cleared_screen;
+            notes::show_file(notes::Shown::on_request, notes::k_bulletin_file);
+            mode = terminal::MenuShow::cleared_screen;
             break;
         }
     }

@@ -9,9 +9,9 @@
 
 #include "checkers/board_display.h"
 #include "core/format.h"
-#include "core/visit.h"
 #include "game/board.h"
 #include "game/rules.h"
+#include "session/visit.h"
 #include "terminal/keys.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"

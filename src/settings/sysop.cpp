@@ -3,15 +3,17 @@
 
 #include "core/format.h"
 #include "core/records.h"
-#include "core/visit.h"
 #include "datafile/activity_log.h"
 #include "datafile/store.h"
+#include "session/visit.h"
 #include "settings/delete_player.h"
 #include "terminal/line_entry.h"
 #include "terminal/menu.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
+#include "terminal/terminal.h"
 #include "terminal/time_limits.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::settings {
 
@@ -30,8 +32,8 @@ const terminal::Menu k_sysop_menu = {"C  Comm set-up",
                                      "Q  Quit to main menu"};
 
 void write_header() {
-    datafile::write_record(0, visit.file_header);
-    datafile::log_settings_changed(visit.file_header);
+    visit_store().write(0, visit_store().header());
+    datafile::log_settings_changed(visit_store());
 }
 
 // A header number of up to `digits` digits, no leading zero; -1 when the
@@ -49,7 +51,7 @@ void show_port(unsigned base, int irq, const char* question) {
 void sysop_menu() {
     char key = 0;
     while (key != 'Q') {
-        key = terminal::menu_select(k_sysop_menu, terminal::k_redraw_items);
+        key = terminal::menu_select(k_sysop_menu, terminal::MenuShow::redraw_items);
         switch (key) {
         case 'C': set_comm_port(); break;
         case 'D': delete_player(); break;
@@ -62,19 +64,19 @@ void sysop_menu() {
 }
 
 void set_daily_minutes() {
-    HeaderRecord& header = visit.file_header;
+    HeaderRecord& header = visit_store().header();
     show_message({"", "How much time should", "each player be allowed", "each day?", "", "Current setting is",
                   format("%d minutes.", header.daily_minutes)});
     long value = read_setting(3);
     if (value <= 0) return;
     header.daily_minutes = static_cast<std::int16_t>(value);
-    visit.screen.time_line_drawn = false;
+    terminal::state().screen.time_line_drawn = false;
     terminal::compute_visit_limit();
     write_header();
 }
 
 void set_idle_minutes() {
-    HeaderRecord& header = visit.file_header;
+    HeaderRecord& header = visit_store().header();
     show_message({"", "How long should a player", "be allowed to be idle", "before being logged off?", "",
                   "Current setting is", format("%d minutes.", header.idle_minutes)});
     long value = read_setting(2);
@@ -84,7 +86,7 @@ void set_idle_minutes() {
 }
 
 void set_max_games() {
-    HeaderRecord& header = visit.file_header;
+    HeaderRecord& header = visit_store().header();
     show_message({"", "How many games are", "allowed to each player?", "",
                   format("Maximum is %d games", k_slot_count), "", "Current setting is",
                   format("%d games.", header.max_games)});
@@ -96,7 +98,7 @@ void set_max_games() {
 }
 
 void set_keep_days() {
-    HeaderRecord& header = visit.file_header;
+    HeaderRecord& header = visit_store().header();
     show_message({"", "How many days should completed", "games remain in the file?", "", "Current setting is",
                   format("%d days.", header.keep_days)});
     long value = read_setting(2);
@@ -106,7 +108,7 @@ void set_keep_days() {
 }
 
 void set_comm_port() {
-    HeaderRecord& header = visit.file_header;
+    HeaderRecord& header = visit_store().header();
     show_port(header.comm_base, header.comm_irq, "Enter the new base address");
     long base = read_number(3, k_field_numeric | terminal::k_field_leading_zero | terminal::k_field_hex);
     if (base < 0) return;

@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/lifecycle.h"
-#include "core/visit.h"
-#include "datafile/journal.h"
+#include "core/visit_stop.h"
 #include "platform/platform.h"
 #include "terminal/output.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
+#include "terminal/terminal.h"
 #include "terminal/time_limits.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::terminal {
 
@@ -29,7 +29,7 @@ constexpr char k_bell = 7;
 // was asked to stop, and of a line that would take no more output: the
 // output below goes nowhere on a dead line and never waits on it again.
 [[noreturn]] void end_on_lost_carrier() {
-    door::stop_visit("\r\n\r\n\r\r\nQUORVEL: lost carrier, exiting\r\n\r\n\n", 100);
+    stop_visit("\r\n\r\n\r\r\nQUORVEL: lost carrier, exiting\r\n\r\n\n", 100);
 }
 
 [[noreturn]] void end_on_time_out() {
@@ -39,7 +39,7 @@ constexpr char k_bell = 7;
 
 bool caller_gone() {
     auto& os = platform::os();
-    return (visit.serial.port_number != 0 && !carrier_present()) || os.console_hung_up() ||
+    return (state().serial.port_number != 0 && !carrier_present()) || os.console_hung_up() ||
            os.termination_requested();
 }
 
@@ -50,11 +50,11 @@ int local_get_key() { return platform::os().console_poll_key(); }
 int get_key() {
     // Whatever was written since the last wait stands as one action before
     // the caller sees its result.
-    datafile::end_action();
+    visit_store().commit();
     auto& os = platform::os();
-    ScreenState& screen = visit.screen;
+    ScreenState& screen = state().screen;
     const std::int64_t start = os.monotonic_ms();
-    const std::int64_t idle_minutes = visit.file_header.idle_minutes;
+    const std::int64_t idle_minutes = visit_store().header().idle_minutes;
     const std::int64_t warn_after = idle_minutes * 45000; // three quarters of the limit
     const std::int64_t end_after = idle_minutes * 60000;
     bool rung = false;

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <string>
 
-#include "core/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
 #include "terminal/status_line.h"
+#include "terminal/terminal.h"
 
 namespace quorvel::terminal {
 
@@ -18,17 +18,18 @@ Menu before_quit(const Menu& menu, const char* item) {
     return longer;
 }
 
-char menu_select(const Menu& menu, int mode) {
-    if (mode == k_cleared_screen) clear_screen();
+char menu_select(const Menu& menu, MenuShow show) {
+    if (show == MenuShow::cleared_screen) clear_screen();
     show_time_line();
     draw_menu_frame("");
     show_caller_name();
     std::string allowed;
     for (const char* item : menu) allowed += item[0];
-    if (mode != k_keep_items) show_box_items(menu.data(), std::min(static_cast<int>(menu.size()), k_box_rows));
+    if (show != MenuShow::keep_items) show_box_items(menu.data(), std::min(static_cast<int>(menu.size()), k_box_rows));
     show_prompt("Your Selection ?");
     char key = get_choice(allowed);
-    if (visit.menu_path.size() < k_menu_path_limit) visit.menu_path += key;
+    std::string& path = *state().lent.menu_path;
+    if (path.size() < k_menu_path_limit) path += key;
     return key;
 }
 

@@ -12,12 +12,11 @@ using Menu = std::vector<const char*>;
 // The menu with one more item just before its last one, "Q  Quit ...".
 Menu before_quit(const Menu& menu, const char* item);
 
-// Display modes of menu_select.
-constexpr int k_redraw_items = 0;   // the items over the current screen
-constexpr int k_cleared_screen = 1; // the menu on a cleared screen
-constexpr int k_keep_items = 2;     // the box rows as they are
+// How menu_select shows the menu: its items over the current screen, the
+// menu on a cleared screen, or the box rows as they are.
+enum class MenuShow { redraw_items, cleared_screen, keep_items };
 
 // Shows the menu and returns the key chosen (upper case).
-char menu_select(const Menu& menu, int mode);
+char menu_select(const Menu& menu, MenuShow show);
 
 } // namespace quorvel::terminal

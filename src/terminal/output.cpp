@@ -3,9 +3,9 @@
 #include "terminal/output.h"
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "platform/platform.h"
 #include "terminal/markup.h"
+#include "terminal/terminal.h"
 
 namespace quorvel::terminal {
 
@@ -13,9 +13,9 @@ namespace {
 
 constexpr const char* k_reset_sequence = "\x1b[0;37;40m";
 
-std::uint16_t& state() { return visit.attributes.flags; }
+std::uint16_t& flags() { return state().attributes.flags; }
 
-bool colour_mode() { return (visit.caller_record.option_bits & k_black_and_white) == 0; }
+bool colour_mode() { return (state().lent.caller->option_bits & k_black_and_white) == 0; }
 
 unsigned foreground_flag(char code) { return 0x004u << (code - MK_RED); }
 
@@ -24,38 +24,38 @@ unsigned foreground_flag(char code) { return 0x004u << (code - MK_RED); }
 void apply_markup(char code) {
     switch (code) {
     case MK_BG_BLACK:
-        if (state() & k_attr_bg_white) {
-            state() &= static_cast<std::uint16_t>(~k_attr_bg_white);
+        if (flags() & k_attr_bg_white) {
+            flags() &= static_cast<std::uint16_t>(~k_attr_bg_white);
             put_raw("\x1b[40m");
         }
         return;
     case MK_BG_WHITE:
-        if (!(state() & k_attr_bg_white)) {
-            state() |= k_attr_bg_white;
+        if (!(flags() & k_attr_bg_white)) {
+            flags() |= k_attr_bg_white;
             put_raw("\x1b[47m");
         }
         return;
     case MK_BOLD:
-        if (!(state() & k_attr_bold)) {
-            state() |= k_attr_bold;
+        if (!(flags() & k_attr_bold)) {
+            flags() |= k_attr_bold;
             put_raw("\x1b[1m");
         }
         return;
     case MK_BLINK:
-        if (!(state() & k_attr_blink)) {
-            state() |= k_attr_blink;
+        if (!(flags() & k_attr_blink)) {
+            flags() |= k_attr_blink;
             put_raw("\x1b[5m");
         }
         return;
     case MK_RESET: {
-        bool was_blinking = state() & k_attr_blink;
+        bool was_blinking = flags() & k_attr_blink;
         reset_attributes();
         if (was_blinking) apply_markup(MK_BLINK);
         return;
     }
     default: // the seven colours
-        if (!colour_mode() || (state() & foreground_flag(code))) return;
-        state() = static_cast<std::uint16_t>((state() & ~k_attr_foreground) | foreground_flag(code));
+        if (!colour_mode() || (flags() & foreground_flag(code))) return;
+        flags() = static_cast<std::uint16_t>((flags() & ~k_attr_foreground) | foreground_flag(code));
         char sequence[] = "\x1b[3?m";
         sequence[3] = "1234567"[code - MK_RED];
         put_raw(sequence);
@@ -75,7 +75,7 @@ void reapply(unsigned flags, bool with_blink) {
 } // namespace
 
 void put_char(char byte) {
-    if (visit.serial.port_number != 0) platform::os().line_write(&byte, 1);
+    if (state().serial.port_number != 0) platform::os().line_write(&byte, 1);
     local_put_char(byte);
 }
 
@@ -104,22 +104,22 @@ void set_attribute(char code) { put_text(markup_string(code)); }
 
 void reset_attributes() {
     put_text(k_reset_sequence);
-    state() = 0;
+    flags() = 0;
 }
 
 void blink_off() {
-    unsigned old = state();
+    unsigned old = flags();
     if (!(old & k_attr_blink)) return;
     put_raw(k_reset_sequence);
-    state() = 0;
+    flags() = 0;
     reapply(old, false);
 }
 
-void save_attributes() { visit.attributes.saved = state(); }
+void save_attributes() { state().attributes.saved = flags(); }
 
 void restore_attributes() {
     reset_attributes();
-    reapply(visit.attributes.saved, true);
+    reapply(state().attributes.saved, true);
 }
 
 void set_text_colour() { set_attribute(MK_GREEN); }
@@ -127,15 +127,15 @@ void set_text_colour() { set_attribute(MK_GREEN); }
 void set_side_colour(unsigned value) { set_attribute((value & 0x40) ? MK_CYAN : MK_RED); }
 
 void goto_xy(int row, int column) {
-    if (visit.door.ansi == 0) return;
+    if (state().lent.door->ansi == 0) return;
     put_text(format("%c[%d;%dH", 27, row, column));
 }
 
 void clear_screen() {
     put_text("\x1b[H\x1b[2J");
-    visit.screen.menu_frame_drawn = false;
-    visit.screen.time_line_drawn = false;
-    visit.screen.caller_name_drawn = false;
+    state().screen.menu_frame_drawn = false;
+    state().screen.time_line_drawn = false;
+    state().screen.caller_name_drawn = false;
 }
 
 void clear_line(int row) {

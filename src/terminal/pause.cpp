@@ -5,20 +5,21 @@
 
 #include <cstdint>
 
-#include "core/visit.h"
-#include "datafile/store.h"
 #include "platform/platform.h"
+#include "terminal/terminal.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::terminal {
 
 void calibrate_pause() {
-    visit.file_header.loops_per_second = platform::os().clock_polls_per_second();
-    datafile::write_record(0, visit.file_header);
+    datafile::Store& store = visit_store();
+    store.header().loops_per_second = platform::os().clock_polls_per_second();
+    store.write(0, store.header());
 }
 
 void blink_pause() {
-    const std::int64_t delay = visit.caller_record.blink_delay;
-    const std::int64_t loops = visit.file_header.loops_per_second;
+    const std::int64_t delay = state().lent.caller->blink_delay;
+    const std::int64_t loops = visit_store().header().loops_per_second;
     if (delay <= 0 || loops == 0) return;
     const std::int64_t target = delay * loops / 10;
     if (target == 0) return;

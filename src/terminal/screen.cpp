@@ -7,12 +7,12 @@
 #include <string>
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "terminal/line_entry.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
+#include "terminal/terminal.h"
 #include "terminal/text_helpers.h"
 
 namespace quorvel::terminal {
@@ -90,7 +90,7 @@ char wait_space() {
 }
 
 void draw_menu_frame(std::string_view prompt) {
-    ScreenState& screen = visit.screen;
+    ScreenState& screen = state().screen;
     if (!screen.menu_frame_drawn) {
         box_top(k_menu_box_top, k_menu_box_width);
         for (int row = k_menu_box_top + 1; row < k_menu_prompt_row; ++row) box_line(row, k_menu_box_width, "", false);
@@ -129,7 +129,7 @@ void show_box_items(const char* const* items, int count) {
     for (int i = 0; i < k_box_rows; ++i) {
         const char* text = i < count ? items[i] : "";
         int length = static_cast<int>(std::strlen(text));
-        std::int16_t& remembered = visit.screen.box_line_lengths[i];
+        std::int16_t& remembered = state().screen.box_line_lengths[i];
         if (length == 0 && remembered == 0) continue;
         goto_xy(k_menu_box_top + 1 + i, k_menu_text_column);
         put_text(format("%s%-*s", green.c_str(), std::max<int>(length, remembered), text));
@@ -138,11 +138,12 @@ void show_box_items(const char* const* items, int count) {
 }
 
 void show_caller_name() {
-    ScreenState& screen = visit.screen;
+    ScreenState& screen = state().screen;
     if (screen.caller_name_drawn) return;
     // The board's name, as it wrote it: cut to the screen's width and shown
     // byte for byte, from column 1 at the least.
-    const std::string name = printable({visit.door.user_name, strnlen(visit.door.user_name, k_screen_width)});
+    const char* user_name = state().lent.door->user_name;
+    const std::string name = printable({user_name, strnlen(user_name, k_screen_width)});
     goto_xy(2, std::max(1, (k_screen_width - static_cast<int>(name.size())) / 2));
     set_attribute(MK_MAGENTA);
     put_text(name);
@@ -150,13 +151,13 @@ void show_caller_name() {
 }
 
 void clear_text_lines() {
-    MessageList& list = visit.messages;
+    MessageList& list = state().messages;
     for (auto& line : list.lines) line[0] = '\0';
     list.count = 0;
 }
 
 void add_text_line(std::string_view text, bool centred) {
-    MessageList& list = visit.messages;
+    MessageList& list = state().messages;
     if (list.count >= k_box_rows) return;
     std::string line;
     if (centred) {
@@ -174,7 +175,7 @@ void show_text_lines(bool clear_first) {
     show_time_line();
     draw_menu_frame("");
     show_caller_name();
-    const MessageList& list = visit.messages;
+    const MessageList& list = state().messages;
     const char* items[k_box_rows];
     for (int i = 0; i < k_box_rows; ++i) items[i] = list.lines[i];
     show_box_items(items, list.count);

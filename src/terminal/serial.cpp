@@ -11,12 +11,12 @@
 #include <string>
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "terminal/keys.h"
 #include "terminal/output.h"
+#include "terminal/terminal.h"
 
 namespace quorvel::terminal {
 
@@ -60,8 +60,7 @@ std::string line_name(const platform::LineChoice& choice) {
 }
 
 // Where the door file gives no screen size, the one a telnet client reports.
-void take_window_size() {
-    DoorInfo& door = visit.door;
+void take_window_size(DoorInfo& door) {
     if (door.screen_width != 0 && door.screen_height != 0) return;
     const platform::WindowSize window = platform::os().line_window_size();
     auto fitted = [](int value) { return static_cast<std::int16_t>(std::min(value, 32767)); };
@@ -69,11 +68,11 @@ void take_window_size() {
     if (door.screen_height == 0) door.screen_height = fitted(window.rows);
 }
 
-platform::LineChoice serial_device(int port_number) {
+platform::LineChoice serial_device(const HeaderRecord& header, int port_number) {
     platform::LineChoice choice;
     choice.kind = platform::LineChoice::Kind::device;
-    if (visit.file_header.comm_base != 0) {
-        choice.io_port = visit.file_header.comm_base;
+    if (header.comm_base != 0) {
+        choice.io_port = header.comm_base;
         return choice;
     }
     std::string variable = "QUORVEL_COM" + std::to_string(port_number);
@@ -82,8 +81,7 @@ platform::LineChoice serial_device(int port_number) {
     return choice;
 }
 
-void note_port_address(SerialPort& serial) {
-    const HeaderRecord& header = visit.file_header;
+void note_port_address(const HeaderRecord& header, SerialPort& serial) {
     if (header.comm_base != 0) {
         serial.uart_base = header.comm_base;
         serial.irq_vector = static_cast<std::int16_t>(header.comm_irq + 8);
@@ -98,15 +96,15 @@ void note_port_address(SerialPort& serial) {
 
 } // namespace
 
-void serial_start() {
-    SerialPort& serial = visit.serial;
+void serial_start(const HeaderRecord& header, DoorInfo& door, const std::string& line_charset) {
+    SerialPort& serial = state().serial;
     serial.port_number = 0;
-    if (visit.door.remote == 0) return;
+    if (door.remote == 0) return;
 
-    int port = visit.door.com_port;
+    int port = door.com_port;
     platform::LineChoice choice;
     std::string stated = platform::environment("QUORVEL_LINE");
-    if (stated.empty()) stated = visit.door.line;
+    if (stated.empty()) stated = door.line;
     if (!stated.empty()) {
         // The sysop's statement of where the caller is, else the door
         // file's own, holds for any port the door file names.
@@ -114,14 +112,14 @@ void serial_start() {
         choice = stated_line(stated);
     } else {
         if (port < 1 || port > 4) return;
-        choice = serial_device(port);
+        choice = serial_device(header, port);
     }
     if (choice.kind == platform::LineChoice::Kind::none) return;
-    std::string charset = visit.line_charset;
+    std::string charset = line_charset;
     if (charset.empty()) charset = platform::environment("QUORVEL_CHARSET");
     choice.utf8 = platform::names_utf8(charset);
     serial.port_number = static_cast<std::int16_t>(port);
-    note_port_address(serial);
+    note_port_address(header, serial);
 
     auto& os = platform::os();
     const platform::LineStatus status = os.line_open(choice, receive_byte);
@@ -142,11 +140,11 @@ void serial_start() {
     }
     if (choice.kind == platform::LineChoice::Kind::stdio) os.console_silence();
     serial.installed = true;
-    take_window_size();
+    take_window_size(door);
 }
 
 void serial_stop() {
-    SerialPort& serial = visit.serial;
+    SerialPort& serial = state().serial;
     if (serial.port_number < 1 || serial.port_number > 4 || serial.uart_base == 0 || !serial.installed) return;
     platform::os().line_close();
     serial.installed = false;
@@ -155,7 +153,7 @@ void serial_stop() {
 bool carrier_present() { return platform::os().line_carrier(); }
 
 std::uint8_t line_get_byte() {
-    SerialPort& serial = visit.serial;
+    SerialPort& serial = state().serial;
     std::uint16_t tail = serial.tail.load(std::memory_order_relaxed);
     if (serial.head.load(std::memory_order_acquire) == tail) return 0;
     std::uint8_t byte = serial.ring[tail];
@@ -168,12 +166,12 @@ void flush_input() {
     }
     // The reader empties the ring by catching up with the receiver; only the
     // receiver ever writes head, so no byte can come back from the past.
-    SerialPort& serial = visit.serial;
+    SerialPort& serial = state().serial;
     serial.tail.store(serial.head.load(std::memory_order_acquire), std::memory_order_release);
 }
 
 void receive_byte(std::uint8_t byte) {
-    SerialPort& serial = visit.serial;
+    SerialPort& serial = state().serial;
     std::uint16_t head = serial.head.load(std::memory_order_relaxed);
     std::uint16_t next = static_cast<std::uint16_t>((head + 1) % k_ring_size);
     if (next == serial.tail.load(std::memory_order_acquire)) return; // full: the byte is dropped

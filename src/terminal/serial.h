@@ -4,13 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "core/door_info.h"
+#include "core/records.h"
 
 namespace quorvel::terminal {
 
-// Chooses the line from the door file, the header and the environment, and
-// opens it; without a line or without carrier the visit stays local
-// (port_number 0).
-void serial_start();
+// Chooses the line from the door file, the data file's header (its port
+// address), the command line's character set and the environment, and opens
+// it; without a line or without carrier the visit stays local (port_number
+// 0). What the door file left 0 of the screen size is taken from the window
+// a telnet line reports.
+void serial_start(const HeaderRecord& header, DoorInfo& door, const std::string& line_charset);
 // Gives the line back; nothing to do after a local visit.
 void serial_stop();
 

@@ -7,32 +7,32 @@
 #include <string>
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "platform/platform.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
+#include "terminal/terminal.h"
 #include "terminal/time_limits.h"
 
 namespace quorvel::terminal {
 
 namespace {
 
-constexpr const char* k_title = "Quorvel   Version 1.5";
+constexpr const char* k_title = "Quorvel   Version " QUORVEL_VERSION;
 constexpr int k_status_row = 25;
 constexpr int k_warning_minutes = 5;
 constexpr std::int64_t k_used_up_pause_ms = 5000;
 
 void show_time_line_while_busy() {
-    visit.screen.status_busy = true;
+    state().screen.status_busy = true;
     show_time_line();
-    visit.screen.status_busy = false;
+    state().screen.status_busy = false;
 }
 
 [[noreturn]] void end_time_used_up() {
     reset_attributes();
     clear_screen();
-    if (!(visit.caller_record.option_bits & k_black_and_white)) set_attribute(MK_BOLD);
+    if (!(state().lent.caller->option_bits & k_black_and_white)) set_attribute(MK_BOLD);
     show_time_line_while_busy();
     box_top(7, 74);
     box_line(8, 74, "Your time has run out", true);
@@ -43,8 +43,8 @@ void show_time_line_while_busy() {
 }
 
 std::string status_text(int minutes) {
-    const SerialPort& serial = visit.serial;
-    const PlayerRecord& caller = visit.caller_record;
+    const SerialPort& serial = state().serial;
+    const PlayerRecord& caller = *state().lent.caller;
     std::string name(caller.name, strnlen(caller.name, sizeof caller.name));
     std::string port = serial.port_number == 0 ? std::string("Local") : format("Com %d", serial.port_number);
     std::string record = format("%d-%d-%d", caller.games_won, caller.games_lost, caller.games_drawn);
@@ -54,7 +54,7 @@ std::string status_text(int minutes) {
 } // namespace
 
 void update_status_line() {
-    if (visit.screen.status_busy) return;
+    if (state().screen.status_busy) return;
     auto& os = platform::os();
     save_attributes();
     const platform::CursorPosition cursor = os.console_cursor();
@@ -70,7 +70,7 @@ void update_status_line() {
         local_put_text("\x1b[25;2H");
     }
     int minutes = minutes_left();
-    if (minutes == 0 && !is_sysop(visit.door)) end_time_used_up();
+    if (minutes == 0 && !is_sysop(*state().lent.door)) end_time_used_up();
     if (drawn) {
         local_put_text(status_text(minutes));
         local_put_text(format("%c[%d;%dH", 27, cursor.row + 1, cursor.column + 1));
@@ -79,7 +79,7 @@ void update_status_line() {
 }
 
 void show_time_line() {
-    ScreenState& screen = visit.screen;
+    ScreenState& screen = state().screen;
     if (!(screen.time_line_drawn && minutes_left() > k_warning_minutes)) {
         set_attribute(MK_MAGENTA);
         int minutes = minutes_left();

@@ -5,13 +5,14 @@
 
 namespace quorvel::terminal {
 
-// visit_minutes less the whole minutes elapsed, never below 0.
+// The terminal's visit_minutes less the whole minutes elapsed, never below 0.
 int minutes_left();
-// Works out visit_minutes, starting the caller's daily count again on a new
-// calendar day, and writes caller_record.
+// Works out visit_minutes from the lent door file and caller's record
+// (terminal.h), starting the caller's daily count again on a new calendar
+// day, and writes the caller's record.
 void compute_visit_limit();
 // Adds this visit's minutes, to the nearest minute, to minutes_today, sets
-// last_on to now and writes caller_record.
+// last_on to now and writes the caller's record.
 void charge_visit_time();
 
 // Ends a visit that its time has cut short: what the dialogue under way had

@@ -124,14 +124,13 @@ void Checker::check_players() {
     for (int n = 1; n < image.count(); ++n) {
         if (image.type_of(n) != type_player) continue;
         const PlayerRecord p = image.record<PlayerRecord>(n);
-        const std::string who = format("player %d, %s (record %d)", p.user_number,
-                                       field_text(p.name, sizeof p.name).c_str(), n);
         for (int s = 0; s < k_slot_count; ++s) {
             const std::uint16_t slot = p.slots[s];
             if (slot == 0) continue;
             const std::string wrong = slot_fault(image, p, s);
             if (!wrong.empty())
-                fault(n, who + ": " + wrong);
+                fault(n, format("player %d, %s (record %d): ", p.user_number, field_text(p.name, sizeof p.name).c_str(),
+                                n) + wrong);
             else if (slot & k_challenge_mark)
                 in_a_slot[static_cast<std::size_t>(slot & ~k_challenge_mark)] = true;
         }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/format.h"
+#include "core/visit_stop.h"
 #include "datafile/activity_log.h"
 #include "datafile/journal.h"
 #include "platform/files.h"
@@ -13,6 +14,8 @@
 #include "tools/backup.h"
 #include "tools/check_file.h"
 #include "tools/dump.h"
+#include "tools/house_command.h"
+#include "tools/engine_command.h"
 #include "tools/league_view.h"
 #include "tools/league_command.h"
 #include "tools/log_tail.h"
@@ -24,6 +27,22 @@
 namespace quorvel::tools {
 
 namespace {
+
+// A visit's stop text ("\r\n\r\nQUORVEL: ...\r\n\r\n") as the lines a
+// command prints: without CRs and blank lines.
+std::string plain_lines(const std::string& text) {
+    std::string lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        std::erase(line, '\r');
+        if (!line.empty()) lines += line + '\n';
+        at = end + 1;
+    }
+    return lines;
+}
 
 struct Options {
     std::string command;
@@ -145,9 +164,8 @@ int dump(const std::string& directory, const Options& options, ToolOutput& outpu
     LockedFile file;
     int code = k_exit_sound;
     if (!open_to_look(directory, file, output, code)) return code;
-    auto document = dump_document(file.image);
-    add_league(read_league_view(directory, file.image), document);
-    output.out += options.json ? json_text(document) : plain_text(document);
+    const LeagueView league = read_league_view(directory, file.image);
+    write_dump(file.image, options.json, output, &league);
     return k_exit_sound;
 }
 
@@ -169,17 +187,18 @@ int export_games(const std::string& directory, const Options& options, ToolOutpu
     int code = k_exit_sound;
     if (!open_to_look(directory, file, output, code)) return code;
     bool found = false;
+    const PlayerNames names(file.image);
     const LeagueView league = read_league_view(directory, file.image);
     for (int n : games_to_export(file.image)) {
         const GameRecord game = file.image.record<GameRecord>(n);
         if (options.game != 0 && game.game_number != options.game) continue;
         if (options.finished && game.result == 0) continue;
         const auto in_league = league.games.find(n);
-        output.out += pdn_game(file.image, n, options.site,
-                               in_league == league.games.end()
-                                   ? ""
-                                   : "Quorvel league " + league.league + " game " + in_league->second.id + ", " +
-                                         league.board + " against " + in_league->second.other_board);
+        output.put(pdn_game(file.image, names, n, options.site,
+                            in_league == league.games.end()
+                                ? ""
+                                : "Quorvel league " + league.league + " game " + in_league->second.id + ", " +
+                                      league.board + " against " + in_league->second.other_board));
         found = true;
     }
     if (options.game != 0 && !found) {
@@ -236,7 +255,9 @@ constexpr Command k_commands[] = {
     {"export", "[GAME] [--finished] [--site NAME] [--dir DIR]", export_games},
     {"log", "[--tail N] [--dir DIR]", log_lines},
     {"site", "[--if-changed] [--site NAME] [--dir DIR] OUTDIR", site},
+    {"house", "[add|set|remove] [--name NAME] [--level N] [--dir DIR]", nullptr, run_house},
     {"league", "create|add-board|join|sync|status|leave ... [--dir DIR]", nullptr, run_league},
+    {"engine", k_engine_arguments, nullptr, run_engine_command},
 };
 
 const Command* command_named(const std::string& word) {
@@ -280,8 +301,16 @@ int run_tool(const std::vector<std::string>& words, const std::string& program_p
 void run_tool_command(int argc, const char* const* argv) {
     std::vector<std::string> words(argv + 1, argv + argc);
     ToolOutput output;
-    const int code = run_tool(words, argv[0], output);
-    platform::write_standard_output(output.out);
+    output.sink = platform::write_standard_output;
+    int code;
+    try {
+        code = run_tool(words, argv[0], output);
+    } catch (const VisitStop& stop) {
+        // The record store met what it cannot go on after (repair's stage).
+        output.err += plain_lines(stop.text);
+        code = stop.exit_code;
+    }
+    output.flush();
     platform::write_standard_error(output.err);
     platform::exit_process(code);
 }

@@ -1,11 +1,13 @@
 // The sysop's shell commands, run as "quorvel <command> [options]" instead
-// of a visit: check, repair, backup, dump, export, log, site and league. Every command takes the
+// of a visit: check, repair, backup, dump, export, log, site, house, league and engine. Every command takes the
 // program's directory from --dir DIR, else QUORVEL_DIR, else the program's
 // own path, and none touches a data file that a visit holds.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "tools/tool_output.h"
 
 namespace quorvel::tools {
 
@@ -15,11 +17,6 @@ bool is_tool_command(const std::string& word);
 // What a word that is neither a command nor a door file gets: the word and
 // the usage of every command.
 std::string unknown_command_text(const std::string& word);
-
-struct ToolOutput {
-    std::string out; // standard output
-    std::string err; // standard error
-};
 
 // Runs the command in `words` (its name first) and returns its exit code:
 // 0 done or sound, 1 damaged, 2 a command line or file that cannot be used,

@@ -51,15 +51,6 @@ std::vector<int> game_list(const DataImage& image) {
     return games;
 }
 
-std::string player_name(const DataImage& image, int user_number) {
-    for (int n = 1; n < image.count(); ++n) {
-        if (image.type_of(n) != type_player) continue;
-        const PlayerRecord player = image.record<PlayerRecord>(n);
-        if (player.user_number == user_number) return field_text(player.name, sizeof player.name);
-    }
-    return "";
-}
-
 const char* note_chain_name(int chain) {
     static const char* const names[4] = {"messages from red", "messages from black", "red's reminders",
                                          "black's reminders"};

@@ -2,7 +2,7 @@
 // read once, never through the record store, so that a damaged record can
 // be looked at, named and mended instead of ending the program with an
 // error report. Also what every tool asks of it: records by number, the
-// move history of a game up to its first break, and player names.
+// move history of a game up to its first break.
 #pragma once
 
 #include <cstdint>
@@ -57,10 +57,6 @@ GameHistory game_history(const DataImage& image, const GameRecord& game);
 // The records of the game list from its head, stopping at a record that is
 // no game, one met twice or one outside the file.
 std::vector<int> game_list(const DataImage& image);
-
-// The name of the player with the number, from the first player record
-// that has it; "" when there is none.
-std::string player_name(const DataImage& image, int user_number);
 
 // What a game's note chain 0..3 holds: "messages from red", ...
 const char* note_chain_name(int chain);

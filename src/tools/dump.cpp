@@ -2,13 +2,19 @@
 // record type is read in record order, so nothing depends on the lists.
 #include "tools/dump.h"
 
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
 #include "core/format.h"
 #include "datafile/activity_log.h"
 #include "game/board.h"
 #include "game/game_record.h"
 #include "game/notation.h"
+#include "house/house_player.h"
 #include "tools/cp437_text.h"
 #include "tools/pdn.h"
+#include "tools/player_names.h"
 
 namespace quorvel::tools {
 
@@ -24,8 +30,8 @@ ordered_json time_value(StoredTime time) {
 
 std::string text_value(const char* field, std::size_t size) { return utf8_of(field_text(field, size)); }
 
-ordered_json player_ref(const DataImage& image, int user_number) {
-    const std::string name = player_name(image, user_number);
+ordered_json player_ref(const PlayerNames& names, int user_number) {
+    const std::string& name = names(user_number);
     return {{"user_number", user_number}, {"name", name.empty() ? ordered_json(nullptr) : ordered_json(utf8_of(name))}};
 }
 
@@ -52,21 +58,25 @@ ordered_json player(int n, const PlayerRecord& p) {
         else
             slots.push_back({{"slot", s + 1}, {"game_record", slot}});
     }
-    return {{"record", n},
-            {"user_number", p.user_number},
-            {"name", text_value(p.name, sizeof p.name)},
-            {"last_on", time_value(p.last_on)},
-            {"games_won", p.games_won},
-            {"games_lost", p.games_lost},
-            {"games_drawn", p.games_drawn},
-            {"minutes_today", p.minutes_today},
-            {"show_captured", (p.option_bits & k_show_captured) != 0},
-            {"refuses_challenges", (p.option_bits & k_refuses_challenges) != 0},
-            {"black_and_white", (p.option_bits & k_black_and_white) != 0},
-            {"blink_delay", p.blink_delay},
-            {"piece_chars", text_value(p.piece_chars, sizeof p.piece_chars)},
-            {"team_identifiers", text_value(p.team_identifiers, sizeof p.team_identifiers)},
-            {"slots", slots}};
+    ordered_json doc = ordered_json::object();
+    doc["record"] = n;
+    doc["user_number"] = p.user_number;
+    doc["name"] = text_value(p.name, sizeof p.name);
+    doc["last_on"] = time_value(p.last_on);
+    doc["games_won"] = p.games_won;
+    doc["games_lost"] = p.games_lost;
+    doc["games_drawn"] = p.games_drawn;
+    doc["minutes_today"] = p.minutes_today;
+    doc["show_captured"] = (p.option_bits & k_show_captured) != 0;
+    doc["refuses_challenges"] = (p.option_bits & k_refuses_challenges) != 0;
+    doc["black_and_white"] = (p.option_bits & k_black_and_white) != 0;
+    doc["blink_delay"] = p.blink_delay;
+    doc["piece_chars"] = text_value(p.piece_chars, sizeof p.piece_chars);
+    doc["team_identifiers"] = text_value(p.team_identifiers, sizeof p.team_identifiers);
+    doc["slots"] = std::move(slots);
+    // The house player's level is kept in its blink_delay.
+    if (house::is_house(p)) doc["house_level"] = house::level_of(p);
+    return doc;
 }
 
 const char* colour_text(char choice) {
@@ -140,26 +150,25 @@ ordered_json board_rows(const GameRecord& g) {
     return rows;
 }
 
-ordered_json game(const DataImage& image, int n, const GameRecord& g) {
+ordered_json game(const DataImage& image, const PlayerNames& names, int n, const GameRecord& g) {
     const GameHistory history = game_history(image, g);
     ordered_json moves = ordered_json::array();
     for (const MoveEntry& move : history.moves) moves.push_back(checkers::move_notation(move));
-    ordered_json doc = {{"record", n},
-                        {"number", g.game_number},
-                        {"red", player_ref(image, g.red_number)},
-                        {"black", player_ref(image, g.black_number)},
-                        {"to_move", g.to_move == game::k_black_to_move ? "black"
-                                    : g.to_move == game::k_red_to_move ? "red"
-                                                                       : "unknown"},
-                        {"result", result_text(g.result)},
-                        {"pdn_result", pdn_result(g.result)},
-                        {"closed", g.closed != 0},
-                        {"draw_offer", draw_text(g.draw_state)},
-                        {"started", time_value(g.started_time)},
-                        {"last_move", time_value(g.stamp_time)},
-                        {"ended", time_value(g.ended_time)},
-                        {"move_count", g.move_count},
-                        {"moves", moves}};
+    ordered_json doc = ordered_json::object();
+    doc["record"] = n;
+    doc["number"] = g.game_number;
+    doc["red"] = player_ref(names, g.red_number);
+    doc["black"] = player_ref(names, g.black_number);
+    doc["to_move"] = g.to_move == game::k_black_to_move ? "black" : g.to_move == game::k_red_to_move ? "red" : "unknown";
+    doc["result"] = result_text(g.result);
+    doc["pdn_result"] = pdn_result(g.result);
+    doc["closed"] = g.closed != 0;
+    doc["draw_offer"] = draw_text(g.draw_state);
+    doc["started"] = time_value(g.started_time);
+    doc["last_move"] = time_value(g.stamp_time);
+    doc["ended"] = time_value(g.ended_time);
+    doc["move_count"] = g.move_count;
+    doc["moves"] = std::move(moves);
     if (!history.broken.empty()) doc["history_breaks"] = history.broken;
     doc["board"] = board_rows(g);
     return doc;
@@ -190,54 +199,102 @@ bool all_scalars(const ordered_json& array) {
     return true;
 }
 
+void render(const ordered_json& value, const std::string& indent, std::string& out);
+
+// One member of an object (or, labelled "-", an element of an array).
+void render_item(const std::string& label, const ordered_json& v, const std::string& indent, std::string& out) {
+    if (v.is_array() && all_scalars(v)) {
+        std::string line;
+        for (const auto& element : v) line += (line.empty() ? "" : " ") + scalar(element);
+        out += indent + label + ": " + (v.empty() ? "none" : line) + "\n";
+    } else if (v.is_structured()) {
+        out += indent + label + (v.empty() ? ": none" : "") + "\n";
+        render(v, indent + "  ", out);
+    } else {
+        out += indent + label + ": " + scalar(v) + "\n";
+    }
+}
+
 void render(const ordered_json& value, const std::string& indent, std::string& out) {
-    for (auto item = value.begin(); item != value.end(); ++item) {
-        const std::string label = value.is_object() ? item.key() : "-";
-        const ordered_json& v = item.value();
-        if (v.is_array() && all_scalars(v)) {
-            std::string line;
-            for (const auto& element : v) line += (line.empty() ? "" : " ") + scalar(element);
-            out += indent + label + ": " + (v.empty() ? "none" : line) + "\n";
-        } else if (v.is_structured()) {
-            out += indent + label + (v.empty() ? ": none" : "") + "\n";
-            render(v, indent + "  ", out);
-        } else {
-            out += indent + label + ": " + scalar(v) + "\n";
-        }
+    for (auto item = value.begin(); item != value.end(); ++item)
+        render_item(value.is_object() ? item.key() : "-", item.value(), indent, out);
+}
+
+// A value as JSON, indented by two a level, its lines after the first
+// `indent` further in: as it stands inside the whole document.
+std::string json_at(const ordered_json& value, const std::string& indent) {
+    const std::string text = value.dump(2, ' ', false, ordered_json::error_handler_t::replace);
+    std::string placed;
+    placed.reserve(text.size() + text.size() / 4);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t line_end = std::min(text.find('\n', at), text.size() - 1) + 1;
+        placed.append(text, at, line_end - at);
+        if (text[line_end - 1] == '\n') placed += indent;
+        at = line_end;
+    }
+    return placed;
+}
+
+// The dump's sections after the settings: the records of one type each,
+// in record order.
+struct Section {
+    const char* name;
+    int type;
+};
+constexpr Section k_sections[] = {
+    {"players", type_player}, {"challenges", type_challenge}, {"games", type_game}, {"notes", type_note}};
+
+ordered_json section_item(const DataImage& image, const PlayerNames& names, int type, int n) {
+    switch (type) {
+    case type_player: return player(n, image.record<PlayerRecord>(n));
+    case type_challenge: return challenge(n, image.record<ChallengeRecord>(n));
+    case type_game: return game(image, names, n, image.record<GameRecord>(n));
+    default: return note(n, image.record<NoteRecord>(n));
     }
 }
 
 } // namespace
 
-ordered_json dump_document(const DataImage& image) {
-    ordered_json doc;
-    doc["settings"] = settings(image.header(), image);
-    ordered_json players = ordered_json::array(), challenges = ordered_json::array(), games = ordered_json::array(),
-                 notes = ordered_json::array();
-    for (int n = 1; n < image.count(); ++n) {
-        switch (image.type_of(n)) {
-        case type_player: players.push_back(player(n, image.record<PlayerRecord>(n))); break;
-        case type_challenge: challenges.push_back(challenge(n, image.record<ChallengeRecord>(n))); break;
-        case type_game: games.push_back(game(image, n, image.record<GameRecord>(n))); break;
-        case type_note: notes.push_back(note(n, image.record<NoteRecord>(n))); break;
-        default: break;
+void write_dump(const DataImage& image, bool json, ToolOutput& output, const LeagueView* league) {
+    const PlayerNames names(image);
+    const ordered_json header = settings(image.header(), image);
+    std::string text;
+    if (json) {
+        output.put("{\n  \"settings\": " + json_at(header, "  "));
+    } else {
+        render_item("settings", header, "", text);
+        output.put(text);
+    }
+    for (const Section& section : k_sections) {
+        bool any = false;
+        for (int n = 1; n < image.count(); ++n) {
+            if (image.type_of(n) != section.type) continue;
+            ordered_json item = section_item(image, names, section.type, n);
+            if (league && section.type == type_game) add_league_game(*league, n, item);
+            text.clear();
+            if (json) {
+                text = any ? ",\n    " : format(",\n  \"%s\": [\n    ", section.name);
+                text += json_at(item, "    ");
+            } else {
+                if (!any) text = std::string(section.name) + "\n";
+                render_item("-", item, "  ", text);
+            }
+            output.put(text);
+            any = true;
+        }
+        if (json) output.put(any ? "\n  ]" : format(",\n  \"%s\": []", section.name));
+        else if (!any) output.put(std::string(section.name) + ": none\n");
+    }
+    if (league && !league->league.empty()) {
+        if (json) {
+            output.put(",\n  \"league\": " + json_at(league_json(*league), "  "));
+        } else {
+            text.clear();
+            render_item("league", league_json(*league), "", text);
+            output.put(text);
         }
     }
-    doc["players"] = players;
-    doc["challenges"] = challenges;
-    doc["games"] = games;
-    doc["notes"] = notes;
-    return doc;
-}
-
-std::string json_text(const ordered_json& document) {
-    return document.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
-}
-
-std::string plain_text(const ordered_json& document) {
-    std::string out;
-    render(document, "", out);
-    return out;
+    if (json) output.put("\n}\n");
 }
 
 } // namespace quorvel::tools

@@ -1,23 +1,21 @@
 // The whole data file as one document: the settings, every player with his
 // statistics and slots, every challenge, every game with its players,
 // state, result, board and moves in numeric notation, and the notes. The
-// text form and the JSON form print the same document.
+// text form and the JSON form print the same document, made and printed a
+// record at a time.
 #pragma once
 
-#include <string>
-
-#include <nlohmann/json.hpp>
-
 #include "tools/data_image.h"
+#include "tools/league_view.h"
+#include "tools/tool_output.h"
 
 namespace quorvel::tools {
 
-nlohmann::ordered_json dump_document(const DataImage& image);
-
-// One JSON document, indented, ending in a newline.
-std::string json_text(const nlohmann::ordered_json& document);
-// The document as indented lines of "name: value"; strings in double quotes
-// with \" \\ and \xNN for control bytes.
-std::string plain_text(const nlohmann::ordered_json& document);
+// Writes the dump to `output` record by record: JSON, one document
+// indented by two a level, or indented lines of "name: value" with strings
+// in double quotes and \" \\ and \xNN for control bytes.
+// With the board's league, each league game gets its part and the league
+// its section at the end.
+void write_dump(const DataImage& image, bool json, ToolOutput& output, const LeagueView* league = nullptr);
 
 } // namespace quorvel::tools

@@ -10,9 +10,7 @@
 #include <map>
 
 #include "core/format.h"
-#include "core/visit.h"
-#include "datafile/journal.h"
-#include "datafile/record_cache.h"
+#include "core/door_info.h"
 #include "datafile/store.h"
 #include "league/action_log.h"
 #include "league/boards.h"
@@ -192,20 +190,22 @@ std::string join(const std::string& directory, const Command& command) {
 
 // The store on the locked data file for the length of a round, a hot
 // journal rolled back first as a visit's start does.
+// The activity log names the command as the one who acts.
 struct StoreOnFile {
     StoreOnFile(const std::string& directory, const LockedFile& file) {
-        visit.program_path = directory + "quorvel";
-        visit.data_file = file.fd;
-        datafile::record_cache::forget();
-        datafile::lock_for_writing();
-        datafile::recover_journal();
-        datafile::unlock_after_writing();
-        datafile::read_record(0, visit.file_header);
+        std::snprintf(who.user_name, sizeof who.user_name, "quorvel league");
+        store.worker.door = &who;
+        store.attach(file.fd, directory);
+        store.lock_for_writing();
+        store.recover_journal();
+        store.unlock_after_writing();
+        store.read(0, store.header());
     }
-    ~StoreOnFile() {
-        datafile::record_cache::forget();
-        visit.data_file = -1;
-    }
+    ~StoreOnFile() { store.close(); }
+    StoreOnFile(const StoreOnFile&) = delete;
+    StoreOnFile& operator=(const StoreOnFile&) = delete;
+    DoorInfo who;
+    datafile::Store store;
 };
 
 std::string report_line(const league::SyncReport& report) {
@@ -220,10 +220,10 @@ std::string report_line(const league::SyncReport& report) {
 
 std::string sync(const std::string& directory, const LockedFile& file, ToolOutput& output, int& code) {
     (void)loaded(directory);
-    const StoreOnFile store(directory, file);
+    StoreOnFile held(directory, file);
     league::ActionLog log = league::open_action_log(directory);
     league::GameSide stand_in = league::logging_game_side(log);
-    const league::RoundResult round = league::league_round(directory, platform::os().wall_time(), {}, &stand_in);
+    const league::RoundResult round = league::league_round(held.store, directory, platform::os().wall_time(), {}, &stand_in);
     if (!round.fault.empty()) throw Refusal {round.fault + "\n", k_exit_damaged};
     const league::SyncReport& report = round.report;
     output.err += report.problems;
@@ -235,8 +235,8 @@ std::string sync(const std::string& directory, const LockedFile& file, ToolOutpu
 // what failed.
 std::string ending_round(const std::string& directory, const LockedFile& file,
                          const std::function<std::string(league::DataSide&)>& end) {
-    const StoreOnFile store(directory, file);
-    const league::RoundResult round = league::league_round(directory, platform::os().wall_time(), end);
+    StoreOnFile held(directory, file);
+    const league::RoundResult round = league::league_round(held.store, directory, platform::os().wall_time(), end);
     return round.fault.empty() ? round.report.problems : round.fault + "\n";
 }
 

@@ -34,16 +34,14 @@ LeagueView read_league_view(const std::string& directory, const DataImage& image
     return view;
 }
 
-void add_league(const LeagueView& view, nlohmann::ordered_json& document) {
-    if (view.league.empty()) return;
-    for (auto& game : document["games"]) {
-        const auto found = view.games.find(game["record"].get<int>());
-        if (found == view.games.end()) continue;
-        game["league"] = {{"game", found->second.id},
-                          {"home", found->second.home},
-                          {"other_board", found->second.other_board}};
-    }
-    document["league"] = {{"name", view.league}, {"board", view.board}, {"players", view.players}};
+void add_league_game(const LeagueView& view, int n, nlohmann::ordered_json& item) {
+    const auto found = view.games.find(n);
+    if (found == view.games.end()) return;
+    item["league"] = {{"game", found->second.id}, {"home", found->second.home}, {"other_board", found->second.other_board}};
+}
+
+nlohmann::ordered_json league_json(const LeagueView& view) {
+    return {{"name", view.league}, {"board", view.board}, {"players", view.players}};
 }
 
 } // namespace quorvel::tools

@@ -27,8 +27,9 @@ struct LeagueView {
 
 LeagueView read_league_view(const std::string& directory, const DataImage& image);
 
-// The view added to a dump's document: "league" at its end, and each league
-// game's part under its game.
-void add_league(const LeagueView& view, nlohmann::ordered_json& document);
+// A dump's item of game record n gets its "league" part when it is a
+// league game; the league's own section.
+void add_league_game(const LeagueView& view, int n, nlohmann::ordered_json& item);
+nlohmann::ordered_json league_json(const LeagueView& view);
 
 } // namespace quorvel::tools

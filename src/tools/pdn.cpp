@@ -2,6 +2,7 @@
 // text kept within 79 columns.
 #include "tools/pdn.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/format.h"
@@ -33,8 +34,8 @@ std::string pdn_date(StoredTime time) {
     return time == 0 ? "????.??.??" : local_time_text(time, "%Y.%m.%d", "????.??.??");
 }
 
-std::string name_or_unknown(const DataImage& image, int user_number) {
-    const std::string name = player_name(image, user_number);
+std::string name_or_unknown(const PlayerNames& names, int user_number) {
+    const std::string& name = names(user_number);
     return name.empty() ? "?" : pdn_tag_text(name);
 }
 
@@ -93,15 +94,16 @@ std::string pdn_tag_text(const std::string& cp437) {
     return utf8_of(escaped);
 }
 
-std::string pdn_game(const DataImage& image, int n, const std::string& site, const std::string& event) {
+std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, const std::string& site,
+                     const std::string& event) {
     const GameRecord game = image.record<GameRecord>(n);
     const std::string result = pdn_result(game.result);
     std::string text = tag("Event", event.empty() ? format("Quorvel game %d", game.game_number) : pdn_tag_text(event));
     text += tag("Site", site.empty() ? "?" : pdn_tag_text(site));
     text += tag("Date", pdn_date(game.started_time));
     text += tag("Round", "-");
-    text += tag("White", name_or_unknown(image, game.red_number));
-    text += tag("Black", name_or_unknown(image, game.black_number));
+    text += tag("White", name_or_unknown(names, game.red_number));
+    text += tag("Black", name_or_unknown(names, game.black_number));
     text += tag("Result", result);
     text += tag("GameType", "21");
 
@@ -112,13 +114,16 @@ std::string pdn_game(const DataImage& image, int n, const std::string& site, con
     bool stopped_any = false, legal = true; // past an illegal move the board is unknown
     for (std::size_t i = 0; i < history.moves.size(); ++i) {
         const MoveEntry& move = history.moves[i];
-        if (i % 2 == 0) tokens.push_back(format("%zu.", i / 2 + 1));
+        if (i % 2 == 0) tokens.push_back(std::to_string(i / 2 + 1) + '.');
         tokens.push_back(checkers::move_notation(move));
-        if (legal && game::capture_stopped_short(board, move, i)) {
+        checkers::Board after;
+        std::copy(board, board + checkers::k_squares, after);
+        legal = legal && game::play_stored_move(move, i, after);
+        if (legal && game::capture_stopped_short(board, after, move, i)) {
             tokens.push_back(k_stopped_comment);
             stopped_any = true;
         }
-        legal = legal && game::play_stored_move(move, i, board);
+        if (legal) std::copy(after, after + checkers::k_squares, board);
     }
     if (stopped_any) text += tag("Variant", k_stopped_rule);
     text += '\n';

@@ -10,9 +10,7 @@
 #include <cstring>
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "datafile/journal.h"
-#include "datafile/record_cache.h"
 #include "datafile/store.h"
 #include "datafile/upgrade.h"
 #include "game/board.h"
@@ -406,38 +404,34 @@ std::vector<std::pair<int, int>> game_numbers(const DataImage& image) {
 }
 
 // The record store's stage on the temporary file: lists, releases, game
-// numbers, the header, through the visit's data file. Nobody else sees the
+// numbers, the header, through a store of its own. Nobody else sees the
 // file yet, so no journal is needed; false when it cannot be written. The
-// stage is one unit, so that the upgrade's own unit ends no action: that
+// stage is one action, so that the upgrade's own action ends nothing: that
 // would go through a journal beside the data file, which names the data
 // file and which a visit would roll over it after a repair killed there.
 bool store_stage(int fd, const std::string& directory, const Mending& mending) {
-    visit.program_path = directory + "quorvel";
-    visit.data_file = fd;
-    datafile::ActionUnit stage;
-    datafile::record_cache::forget(); // what the store read before was another file's
-    datafile::read_record(0, visit.file_header);
-    HeaderRecord& header = visit.file_header;
-    if (mending.lists_broken && header.file_version >= k_current_version) datafile::rebuild_lists();
-    if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file();
-    for (int n : mending.released) datafile::free_record(n);
-    datafile::renumber_games();
-    datafile::write_record(0, header);
-    const bool written = datafile::write_new_file(fd);
-    visit.data_file = -1;
-    return written;
+    datafile::Store store;
+    store.attach(fd, directory);
+    datafile::Store::Action stage(store);
+    HeaderRecord& header = store.header();
+    store.read(0, header);
+    if (mending.lists_broken && header.file_version >= k_current_version) datafile::rebuild_lists(store);
+    if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file(store);
+    for (int n : mending.released) store.free(n);
+    datafile::renumber_games(store);
+    store.write(0, header);
+    return store.write_new_file();
 }
 
 // Rolls the hot journal back for real, as a start does, so that no visit
 // later rolls its old records back over the mended file; then reads the
 // file again.
 bool roll_back(LockedFile& file, const std::string& directory) {
-    visit.program_path = directory + "quorvel";
-    visit.data_file = file.fd;
-    datafile::lock_for_writing();
-    datafile::recover_journal();
-    datafile::unlock_after_writing();
-    visit.data_file = -1;
+    datafile::Store store;
+    store.attach(file.fd, directory);
+    store.lock_for_writing();
+    store.recover_journal();
+    store.unlock_after_writing();
     return read_whole(file.fd, file.image);
 }
 

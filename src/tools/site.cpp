@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "tools/pdn.h"
+#include "tools/player_names.h"
 #include "tools/site_assets.h"
 #include "tools/site_data.h"
 #include "tools/site_pages.h"
@@ -38,6 +39,13 @@ std::string without_trailing_slashes(std::string path) {
     return path;
 }
 
+// The folder that holds `path`, "" for the current one.
+std::string parent_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // A folder this command may replace: none yet, an empty one, or one it made.
 bool may_replace(const std::string& folder, std::string& err) {
     if (!platform::is_directory(folder)) {
@@ -55,19 +63,41 @@ bool may_replace(const std::string& folder, std::string& err) {
     return false;
 }
 
-// Every file of the site, its name and its content.
-std::vector<SitePage> site_files(const SiteData& data, const std::string& board_name, const std::string& stamp) {
+// The folder being filled: each file is written as soon as it is made,
+// so that no more than one page is held at a time, and named for the sync.
+struct NewFolder {
+    std::string path;
+    std::vector<std::string> names;
+    std::string failed; // the first file that could not be written
+
+    bool write(const std::string& name, const std::string& content) {
+        if (!platform::write_new_file(path + "/" + name, content)) {
+            failed = name;
+            return false;
+        }
+        names.push_back(name);
+        return true;
+    }
+};
+
+// Every file of the site, the stamp last: a folder without it is no
+// finished site. The faults met go to `faults`, the lists' first.
+bool write_files(NewFolder& folder, const SiteData& data, const std::string& board_name, const std::string& stamp,
+                 std::vector<std::string>& faults) {
     const std::int64_t now = platform::os().wall_time();
-    std::vector<SitePage> files = {
-        {"index.html", index_page(data, now)},
-        {"site.css", k_site_css},
-        {"board.js", k_board_js},
-    };
-    for (SitePage& page : game_pages(data, now)) files.push_back(std::move(page));
-    for (const SiteGame& game : data.games)
-        files.push_back({game_pdn_name(game), pdn_game(data.image, game.record_number, board_name)});
-    files.push_back({k_stamp_file, stamp}); // last: a folder without it is no finished site
-    return files;
+    const SiteNames names(data);
+    const PlayerNames pdn_names(data.image);
+    faults = data.faults;
+    for (const SiteGame& listed : data.games) {
+        const SiteGame game = with_moves(data.image, listed);
+        if (!folder.write(game_page_name(game), game_page(game, names, now)) ||
+            !folder.write(game_pdn_name(game), pdn_game(data.image, pdn_names, game.record_number, board_name)))
+            return false;
+        for (const std::string& fault : game.faults) faults.push_back(format("Game %d: ", game.number) + fault);
+    }
+    if (!data.list_fault.empty()) faults.push_back(data.list_fault);
+    return folder.write("index.html", index_page(data, names, faults, now)) && folder.write("site.css", k_site_css) &&
+           folder.write("board.js", k_board_js) && folder.write(k_stamp_file, stamp);
 }
 
 } // namespace
@@ -101,23 +131,31 @@ int write_site(const SiteOptions& options, std::string& out, std::string& err) {
         err = format("%s: no new folder can be made beside it; nothing was written\n", folder.c_str());
         return k_exit_usage;
     }
-    for (const SitePage& file : site_files(data, options.board_name, stamp)) {
-        if (!platform::write_new_file(building + "/" + file.name, file.content)) {
-            platform::remove_tree(building);
-            err = format("%s: %s cannot be written; the site was left as it was\n", building.c_str(),
-                         file.name.c_str());
-            return k_exit_usage;
-        }
+    NewFolder written;
+    written.path = building;
+    std::vector<std::string> faults;
+    if (!write_files(written, data, options.board_name, stamp, faults)) {
+        platform::remove_tree(building);
+        err = format("%s: %s cannot be written; the site was left as it was\n", building.c_str(),
+                     written.failed.c_str());
+        return k_exit_usage;
     }
-    if (!platform::sync_file_system(building) || !platform::move_directory_into_place(building, folder)) {
+    // The files and the new folder are on the disk before the swap, and
+    // the swap is once the parent folder is.
+    if (!platform::sync_files_and_folder(building, written.names) ||
+        !platform::move_directory_into_place(building, folder)) {
         platform::remove_tree(building);
         err = format("%s: the new site cannot be moved into place; the site was left as it was\n", folder.c_str());
         return k_exit_usage;
     }
+    if (platform::sync_directory(parent_of(folder)) != 0)
+        err += format("%s: the new site is in place, but the folder that holds it cannot be synced: after a crash "
+                      "the old one may be back\n",
+                      folder.c_str());
     platform::remove_tree(building); // the old site, swapped out
     out = format("%s: the site of %zu game%s\n", folder.c_str(), data.games.size(), data.games.size() == 1 ? "" : "s");
-    for (const std::string& fault : data.faults) err += folder + ": not shown: " + fault + "\n";
-    return data.faults.empty() ? k_exit_sound : k_exit_damaged;
+    for (const std::string& fault : faults) err += folder + ": not shown: " + fault + "\n";
+    return faults.empty() ? k_exit_sound : k_exit_damaged;
 }
 
 } // namespace quorvel::tools

@@ -59,24 +59,28 @@ SiteData read_site_data(DataImage image) {
         game.number = static_cast<int>(data.games.size()) + 1;
         game.record_number = n;
         game.record = data.image.record<GameRecord>(n);
-        GameHistory history = game_history(data.image, game.record);
-        game.moves = std::move(history.moves);
-        if (!history.broken.empty())
-            game.faults.push_back(format("The moves after move %zu could not be read: %s.", game.moves.size(),
-                                         history.broken.c_str()));
-        game.replayed = replay_positions(game.moves);
-        if (!game.replayed.fault.empty()) game.faults.push_back(game.replayed.fault);
-        for (const std::string& fault : game.faults) data.faults.push_back(format("Game %d: ", game.number) + fault);
         data.games.push_back(std::move(game));
     }
     // game_list stops at the first record that is no game of the list.
     const int next = games.empty() ? data.image.header().list_head[type_game]
                                    : data.image.record<RecordPrefix>(games.back()).next_record;
     if (next != 0)
-        data.faults.push_back(format("The game list breaks at record %d, which is no game of the list; the games "
-                                     "after it are not shown.",
-                                     next));
+        data.list_fault = format("The game list breaks at record %d, which is no game of the list; the games "
+                                 "after it are not shown.",
+                                 next);
     return data;
+}
+
+SiteGame with_moves(const DataImage& image, const SiteGame& game) {
+    SiteGame full = game;
+    GameHistory history = game_history(image, full.record);
+    full.moves = std::move(history.moves);
+    if (!history.broken.empty())
+        full.faults.push_back(
+            format("The moves after move %zu could not be read: %s.", full.moves.size(), history.broken.c_str()));
+    full.replayed = replay_positions(full.moves);
+    if (!full.replayed.fault.empty()) full.faults.push_back(full.replayed.fault);
+    return full;
 }
 
 void read_league_standings(const std::string& directory, SiteData& data) {

@@ -1,7 +1,8 @@
 // What the web site shows, read from an image of a data file without
-// trusting it: the players, the games with their moves, and, for a damaged
-// file, which part could not be read. A list or a move chain is read up to
-// its first fault and kept as far as that.
+// trusting it: the players, the games, and, for a damaged file, which part
+// could not be read. A list or a move chain is read up to its first fault
+// and kept as far as that. A game's moves are read one game at a time, as
+// its page is made, so that the site's memory does not grow with them.
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@ struct SiteGame {
     int number = 0;        // the position in the game list, as players name games
     int record_number = 0; // of the game record in the file
     GameRecord record {};
+    // Filled by with_moves:
     std::vector<MoveEntry> moves; // as stored, up to a break in the chain
     GamePositions replayed;       // the positions the moves lead to, up to one the rules refuse
     std::vector<std::string> faults; // why the moves end early
@@ -34,12 +36,16 @@ struct SiteData {
     std::string league; // its name, "" for a board in no league
     std::vector<LeagueStanding> league_players;
     std::vector<PlayerRecord> players;
-    std::vector<SiteGame> games;
-    std::vector<std::string> faults; // the parts that could not be read, games' included
+    std::vector<SiteGame> games;     // without their moves
+    std::vector<std::string> faults; // the parts that could not be read, the lists'
+    std::string list_fault;          // where the game list breaks, "" when it does not
 };
 
 SiteData read_site_data(DataImage image);
 // The league's players, from the state and the ledger beside the data file.
 void read_league_standings(const std::string& directory, SiteData& data);
+
+// The game with its moves, their positions and the faults met on the way.
+SiteGame with_moves(const DataImage& image, const SiteGame& game);
 
 } // namespace quorvel::tools

@@ -10,6 +10,7 @@
 #include "game/board.h"
 #include "game/game_record.h"
 #include "game/notation.h"
+#include "house/house_player.h"
 #include "tools/html_text.h"
 #include "tools/site_board.h"
 
@@ -28,22 +29,6 @@ std::string date_cell(std::int64_t time) {
     const std::string date = local_time_text(time, "%Y-%m-%d", "");
     return format("<time datetime=\"%s\">%s</time>", date.c_str(), date.c_str());
 }
-
-// Names by user number, escaped; a player whose record is gone is named so.
-class Names {
-public:
-    explicit Names(const SiteData& data) {
-        for (const PlayerRecord& p : data.players) names_.emplace(p.user_number, html_escape(field_text(p.name, sizeof p.name)));
-    }
-    std::string operator()(int user_number) const {
-        auto found = names_.find(static_cast<std::int16_t>(user_number));
-        if (found != names_.end()) return found->second;
-        return format("(player %d, no longer on the list)", user_number);
-    }
-
-private:
-    std::map<std::int16_t, std::string> names_;
-};
 
 bool running(const GameRecord& game) { return game.result == k_result_running && game.closed == 0; }
 
@@ -155,13 +140,14 @@ std::string standings(const SiteData& data) {
         html += format("<tr><td class=\"number\">%d</td><td>%s</td><td class=\"number\">%s</td>"
                        "<td class=\"number\">%d</td><td class=\"number\">%d</td><td class=\"number\">%d</td>"
                        "<td class=\"number\">%d</td><td>%s</td></tr>\n",
-                       rank, html_escape(field_text(p.name, sizeof p.name)).c_str(), score_text(row.score_halves()).c_str(),
+                       rank, html_escape(house::listed_name(p)).c_str(), score_text(row.score_halves()).c_str(),
                        p.games_won, p.games_lost, p.games_drawn, row.running, date_cell(p.last_on).c_str());
     }
-    return html + "</tbody>\n</table>\n</section>\n";
+    html += "</tbody>\n</table>\n</section>\n";
+    return html;
 }
 
-std::string running_games(const SiteData& data, const Names& names, std::int64_t now) {
+std::string running_games(const SiteData& data, const SiteNames& names, std::int64_t now) {
     std::string html = "<section id=\"running\">\n<h2>Games being played</h2>\n";
     std::string rows;
     for (const SiteGame& game : data.games) {
@@ -185,7 +171,7 @@ std::string running_games(const SiteData& data, const Names& names, std::int64_t
            rows + "</tbody>\n</table>\n</section>\n";
 }
 
-std::string finished_games(const SiteData& data, const Names& names) {
+std::string finished_games(const SiteData& data, const SiteNames& names) {
     std::string html = "<section id=\"finished\">\n<h2>Finished games</h2>\n";
     std::string rows;
     for (const SiteGame& game : data.games) {
@@ -211,7 +197,7 @@ std::string marks_word(const std::vector<int>& path) {
     return word;
 }
 
-std::string state_text(const GameRecord& g, const Names& names, std::int64_t now) {
+std::string state_text(const GameRecord& g, const SiteNames& names, std::int64_t now) {
     if (!running(g)) {
         std::string text = result_text(g) + ": " + ending_text(g) + ".";
         if (g.ended_time != 0) text += " Ended on " + date_cell(g.ended_time) + ".";
@@ -248,7 +234,9 @@ std::string move_table(const SiteGame& game, const GamePositions& replayed) {
     return html + "</tbody>\n</table>\n";
 }
 
-std::string game_page(const SiteGame& game, const Names& names, std::int64_t now) {
+} // namespace
+
+std::string game_page(const SiteGame& game, const SiteNames& names, std::int64_t now) {
     const GameRecord& g = game.record;
     const GamePositions& replayed = game.replayed;
 
@@ -286,7 +274,15 @@ std::string game_page(const SiteGame& game, const Names& names, std::int64_t now
     return html + page_end(now, true);
 }
 
-} // namespace
+SiteNames::SiteNames(const SiteData& data) {
+    for (const PlayerRecord& p : data.players) names_.emplace(p.user_number, html_escape(field_text(p.name, sizeof p.name)));
+}
+
+std::string SiteNames::operator()(int user_number) const {
+    auto found = names_.find(static_cast<std::int16_t>(user_number));
+    if (found != names_.end()) return found->second;
+    return format("(player %d, no longer on the list)", user_number);
+}
 
 std::string game_page_name(const SiteGame& game) { return format("game-%d.html", game.number); }
 std::string game_pdn_name(const SiteGame& game) { return format("game-%d.pdn", game.number); }
@@ -316,23 +312,21 @@ std::string league_standings(const SiteData& data) {
     return html + "</tbody>\n</table>\n</section>\n";
 }
 
-std::string index_page(const SiteData& data, std::int64_t now) {
-    const Names names(data);
+std::string index_page(const SiteData& data, const SiteNames& names, const std::vector<std::string>& faults,
+                       std::int64_t now) {
     std::string html = page_start("Checkers: standings and games");
     html += "<header>\n<h1>Checkers</h1>\n<p>Play-by-mail checkers on this board: one move a visit. "
             "<a href=\"#standings\">Standings</a> · <a href=\"#running\">Games being played</a> · "
             "<a href=\"#finished\">Finished games</a></p>\n</header>\n<main>\n";
-    html += faults_notice(data.faults);
-    html += standings(data) + league_standings(data) + running_games(data, names, now) + finished_games(data, names);
-    return html + "</main>\n" + page_end(now, false);
-}
-
-
-std::vector<SitePage> game_pages(const SiteData& data, std::int64_t now) {
-    const Names names(data);
-    std::vector<SitePage> pages;
-    for (const SiteGame& game : data.games) pages.push_back({game_page_name(game), game_page(game, names, now)});
-    return pages;
+    html += faults_notice(faults);
+    // Appended one by one: with many players the standings are megabytes.
+    html += standings(data);
+    html += league_standings(data);
+    html += running_games(data, names, now);
+    html += finished_games(data, names);
+    html += "</main>\n";
+    html += page_end(now, false);
+    return html;
 }
 
 } // namespace quorvel::tools

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,16 +12,24 @@
 
 namespace quorvel::tools {
 
+// Names by user number from the player list, escaped; a player whose
+// record is gone is named so.
+class SiteNames {
+public:
+    explicit SiteNames(const SiteData& data);
+    std::string operator()(int user_number) const;
+
+private:
+    std::map<std::int16_t, std::string> names_;
+};
+
 // `now` (seconds since 1970) is when the site is made: the days since a
 // game's last move count to it.
-// A file of the site: its name in the folder and what it holds.
-struct SitePage {
-    std::string name;
-    std::string content;
-};
-std::string index_page(const SiteData& data, std::int64_t now);
-// game-N.html for every game.
-std::vector<SitePage> game_pages(const SiteData& data, std::int64_t now);
+// index.html, with the faults met in the whole file.
+std::string index_page(const SiteData& data, const SiteNames& names, const std::vector<std::string>& faults,
+                       std::int64_t now);
+// game-N.html, of a game with its moves (with_moves).
+std::string game_page(const SiteGame& game, const SiteNames& names, std::int64_t now);
 
 // The file name of a game's page and of its PDN.
 std::string game_page_name(const SiteGame& game);

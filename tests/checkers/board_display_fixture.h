@@ -8,12 +8,13 @@
 #include <memory>
 
 #include "checkers/position.h"
-#include "core/visit.h"
 #include "datafile/player_lookup.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::testing {
 
@@ -38,7 +39,7 @@ protected:
     // without a record) and Rita's settings.
     void view_as(int user_number) {
         PlayerRecord other {};
-        datafile::find_player_by_number(user_number, other);
+        datafile::find_player_by_number(visit_store(), user_number, other);
         visit.door.user_number = static_cast<std::int16_t>(user_number);
         visit.caller_record.user_number = static_cast<std::int16_t>(user_number);
         std::memcpy(visit.caller_record.name, other.name, sizeof other.name);

@@ -10,6 +10,7 @@
 #include "checkers/view.h"
 #include "game/game_end_actions.h"
 #include "game/game_record.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -34,7 +35,7 @@ protected:
     // The caller enters the game: its record read afresh, the view loaded.
     void enter_as(int user_number) {
         become(user_number);
-        datafile::read_record(game, visit.current_game);
+        visit_store().read(game, visit.current_game);
         load_view(visit.view, visit.current_game.board);
     }
     int game = 0, rita = 0, bert = 0;
@@ -152,7 +153,7 @@ TEST_F(GameEnd, AGameTheOpponentEndedIsReplayedWithItsResultAndLeavesTheSlots) {
         become(k_red_player);
         const int running = add_played_game(k_six_moves);
         const int ended = add_played_game(k_six_moves);
-        game::end_game(visit.current_game, visit.caller_record, c.result);
+        game::end_game(visit_store(), visit.current_game, visit.caller_record, c.result);
 
         become(k_black_player);
         fake.line_output.clear();
@@ -172,10 +173,10 @@ TEST_F(GameEnd, AGameTheOpponentEndedIsReplayedWithItsResultAndLeavesTheSlots) {
 }
 
 TEST_F(GameEnd, APlayerWhoseRecordIsGoneHasAnEmptyNameInTheResultLine) {
-    game::end_game(visit.current_game, visit.caller_record, k_result_red_won);
+    game::end_game(visit_store(), visit.current_game, visit.caller_record, k_result_red_won);
     PlayerRecord gone = stored<PlayerRecord>(rita);
     gone.user_number = 55; // Rita's record now belongs to nobody in the game
-    datafile::write_record(rita, gone);
+    visit_store().write(rita, gone);
     become(k_black_player);
     run(" ", [] { report_finished_games(); });
     EXPECT_NE(seen_until("Spacebar to continue ").find_row(" WON!"), 0);
@@ -184,9 +185,9 @@ TEST_F(GameEnd, APlayerWhoseRecordIsGoneHasAnEmptyNameInTheResultLine) {
 TEST_F(GameEnd, AResultAgainstADeletedOpponentUpdatesTheCallerAndTheGame) {
     PlayerRecord gone = stored<PlayerRecord>(bert);
     gone.user_number = 55;
-    datafile::write_record(bert, gone);
-    datafile::read_record(game, visit.current_game);
-    run("", [] { game::end_game(visit.current_game, visit.caller_record, k_result_red_won); });
+    visit_store().write(bert, gone);
+    visit_store().read(game, visit.current_game);
+    run("", [] { game::end_game(visit_store(), visit.current_game, visit.caller_record, k_result_red_won); });
     EXPECT_EQ(exit_code, -1);
     EXPECT_EQ(stored<GameRecord>(game).result, k_result_red_won);
     EXPECT_EQ(stored<PlayerRecord>(rita).games_won, 1);
@@ -201,7 +202,7 @@ TEST_F(GameEnd, ASlotNamingAnotherKindOfRecordEndsTheLogOnBeforeAnythingIsWritte
         void (*step)();
     };
     NoteRecord good_luck = testing::make_note(game, 0, "good luck bob");
-    const int note = datafile::add_record(good_luck);
+    const int note = visit_store().add(good_luck);
     for (const Case c : {Case {"finished games", report_finished_games}, Case {"turns", take_turns_now}}) {
         for (const int n : {note, bert}) {
             SCOPED_TRACE(std::string(c.what) + " " + std::to_string(n));
@@ -217,7 +218,7 @@ TEST_F(GameEnd, ASlotNamingAnotherKindOfRecordEndsTheLogOnBeforeAnythingIsWritte
             EXPECT_EQ(data_file(), before);
             EXPECT_EQ(std::string(stored<NoteRecord>(note).text), "good luck bob");
             EXPECT_TRUE(dir.exists("quorvel.er1"));
-            datafile::open_data_file(); // the end of the program closed it
+            door::open_visit_store(); // the end of the program closed it
         }
     }
 }

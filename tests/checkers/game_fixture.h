@@ -17,7 +17,10 @@
 #include "datafile/slots.h"
 #include "datafile/store.h"
 #include "game/rules.h"
+#include "players/player_records.h"
 #include "players/player_search.h"
+#include "terminal/terminal.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::testing {
 
@@ -25,7 +28,7 @@ class GamePlay : public GameScreen {
 protected:
     void SetUp() override {
         GameScreen::SetUp();
-        datafile::reload_caller_record(); // Bert's record was linked after it
+        players::reload_caller_record(); // Bert's record was linked after it
         visit.caller_record.blink_delay = 0;
         write_caller();
         // Bert gets the settings a new player starts with.
@@ -34,10 +37,10 @@ protected:
         std::memcpy(bert.piece_chars, "OoXx", 5);
         std::memcpy(bert.team_identifiers, "    ", 5);
         bert.option_bits = k_show_captured;
-        datafile::write_record(bert.record_number, bert);
+        visit_store().write(bert.record_number, bert);
     }
 
-    void write_caller() { datafile::write_record(visit.caller_record.record_number, visit.caller_record); }
+    void write_caller() { visit_store().write(visit.caller_record.record_number, visit.caller_record); }
 
     // A game of Rita (red) and Bert (black) with the pieces in red's
     // orientation, in both players' first free slots; it becomes the
@@ -79,7 +82,7 @@ protected:
         std::strcpy(visit.door.user_name, user_number == k_red_player ? "Rita Red" : "Bert Black");
         players::find_player(user_number, "", visit.caller_record, "", 0);
         visit.caller_record.blink_delay = 0;
-        visit.screen = ScreenState {};
+        terminal::state().screen = terminal::ScreenState {};
     }
 
     // Runs the step with the keys typed; exit_code tells how it ended (-1:
@@ -135,26 +138,26 @@ private:
             moves.record_type = type_move;
             for (std::size_t k = i; k < history.size() && k < i + k_moves_per_record; ++k)
                 moves.move_entries[moves.entry_count++] = history[k];
-            const int n = datafile::add_record(moves);
+            const int n = visit_store().add(moves);
             if (previous == 0) {
                 game.first_move_record = static_cast<std::int16_t>(n);
             } else {
                 MoveRecord link = stored<MoveRecord>(previous);
                 link.next_move_record = static_cast<std::int16_t>(n);
-                datafile::write_record(previous, link);
+                visit_store().write(previous, link);
             }
             previous = n;
         }
-        const int n = datafile::new_game_record(game);
+        const int n = datafile::new_game_record(visit_store(), game);
         for (int user : {k_red_player, k_black_player}) {
             PlayerRecord player {};
             players::find_player(user, "", player, "", 0);
             player.slots[datafile::find_free_slot(player)] = static_cast<std::uint16_t>(n);
-            datafile::write_record(player.record_number, player);
+            visit_store().write(player.record_number, player);
         }
         players::find_player(visit.door.user_number, "", visit.caller_record, "", 0);
         visit.caller_record.blink_delay = 0;
-        datafile::read_record(n, visit.current_game);
+        visit_store().read(n, visit.current_game);
         checkers::load_view(visit.view, visit.current_game.board);
         return n;
     }

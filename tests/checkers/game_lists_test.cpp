@@ -13,6 +13,7 @@
 #include "checkers/view.h"
 #include "game/game_record.h"
 #include "terminal/menu.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -45,12 +46,12 @@ protected:
         game.to_move = 'B';
         set_start_position(game.board);
         set_filler(game, type_game);
-        return datafile::new_game_record(game);
+        return datafile::new_game_record(visit_store(), game);
     }
     void change(int n, const std::function<void(GameRecord&)>& edit) {
         GameRecord game = stored<GameRecord>(n);
         edit(game);
-        datafile::write_record(n, game);
+        visit_store().write(n, game);
         if (visit.current_game.record_number == n) visit.current_game = game;
     }
     // The screen at the first wait after the keys of a games-menu action.
@@ -61,7 +62,7 @@ protected:
     // The game menu's line as select_game first shows it.
     std::string game_menu_line() {
         fake.line_output.clear();
-        datafile::read_record(visit.current_game.record_number, visit.current_game);
+        visit_store().read(visit.current_game.record_number, visit.current_game);
         load_view(visit.view, visit.current_game.board);
         run("q", [] { select_game(true); });
         const std::string line = seen_until("(Q)uit ").row(23);

@@ -8,6 +8,7 @@
 #include "checkers/game_fixture.h"
 #include "checkers/replay.h"
 #include "checkers/view.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -187,21 +188,21 @@ TEST_F(Replay, ADamagedHistoryStopsAtTheBreakWithTheCurrentPositionShown) {
          [this](GameRecord& game) {
              MoveRecord moves = stored<MoveRecord>(game.first_move_record);
              moves.next_move_record = static_cast<std::int16_t>(player_record(k_black_player));
-             datafile::write_record(game.first_move_record, moves);
+             visit_store().write(game.first_move_record, moves);
          }},
         {"no move record at all", [](GameRecord& game) { game.first_move_record = 0; }},
         {"a square off the board",
          [this](GameRecord& game) {
              MoveRecord moves = stored<MoveRecord>(game.first_move_record);
              moves.move_entries[3].landing_squares[0] = 200;
-             datafile::write_record(game.first_move_record, moves);
+             visit_store().write(game.first_move_record, moves);
          }},
     };
     for (const Case& c : cases) {
         for (int count : {1, 0}) {
             const int n = add_played_game(k_opening);
             c.damage(visit.current_game);
-            datafile::write_record(n, visit.current_game);
+            visit_store().write(n, visit.current_game);
             fake.line_output.clear();
             draw_board();
             run(count == 0 ? "12\r" + std::string(12, ' ') : "", [count] { replay(count); });

@@ -8,6 +8,7 @@
 #include "checkers/take_turn.h"
 #include "checkers/view.h"
 #include "game/game_record.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -293,7 +294,7 @@ TEST_F(TakeTurn, AMoveIsNeverWrittenIntoARecordOfAnotherType) {
         } else {
             MoveRecord full = stored<MoveRecord>(visit.current_game.first_move_record);
             full.next_move_record = static_cast<std::int16_t>(bert);
-            datafile::write_record(visit.current_game.first_move_record, full);
+            visit_store().write(visit.current_game.first_move_record, full);
         }
         const PlayerRecord before = stored<PlayerRecord>(bert);
         turn("c3d4y");
@@ -347,7 +348,7 @@ TEST_F(TakeTurn, AMoveThatLeavesTheOpponentNoMoveWinsTheGame) {
             PlayerRecord player = stored<PlayerRecord>(record);
             player.games_won = player.games_lost = 0;
             for (std::uint16_t& slot : player.slots) slot = 0;
-            datafile::write_record(record, player);
+            visit_store().write(record, player);
         }
     }
 }

@@ -6,8 +6,8 @@
 
 #include "checkers/position.h"
 #include "checkers/view.h"
-#include "core/visit.h"
 #include "game/rules.h"
+#include "session/visit.h"
 
 namespace quorvel {
 namespace {

@@ -7,15 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/records.h"
-#include "core/visit.h"
 #include "datafile/journal.h"
 #include "datafile/store.h"
+#include "main/door_file.h"
+#include "session/visit.h"
 #include "support/fake_platform.h"
 #include "support/visit_run.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::testing {
 
@@ -174,34 +177,27 @@ class DataFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_visit();
+        reset_visit_store();
         platform::install(&fake);
         visit.program_path = dir.file("quorvel");
         std::strcpy(visit.door.user_name, "Ada Lovelace");
     }
     void TearDown() override {
-        datafile::close_data_file();
+        visit_store().close();
         platform::install(nullptr);
     }
 
-    template <class Operation>
-    int run(Operation operation) {
-        try {
-            operation();
-        } catch (const ProcessExit& exit) {
-            return exit.code;
-        }
-        return -1;
-    }
+    int run(const std::function<void()>& operation) { return exit_code_of(operation); }
 
     // Writes the file and opens it as a visit does.
     void open(const FileBuilder& file) {
         dir.write("QUORVEL.DAT", file.bytes());
-        ASSERT_EQ(run([] { datafile::open_data_file(); }), -1) << fake.console_output;
+        ASSERT_EQ(run([] { door::open_visit_store(); }), -1) << fake.console_output;
     }
 
     // What the file holds once the action under way has ended.
     std::string data_file() const {
-        if (visit.data_file >= 0) datafile::end_action();
+        if (visit_store().is_open()) visit_store().commit();
         return stored_data(dir);
     }
 

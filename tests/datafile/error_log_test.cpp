@@ -10,6 +10,7 @@
 
 #include "data_file_fixture.h"
 #include "datafile/store.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(ErrorLog, AWrongNumberOnReadIsReportedAndTheFileCopied) {
     const FileBuilder file = damaged_file();
     open(file);
     AnyRecord record;
-    EXPECT_EQ(run([&] { read_record(12, record); }), 1);
+    EXPECT_EQ(run([&] { visit_store().read(12, record); }), 1);
 
     std::string expected = "\r\nMon Dec 22 12:00:00 2025\r\n"
                            "Error in record 12\r\n"
@@ -84,7 +85,7 @@ TEST_F(ErrorLog, AWrongNumberOnReadIsReportedAndTheFileCopied) {
 TEST_F(ErrorLog, ALaterFailureAppendsAReportAndKeepsTheFirstCopy) {
     open(damaged_file());
     AnyRecord record;
-    ASSERT_EQ(run([&] { read_record(12, record); }), 1);
+    ASSERT_EQ(run([&] { visit_store().read(12, record); }), 1);
     const std::string first_report = dir.read("quorvel.er1");
     const std::string first_copy = dir.read("quorvel.er2");
 
@@ -92,13 +93,13 @@ TEST_F(ErrorLog, ALaterFailureAppendsAReportAndKeepsTheFirstCopy) {
     reset_visit();
     visit.program_path = dir.file("quorvel");
     std::strcpy(visit.door.user_name, "Bob");
-    ASSERT_EQ(run([] { open_data_file(); }), -1);
+    ASSERT_EQ(run([] { door::open_visit_store(); }), -1);
     PlayerRecord player;
-    read_record(3, player);
+    visit_store().read(3, player);
     player.games_won = 4;
-    write_record(3, player);
+    visit_store().write(3, player);
     player.prev_record = 3;
-    EXPECT_EQ(run([&] { write_record(3, player); }), 1);
+    EXPECT_EQ(run([&] { visit_store().write(3, player); }), 1);
 
     const std::string log = dir.read("quorvel.er1");
     ASSERT_EQ(log.substr(0, first_report.size()), first_report);
@@ -115,7 +116,7 @@ TEST_F(ErrorLog, LogAndCopyAreFoundWhateverTheirLetterCase) {
     dir.write("Quorvel.Er2", "old copy");
     open(damaged_file());
     AnyRecord record;
-    ASSERT_EQ(run([&] { read_record(12, record); }), 1);
+    ASSERT_EQ(run([&] { visit_store().read(12, record); }), 1);
     EXPECT_PRED2(starts_with, dir.read("QUORVEL.ER1"), "old report\r\n\r\nMon Dec 22");
     EXPECT_EQ(dir.read("Quorvel.Er2"), "old copy");
     EXPECT_FALSE(dir.exists("quorvel.er1"));
@@ -126,7 +127,7 @@ TEST_F(ErrorLog, ALogThatCannotBeWrittenIsNamedAndStillEndsTheProgram) {
     std::filesystem::create_directory(dir.file("quorvel.er1"));
     open(damaged_file());
     AnyRecord record;
-    EXPECT_EQ(run([&] { read_record(12, record); }), 1);
+    EXPECT_EQ(run([&] { visit_store().read(12, record); }), 1);
     EXPECT_PRED2(contains, fake.console_output,
                  "The error log " + dir.file("quorvel.er1") + " can't be written: Is a directory\r\n");
     EXPECT_PRED2(contains, fake.console_output,
@@ -141,7 +142,7 @@ TEST_F(ErrorLog, LinksInPlaceOfTheLogAndTheCopyAreNotFollowed) {
     std::filesystem::create_symlink(dir.file("private"), dir.file("quorvel.er2"));
     open(damaged_file());
     AnyRecord record;
-    EXPECT_EQ(run([&] { read_record(12, record); }), 1);
+    EXPECT_EQ(run([&] { visit_store().read(12, record); }), 1);
     EXPECT_EQ(dir.read("private"), "another user's file");
     EXPECT_PRED2(contains, fake.console_output,
                  "The error log " + dir.file("quorvel.er1") +

@@ -7,10 +7,12 @@
 
 #include <filesystem>
 
+#include "core/visit_stop.h"
 #include "data_file_fixture.h"
 #include "datafile/journal.h"
 #include "datafile/store.h"
 #include "support/file_check.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -38,26 +40,26 @@ TEST_F(Journal, AnActionReachesTheFileWhenItEndsAndTheJournalGoesWithTheVisit) {
     const FileBuilder file = three_players();
     open(file);
     PlayerRecord bob;
-    read_record(2, bob);
+    visit_store().read(2, bob);
     bob.games_won = 7;
-    write_record(2, bob);
+    visit_store().write(2, bob);
     PlayerRecord dan = make_player(4, "Dan");
-    EXPECT_EQ(add_record(dan), 4);
+    EXPECT_EQ(visit_store().add(dan), 4);
 
     EXPECT_EQ(dir.read("QUORVEL.DAT"), file.bytes()) << "nothing reaches the file before the action ends";
     PlayerRecord again;
-    read_record(2, again);
+    visit_store().read(2, again);
     EXPECT_EQ(again.games_won, 7) << "but the action reads what it wrote";
-    EXPECT_EQ(record_count(), 5);
+    EXPECT_EQ(visit_store().record_count(), 5);
 
-    end_action();
+    visit_store().commit();
     const std::string after = dir.read("QUORVEL.DAT");
     EXPECT_EQ(after.size(), 5u * 128);
     EXPECT_EQ(record_at<PlayerRecord>(after, 2).games_won, 7);
     EXPECT_TRUE(file_problems(after).empty());
     EXPECT_EQ(journal_kind(dir.read("quorvel.jnl"), after), JournalKind::spent) << "its header is cleared";
 
-    close_data_file();
+    visit_store().close();
     EXPECT_FALSE(dir.exists("quorvel.jnl"));
     EXPECT_EQ(log(), "");
 }
@@ -66,19 +68,19 @@ TEST_F(Journal, RecordsWrittenBackAsTheyAreMakeNoJournal) {
     const FileBuilder file = three_players();
     open(file);
     PlayerRecord bob;
-    read_record(2, bob);
-    write_record(2, bob); // as a start writes the caller's record
-    end_action();
+    visit_store().read(2, bob);
+    visit_store().write(2, bob); // as a start writes the caller's record
+    visit_store().commit();
     EXPECT_FALSE(dir.exists("quorvel.jnl"));
     EXPECT_EQ(dir.read("QUORVEL.DAT"), file.bytes());
 
     // Among changed records, an unchanged one is simply left out.
     PlayerRecord ann;
-    read_record(1, ann);
-    write_record(1, ann);
+    visit_store().read(1, ann);
+    visit_store().write(1, ann);
     bob.games_won = 7;
-    write_record(2, bob);
-    end_action();
+    visit_store().write(2, bob);
+    visit_store().commit();
     const std::string after = dir.read("QUORVEL.DAT");
     EXPECT_EQ(record_at<PlayerRecord>(after, 2).games_won, 7);
     EXPECT_EQ(record_bytes(after, 1), record_bytes(file.bytes(), 1));
@@ -154,7 +156,7 @@ TEST_F(Journal, AStartDealsWithEachKindOfJournal) {
         here.write("QUORVEL.DAT", c.data);
         here.write("quorvel.jnl", c.journal);
         fake.console_output.clear();
-        EXPECT_EQ(run([] { open_data_file(); }), c.exit_code) << c.what;
+        EXPECT_EQ(run([] { door::open_visit_store(); }), c.exit_code) << c.what;
         EXPECT_EQ(here.read("QUORVEL.DAT"), c.data_after) << c.what;
         EXPECT_EQ(here.exists("quorvel.jnl"), c.journal_kept) << c.what;
         EXPECT_EQ(here.exists("quorvel.jnl.rejected"), c.kept_aside) << c.what;
@@ -170,7 +172,7 @@ TEST_F(Journal, AStartDealsWithEachKindOfJournal) {
         if (c.exit_code == 1) {
             EXPECT_PRED2(contains, fake.console_output, shown("quorvel.jnl was written by a newer version of Quorvel"));
         }
-        close_data_file();
+        visit_store().close();
     }
 }
 
@@ -185,7 +187,7 @@ TEST_F(Journal, AStartNeverFollowsALinkInPlaceOfTheJournal) {
     const std::string elsewhere = hot_journal(file.bytes(), {{2, record_bytes(file.bytes(), 2)}}, 512);
     dir.write("private", elsewhere);
     std::filesystem::create_symlink(dir.file("private"), dir.file("quorvel.jnl"));
-    ASSERT_EQ(run([] { open_data_file(); }), -1) << fake.console_output;
+    ASSERT_EQ(run([] { door::open_visit_store(); }), -1) << fake.console_output;
     EXPECT_EQ(dir.read("QUORVEL.DAT"), half) << "not applied";
     EXPECT_EQ(dir.read("private"), elsewhere);
     EXPECT_FALSE(std::filesystem::is_symlink(dir.file("quorvel.jnl"))) << "the link is removed, not what it names";
@@ -196,7 +198,7 @@ TEST_F(Journal, TheLogOnNoticesNeverReadAFileWithAHotJournal) {
     const FileBuilder file = three_players();
     dir.write("QUORVEL.DAT", file.bytes());
     dir.write("quorvel.jnl", hot_journal(file.bytes(), {{2, record_bytes(file.bytes(), 2)}}, 512));
-    EXPECT_EQ(run([] { open_data_file(Access::notices); }), 0);
+    EXPECT_FALSE(door::open_visit_store(Access::notices)) << "the notices read nothing";
     EXPECT_EQ(fake.console_output, "");
     EXPECT_TRUE(dir.exists("quorvel.jnl")) << "only a visit rolls it back";
 }
@@ -222,15 +224,15 @@ TEST_F(Journal, AJournalThatCannotBeWrittenRefusesTheActionAndLeavesTheFile) {
         const FileBuilder file = three_players();
         here.write("QUORVEL.DAT", file.bytes());
         here.write("private", "0600 secrets");
-        ASSERT_EQ(run([] { open_data_file(); }), -1) << c.what;
+        ASSERT_EQ(run([] { door::open_visit_store(); }), -1) << c.what;
         c.make(here);
         fake.console_output.clear();
         EXPECT_EQ(run([] {
                       PlayerRecord bob;
-                      read_record(2, bob);
+                      visit_store().read(2, bob);
                       bob.games_won = 7;
-                      write_record(2, bob);
-                      end_action();
+                      visit_store().write(2, bob);
+                      visit_store().commit();
                   }),
                   1)
             << c.what;
@@ -250,22 +252,39 @@ TEST_F(Journal, AUnitEndsNoActionAtItsPromptsAndFallsWhenTheVisitEndsInside) {
     open(file);
     PlayerRecord bob;
     {
-        ActionUnit unit;
-        read_record(2, bob);
+        Store::Action unit(visit_store());
+        visit_store().read(2, bob);
         bob.games_won = 7;
-        write_record(2, bob);
-        end_action(); // a wait for a key inside the unit
+        visit_store().write(2, bob);
+        visit_store().commit(); // a wait for a key inside the unit
         EXPECT_EQ(dir.read("QUORVEL.DAT"), file.bytes());
     }
     EXPECT_EQ(record_at<PlayerRecord>(dir.read("QUORVEL.DAT"), 2).games_won, 7) << "the unit ended the action";
 
     {
-        ActionUnit unit;
+        Store::Action unit(visit_store());
         bob.games_lost = 3;
-        write_record(2, bob);
-        close_data_file(); // the visit ends inside the unit
+        visit_store().write(2, bob);
+        visit_store().close(); // the visit ends inside the unit
     }
     EXPECT_EQ(record_at<PlayerRecord>(dir.read("QUORVEL.DAT"), 2).games_lost, 0);
+    EXPECT_FALSE(dir.exists("quorvel.jnl"));
+
+    ASSERT_EQ(run([] { door::open_visit_store(); }), -1);
+    PlayerRecord third;
+    const int code = run([&] {
+        visit_store().read(3, third);
+        third.games_drawn = 2;
+        visit_store().write(3, third);
+        Store::Action unit(visit_store());
+        bob.games_lost = 4;
+        visit_store().write(2, bob);
+        stop_visit("", 100); // the caller's line drops inside the unit
+    });
+    EXPECT_EQ(code, 100);
+    const std::string after = dir.read("QUORVEL.DAT");
+    EXPECT_EQ(record_at<PlayerRecord>(after, 2).games_lost, 0) << "the stop unwound the unit";
+    EXPECT_EQ(record_at<PlayerRecord>(after, 3).games_drawn, 0) << "and the action it belonged to fell whole";
     EXPECT_FALSE(dir.exists("quorvel.jnl"));
 }
 
@@ -279,7 +298,7 @@ TEST_F(Journal, AVisitRemovesTheTemporaryFilesOfCopiesThatEnded) {
     const std::string running = ".quorvel-new-" + std::to_string(getpid());
     dir.write(stale, "half a header");
     dir.write(running, "");
-    ASSERT_EQ(run([] { open_data_file(); }), -1);
+    ASSERT_EQ(run([] { door::open_visit_store(); }), -1);
     EXPECT_FALSE(dir.exists(stale));
     EXPECT_TRUE(dir.exists(running)) << "its maker still runs";
 }

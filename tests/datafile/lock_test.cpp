@@ -13,6 +13,7 @@
 #include "datafile/journal.h"
 #include "datafile/store.h"
 #include "support/visit_run.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -124,13 +125,13 @@ TEST_F(OneVisitAtATime, TheNoticesWaitOnlyForAnActionThatWrites) {
         const char* what;
         int flock_held;      // the other copy's visit lock, or 0
         short action_held;   // the other copy's action lock, or F_UNLCK
-        int exit_code;
+        bool opened;
         std::int64_t waited_at_least;
     };
     dir.write("QUORVEL.DAT", bytes_of(default_header()));
-    for (const Case c : {Case {"a visit between actions", LOCK_EX, F_UNLCK, -1, 0},
-                         Case {"other notices reading", 0, F_RDLCK, -1, 0},
-                         Case {"an action writing", LOCK_EX, F_WRLCK, 0, 2000}}) {
+    for (const Case c : {Case {"a visit between actions", LOCK_EX, F_UNLCK, true, 0},
+                         Case {"other notices reading", 0, F_RDLCK, true, 0},
+                         Case {"an action writing", LOCK_EX, F_WRLCK, false, 2000}}) {
         const int other = ::open(dir.file("QUORVEL.DAT").c_str(), O_RDWR);
         if (c.flock_held) {
             EXPECT_EQ(flock(other, c.flock_held | LOCK_NB), 0);
@@ -140,29 +141,29 @@ TEST_F(OneVisitAtATime, TheNoticesWaitOnlyForAnActionThatWrites) {
         }
         fake.console_output.clear();
         const std::int64_t start = fake.mono_ms;
-        EXPECT_EQ(run([] { open_data_file(Access::notices); }), c.exit_code) << c.what;
+        EXPECT_EQ(door::open_visit_store(Access::notices), c.opened) << c.what;
         EXPECT_GE(fake.mono_ms - start, c.waited_at_least) << c.what;
         EXPECT_LT(fake.mono_ms - start, c.waited_at_least + 500) << c.what;
         EXPECT_EQ(fake.console_output, "") << "the notices print nothing";
-        close_data_file();
+        visit_store().close();
         ::close(other);
     }
 }
 
 TEST_F(OneVisitAtATime, TheFileIsHeldFromOpenToClose) {
-    ASSERT_EQ(run([] { open_data_file(); }), -1);
+    ASSERT_EQ(run([] { door::open_visit_store(); }), -1);
     const int other = ::open(dir.file("QUORVEL.DAT").c_str(), O_RDONLY);
     EXPECT_NE(flock(other, LOCK_SH | LOCK_NB), 0) << "a new file is held from the start";
-    close_data_file();
+    visit_store().close();
     EXPECT_EQ(flock(other, LOCK_SH | LOCK_NB), 0);
     ::close(other);
 
-    ASSERT_EQ(run([] { open_data_file(Access::notices); }), -1);
+    ASSERT_EQ(run([] { door::open_visit_store(Access::notices); }), -1);
     const int visit_copy = ::open(dir.file("QUORVEL.DAT").c_str(), O_RDWR);
     EXPECT_EQ(flock(visit_copy, LOCK_EX | LOCK_NB), 0) << "the notices let a visit in";
     EXPECT_FALSE(take_action_lock(visit_copy, F_WRLCK)) << "but no action writes while they read";
     EXPECT_TRUE(take_action_lock(visit_copy, F_RDLCK));
-    close_data_file();
+    visit_store().close();
     EXPECT_TRUE(take_action_lock(visit_copy, F_WRLCK));
     ::close(visit_copy);
 }
@@ -173,11 +174,11 @@ TEST_F(OneVisitAtATime, AnActionWaitsForTheNoticesReading) {
     open(file);
     ActionHolder notices(dir.file("QUORVEL.DAT"), F_RDLCK);
     PlayerRecord player;
-    read_record(1, player);
+    visit_store().read(1, player);
     player.games_won = 5;
-    write_record(1, player);
+    visit_store().write(1, player);
     const std::int64_t start = fake.mono_ms;
-    EXPECT_EQ(run([] { end_action(); }), 1) << "it waits 10 seconds, then gives up";
+    EXPECT_EQ(run([] { visit_store().commit(); }), 1) << "it waits 10 seconds, then gives up";
     EXPECT_GE(fake.mono_ms - start, 10000);
     EXPECT_PRED2(contains, fake.console_output, shown("Unable to update data file"));
     EXPECT_EQ(dir.read("QUORVEL.DAT"), file.bytes());

@@ -4,6 +4,7 @@
 
 #include "data_file_fixture.h"
 #include "terminal/pause.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -16,7 +17,7 @@ TEST_F(Pause, CalibrationStoresThePollsPerSecondInRecordZero) {
     open(FileBuilder {});
     fake.polls_per_second = 777777;
     terminal::calibrate_pause();
-    EXPECT_EQ(visit.file_header.loops_per_second, 777777u);
+    EXPECT_EQ(visit_store().header().loops_per_second, 777777u);
     EXPECT_EQ(record_at<HeaderRecord>(data_file(), 0).loops_per_second, 777777u);
 }
 
@@ -36,7 +37,7 @@ TEST_F(Pause, TheBlinkLastsTheCallersDelayInTenthsOfASecond) {
     };
     for (const auto& c : cases) {
         visit.caller_record.blink_delay = static_cast<std::int16_t>(c.blink_delay);
-        visit.file_header.loops_per_second = c.loops_per_second;
+        visit_store().header().loops_per_second = c.loops_per_second;
         const std::int64_t start = fake.mono_ms;
         terminal::blink_pause();
         EXPECT_EQ(fake.mono_ms - start, c.slept_ms) << c.blink_delay << " at " << c.loops_per_second;

@@ -9,6 +9,7 @@
 #include "data_file_fixture.h"
 #include "datafile/journal.h"
 #include "datafile/store.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -41,18 +42,18 @@ TEST_F(RecordCache, EveryReadGivesWhatTheFileHoldsAfterAnyMixOfReadsAndWrites) {
     for (int step = 0; step < 20000; ++step) {
         at = step % 7 == 0 ? anywhere(random) : std::clamp(at + near(random), 1, k_records);
         NoteRecord note;
-        ASSERT_EQ(run([&] { read_record(at, note); }), -1) << "step " << step;
+        ASSERT_EQ(run([&] { visit_store().read(at, note); }), -1) << "step " << step;
         ASSERT_EQ(bytes_of(note), expected_record(at)) << "record " << at << " at step " << step;
         if (step % 5 == 0) {
             std::snprintf(note.text, sizeof note.text, "changed at step %d", step);
-            ASSERT_EQ(run([&] { write_record(at, note); }), -1);
+            ASSERT_EQ(run([&] { visit_store().write(at, note); }), -1);
             expected.replace(static_cast<std::size_t>(at) * k_record_size, k_record_size, bytes_of(note));
         }
         if (step % 35 == 0) {
-            ASSERT_EQ(run(end_action), -1); // the writes so far reach the file
+            ASSERT_EQ(run([] { visit_store().commit(); }), -1); // the writes so far reach the file
         }
     }
-    ASSERT_EQ(run(end_action), -1);
+    ASSERT_EQ(run([] { visit_store().commit(); }), -1);
     EXPECT_EQ(data_file(), expected) << "every write reached the file";
 }
 
@@ -74,25 +75,25 @@ TEST_F(RecordCache, AtTheEndOfTheFile) {
         visit.program_path = here.file("quorvel");
         fake.console_output.clear();
         here.write("QUORVEL.DAT", numbered_notes(c.records).bytes());
-        ASSERT_EQ(run([] { open_data_file(); }), -1) << c.what;
+        ASSERT_EQ(run([] { door::open_visit_store(); }), -1) << c.what;
         NoteRecord note;
-        ASSERT_EQ(run([&] { read_record(c.read_first, note); }), -1) << c.what;
+        ASSERT_EQ(run([&] { visit_store().read(c.read_first, note); }), -1) << c.what;
 
         const int past_end = c.records + 1;
         NoteRecord added = make_note(0, 0, "added");
-        ASSERT_EQ(run([&] { add_record(added); }), -1) << c.what;
-        ASSERT_EQ(run(end_action), -1) << c.what;
+        ASSERT_EQ(run([&] { visit_store().add(added); }), -1) << c.what;
+        ASSERT_EQ(run([] { visit_store().commit(); }), -1) << c.what;
         ASSERT_EQ(added.record_number, past_end) << c.what;
         NoteRecord back;
-        ASSERT_EQ(run([&] { read_record(past_end, back); }), -1) << c.what << ": the file grew by the record";
+        ASSERT_EQ(run([&] { visit_store().read(past_end, back); }), -1) << c.what << ": the file grew by the record";
         EXPECT_EQ(bytes_of(back), here.read("QUORVEL.DAT").substr(static_cast<std::size_t>(past_end) * k_record_size))
             << c.what;
-        ASSERT_EQ(run([&] { read_record(c.records, back); }), -1) << c.what;
+        ASSERT_EQ(run([&] { visit_store().read(c.records, back); }), -1) << c.what;
         EXPECT_EQ(back.next_record, past_end) << c.what << ": the old tail points to the new record";
 
-        EXPECT_EQ(run([&] { read_record(past_end + 1, note); }), 1) << c.what << ": no record past the end";
+        EXPECT_EQ(run([&] { visit_store().read(past_end + 1, note); }), 1) << c.what << ": no record past the end";
         EXPECT_PRED2(contains, fake.console_output, shown("Error reading data file")) << c.what;
-        close_data_file();
+        visit_store().close();
     }
 }
 
@@ -100,18 +101,18 @@ TEST_F(RecordCache, AFileOpenedAgainIsReadAsItIsNow) {
     for (Access access : {Access::visit, Access::notices}) {
         open(numbered_notes(20));
         NoteRecord note;
-        ASSERT_EQ(run([&] { read_record(7, note); }), -1);
+        ASSERT_EQ(run([&] { visit_store().read(7, note); }), -1);
         EXPECT_EQ(text_of(note), "line 7");
-        close_data_file();
+        visit_store().close();
 
         // Another visit changed record 7 meanwhile.
         FileBuilder changed = numbered_notes(20);
         std::strcpy(changed.at<NoteRecord>(7).text, "changed elsewhere");
         dir.write("QUORVEL.DAT", changed.bytes());
-        ASSERT_EQ(run([&] { open_data_file(access); }), -1);
-        ASSERT_EQ(run([&] { read_record(7, note); }), -1);
+        ASSERT_EQ(run([&] { door::open_visit_store(access); }), -1);
+        ASSERT_EQ(run([&] { visit_store().read(7, note); }), -1);
         EXPECT_EQ(text_of(note), "changed elsewhere") << (access == Access::visit ? "visit" : "notices");
-        close_data_file();
+        visit_store().close();
     }
 }
 

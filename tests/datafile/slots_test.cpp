@@ -6,6 +6,7 @@
 #include "data_file_fixture.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -60,9 +61,9 @@ TEST(Slots, ClosedGamesExpireKeepDaysAfterTheirEnd) {
         {"closed a second before 2038", 30000, true, 0x7FFFFFFF, true},
     };
     for (const auto& c : cases) {
-        visit.file_header.keep_days = static_cast<std::int16_t>(c.keep_days);
+        visit_store().header().keep_days = static_cast<std::int16_t>(c.keep_days);
         GameRecord game = make_game(1, c.closed, c.ended_time);
-        EXPECT_EQ(game_is_kept(game), c.kept) << c.what;
+        EXPECT_EQ(game_is_kept(game, visit_store().header().keep_days), c.kept) << c.what;
     }
     platform::install(nullptr);
 }
@@ -73,11 +74,11 @@ TEST_F(GameRecords, ClosingAGameLetsItExpireAtOnce) {
     FileBuilder file;
     file.add(make_game(1, false));
     open(file);
-    close_game(1);
+    close_game(visit_store(), 1);
     auto game = record_at<GameRecord>(data_file(), 1);
     EXPECT_EQ(game.closed, 1);
     EXPECT_EQ(game.ended_time, 0u);
-    EXPECT_FALSE(game_is_kept(game));
+    EXPECT_FALSE(game_is_kept(game, visit_store().header().keep_days));
 }
 
 GameRecord prepared_game() {
@@ -95,7 +96,7 @@ GameRecord prepared_game() {
 TEST_F(GameRecords, TheFirstGameOfAnEmptyListIsNumberOne) {
     open(FileBuilder {});
     GameRecord game = prepared_game();
-    EXPECT_EQ(new_game_record(game), 1);
+    EXPECT_EQ(new_game_record(visit_store(), game), 1);
     const std::string file = data_file();
     auto stored = record_at<GameRecord>(file, 1);
     EXPECT_EQ(stored.game_number, 1);
@@ -135,7 +136,7 @@ TEST_F(GameRecords, AnExpiredGameGivesItsRecordPlaceAndNumberToTheNewGame) {
     fake.wall += 60;
 
     GameRecord game = prepared_game();
-    EXPECT_EQ(new_game_record(game), three.game2);
+    EXPECT_EQ(new_game_record(visit_store(), game), three.game2);
     std::string file = data_file();
     auto stored = record_at<GameRecord>(file, three.game2);
     EXPECT_EQ(stored.game_number, 2);
@@ -169,7 +170,7 @@ TEST_F(GameRecords, AnExpiredGameGivesItsRecordPlaceAndNumberToTheNewGame) {
     // Nothing else has expired: the next game goes to the end as number 4,
     // into the first released record.
     GameRecord next = prepared_game();
-    EXPECT_EQ(new_game_record(next), three.moves_a);
+    EXPECT_EQ(new_game_record(visit_store(), next), three.moves_a);
     file = data_file();
     EXPECT_EQ(record_at<GameRecord>(file, three.moves_a).game_number, 4);
     EXPECT_EQ(record_at<HeaderRecord>(file, 0).list_tail[type_game], three.moves_a);
@@ -182,7 +183,7 @@ TEST_F(GameRecords, ChainsStopAtARecordOfAnotherType) {
     three.file.at<MoveRecord>(three.moves_a).next_move_record = static_cast<std::int16_t>(three.player);
     open(three.file);
     GameRecord game = prepared_game();
-    EXPECT_EQ(new_game_record(game), three.game2);
+    EXPECT_EQ(new_game_record(visit_store(), game), three.game2);
     const std::string file = data_file();
     EXPECT_EQ(record_at<AnyRecord>(file, three.moves_a).record_type, type_free);
     EXPECT_EQ(record_at<AnyRecord>(file, three.player).record_type, type_player);
@@ -197,7 +198,7 @@ TEST_F(GameRecords, AGameListThatLoopsEndsTheProgram) {
     file.at<GameRecord>(3).next_record = 1; // 1, 2, 3, 1, ...
     open(file);
     GameRecord game = prepared_game();
-    EXPECT_EQ(run([&] { new_game_record(game); }), 1);
+    EXPECT_EQ(run([&] { new_game_record(visit_store(), game); }), 1);
     EXPECT_PRED2(contains, fake.console_output, "QUORVEL: Record points to itself, aborting . . .");
     EXPECT_TRUE(dir.exists("quorvel.er1"));
     EXPECT_EQ(data_file(), file.bytes());

@@ -9,6 +9,8 @@
 
 #include "data_file_fixture.h"
 #include "datafile/store.h"
+#include "players/player_records.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -44,7 +46,7 @@ using Store = DataFileTest;
 TEST_F(Store, AMissingFileIsCreatedWithTheDefaultsInOneRecord) {
     fake.wall = 1766400000;
     fake.polls_per_second = 1234567;
-    ASSERT_EQ(run([] { open_data_file(); }), -1);
+    ASSERT_EQ(run([] { door::open_visit_store(); }), -1);
 
     const std::string file = data_file();
     ASSERT_EQ(file.size(), 128u);
@@ -65,7 +67,7 @@ TEST_F(Store, AMissingFileIsCreatedWithTheDefaultsInOneRecord) {
     EXPECT_EQ(value_at<std::int16_t>(file, 64), 15);
     for (std::size_t offset : {66u, 68u, 70u}) EXPECT_EQ(value_at<std::int16_t>(file, offset), 0) << offset;
     EXPECT_EQ(file.substr(72), std::string(56, 'H'));
-    EXPECT_EQ(bytes_of(visit.file_header), file);
+    EXPECT_EQ(bytes_of(visit_store().header()), file);
 
     // Nothing is left beside the data file.
     std::vector<std::string> names;
@@ -76,7 +78,7 @@ TEST_F(Store, AMissingFileIsCreatedWithTheDefaultsInOneRecord) {
 TEST_F(Store, ANewFileAppearsOnlyOnceItsHeaderIsWritten) {
     bool seen_early = true;
     fake.on_clock_polls = [&] { seen_early = dir.exists("QUORVEL.DAT"); };
-    ASSERT_EQ(run([] { open_data_file(); }), -1);
+    ASSERT_EQ(run([] { door::open_visit_store(); }), -1);
     EXPECT_FALSE(seen_early);
     EXPECT_EQ(data_file().size(), 128u);
 }
@@ -85,8 +87,8 @@ TEST_F(Store, AFileMadeMeanwhileByAnotherCopyIsTheOneUsed) {
     HeaderRecord theirs = default_header();
     theirs.daily_minutes = 45;
     fake.on_clock_polls = [&] { dir.write("QUORVEL.DAT", bytes_of(theirs)); };
-    ASSERT_EQ(run([] { open_data_file(); }), -1);
-    EXPECT_EQ(visit.file_header.daily_minutes, 45);
+    ASSERT_EQ(run([] { door::open_visit_store(); }), -1);
+    EXPECT_EQ(visit_store().header().daily_minutes, 45);
     EXPECT_EQ(data_file(), bytes_of(theirs));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file is left";
 }
@@ -114,13 +116,13 @@ TEST_F(Store, OpeningFindsTheFileOrEndsTheProgram) {
         visit.program_path = here.file("quorvel");
         fake.console_output.clear();
         if (!c.name.empty()) here.write(c.name, c.bytes);
-        EXPECT_EQ(run([] { open_data_file(); }), c.exit_code) << c.what;
+        EXPECT_EQ(run([] { door::open_visit_store(); }), c.exit_code) << c.what;
         if (!c.console.empty()) {
             EXPECT_PRED2(contains, fake.console_output, c.console) << c.what;
         }
         EXPECT_EQ(here.read(c.name), c.bytes) << c.what << ": the file is left as it was";
         EXPECT_FALSE(here.exists("QUORVEL.DAT") && c.name != "QUORVEL.DAT") << c.what << ": no second file";
-        close_data_file();
+        visit_store().close();
     }
 }
 
@@ -140,9 +142,9 @@ TEST_F(Store, AFileThatCanBeNeitherOpenedNorCreatedEndsWith255) {
     for (const auto& c : cases) {
         fake.console_output.clear();
         visit.program_path = c.program_path;
-        EXPECT_EQ(run([] { open_data_file(); }), 255) << c.what;
+        EXPECT_EQ(run([] { door::open_visit_store(); }), 255) << c.what;
         EXPECT_PRED2(starts_with, fake.console_output, c.message) << c.what;
-        EXPECT_EQ(visit.data_file, -1);
+        EXPECT_FALSE(visit_store().is_open());
     }
 }
 
@@ -152,7 +154,7 @@ TEST_F(Store, ALinkInPlaceOfTheDataFileIsNamedAndNotFollowed) {
         std::filesystem::remove(dir.file("QUORVEL.DAT"));
         std::filesystem::create_symlink(target, dir.file("QUORVEL.DAT"));
         fake.console_output.clear();
-        EXPECT_EQ(run([] { open_data_file(); }), 255) << target;
+        EXPECT_EQ(run([] { door::open_visit_store(); }), 255) << target;
         EXPECT_PRED2(starts_with, fake.console_output,
                      "Data file " + dir.file("QUORVEL.DAT") +
                          " can't be opened for reading and writing: it is a symbolic link or no regular file, which "
@@ -169,7 +171,7 @@ TEST_F(Store, ALinkInPlaceOfTheDataFileIsNamedAndNotFollowed) {
 TEST_F(Store, AReadOnlyProgramDirectoryEndsWith255) {
     if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only directories";
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_EQ(run([] { open_data_file(); }), 255);
+    EXPECT_EQ(run([] { door::open_visit_store(); }), 255);
     EXPECT_PRED2(starts_with, fake.console_output, "Data file can't be created!\r\n");
 }
 
@@ -193,74 +195,74 @@ TEST_F(Store, ReadsAndWritesAreCheckedInOrder) {
         {"writing record 5 appends it",
          [] {
              buffer = record_at<AnyRecord>(bytes_of(make_player(5, "New")), 0);
-             write_record(5, buffer);
+             visit_store().write(5, buffer);
          },
          -1, "", false},
         {"writing record 6 starts beyond the end",
          [] {
              buffer = record_at<AnyRecord>(bytes_of(make_player(6, "New")), 0);
-             write_record(6, buffer);
+             visit_store().write(6, buffer);
          },
          1, "Seek past end of file, aborting . . .", true},
         {"a record that names itself as next",
          [] {
-             read_record(2, buffer);
+             visit_store().read(2, buffer);
              buffer.next_record = 2;
-             write_record(2, buffer);
+             visit_store().write(2, buffer);
          },
          1, "Record points to itself, aborting . . .", true},
         {"a record that names itself as previous",
          [] {
-             read_record(3, buffer);
+             visit_store().read(3, buffer);
              buffer.prev_record = 3;
-             write_record(3, buffer);
+             visit_store().write(3, buffer);
          },
          1, "Record points to itself, aborting . . .", true},
         {"the header from another buffer",
          [] {
-             HeaderRecord other = visit.file_header;
+             HeaderRecord other = visit_store().header();
              other.keep_days = 9;
-             write_record(0, other);
+             visit_store().write(0, other);
          },
          1, "Cannot write invalid file header, aborting . . .", true},
         {"the header from an exact copy",
          [] {
-             HeaderRecord copy = visit.file_header;
-             write_record(0, copy);
+             HeaderRecord copy = visit_store().header();
+             visit_store().write(0, copy);
          },
          -1, "", false},
         {"a player whose last filler byte is wrong",
          [] {
              PlayerRecord player;
-             read_record(1, player);
+             visit_store().read(1, player);
              player.filler[6] = 'Q';
-             write_record(1, player);
+             visit_store().write(1, player);
          },
          1, "Filler incorrect in record, aborting . . .", true},
         {"a move record, whatever its last bytes",
          [] {
              MoveRecord moves = make_moves();
              std::memset(moves.move_entries, 0xEE, sizeof moves.move_entries);
-             write_record(1, moves);
+             visit_store().write(1, moves);
          },
          -1, "", false},
         {"a record of no known type",
          [] {
-             read_record(1, buffer);
+             visit_store().read(1, buffer);
              buffer.record_type = 9;
-             write_record(1, buffer);
+             visit_store().write(1, buffer);
          },
          1, "Filler incorrect in record, aborting . . .", true},
-        {"reading record n of a file of n records", [] { read_record(5, buffer); }, 1, "Error reading data file",
+        {"reading record n of a file of n records", [] { visit_store().read(5, buffer); }, 1, "Error reading data file",
          false},
-        {"reading a record before the start", [] { read_record(-3, buffer); }, 1, "Error reading data file", false},
+        {"reading a record before the start", [] { visit_store().read(-3, buffer); }, 1, "Error reading data file", false},
     };
     for (const auto& c : cases) {
         TempDir here;
         reset_visit();
         visit.program_path = here.file("quorvel");
         here.write("QUORVEL.DAT", five_records().bytes());
-        ASSERT_EQ(run([] { open_data_file(); }), -1);
+        ASSERT_EQ(run([] { door::open_visit_store(); }), -1);
         fake.console_output.clear();
         const std::string before = stored_data(here);
 
@@ -269,14 +271,14 @@ TEST_F(Store, ReadsAndWritesAreCheckedInOrder) {
         EXPECT_PRED2(contains, fake.console_output, shown(c.message)) << c.what;
         EXPECT_EQ(stored_data(here), before) << c.what << ": nothing was written";
         EXPECT_EQ(here.exists("quorvel.er1"), c.logged) << c.what;
-        EXPECT_EQ(visit.data_file, -1) << c.what << ": the visit was closed";
+        EXPECT_FALSE(visit_store().is_open()) << c.what << ": the visit was closed";
     }
 }
 
 TEST_F(Store, WritingTheRecordJustPastTheEndGrowsTheFile) {
     open(five_records());
     PlayerRecord player = make_player(5, "New");
-    EXPECT_EQ(write_record(5, player), 5);
+    EXPECT_EQ(visit_store().write(5, player), 5);
     EXPECT_EQ(data_file().size(), 6u * 128);
     EXPECT_EQ(record_at<PlayerRecord>(data_file(), 5).record_number, 5);
 }
@@ -285,7 +287,7 @@ TEST_F(Store, AddedRecordsGoToTheTailOfTheirList) {
     open(FileBuilder {});
     fake.wall = 1766400100;
     PlayerRecord first = make_player(1, "First");
-    EXPECT_EQ(add_record(first), 1);
+    EXPECT_EQ(visit_store().add(first), 1);
     std::string file = data_file();
     auto stored = record_at<PlayerRecord>(file, 1);
     EXPECT_EQ(stored.next_record, 0);
@@ -295,15 +297,15 @@ TEST_F(Store, AddedRecordsGoToTheTailOfTheirList) {
     EXPECT_EQ(record_at<HeaderRecord>(file, 0).list_tail[type_player], 1);
 
     GameRecord game = make_game(1);
-    EXPECT_EQ(add_record(game), 2);
+    EXPECT_EQ(visit_store().add(game), 2);
     PlayerRecord second = make_player(2, "Second");
-    EXPECT_EQ(add_record(second), 3);
+    EXPECT_EQ(visit_store().add(second), 3);
     EXPECT_EQ(second.record_number, 3) << "the caller's buffer carries the number";
     file = data_file();
     EXPECT_EQ(forward_list(file, type_player), (std::vector<int> {1, 3}));
     EXPECT_EQ(backward_list(file, type_player), (std::vector<int> {1, 3}));
     EXPECT_EQ(forward_list(file, type_game), (std::vector<int> {2}));
-    EXPECT_EQ(bytes_of(visit.file_header), file.substr(0, 128));
+    EXPECT_EQ(bytes_of(visit_store().header()), file.substr(0, 128));
 }
 
 TEST_F(Store, ReleasedRecordsAreReusedOldestFirstBeforeTheFileGrows) {
@@ -312,8 +314,8 @@ TEST_F(Store, ReleasedRecordsAreReusedOldestFirstBeforeTheFileGrows) {
     file.at<PlayerRecord>(7).last_on = 1711111111;
     open(file);
 
-    free_record(7);
-    free_record(3);
+    visit_store().free(7);
+    visit_store().free(3);
     std::string bytes = data_file();
     auto released = record_at<FreeRecord>(bytes, 3);
     EXPECT_EQ(released.record_type, type_free);
@@ -327,7 +329,7 @@ TEST_F(Store, ReleasedRecordsAreReusedOldestFirstBeforeTheFileGrows) {
     std::vector<int> allocated;
     for (int i = 0; i < 3; ++i) {
         NoteRecord note = make_note(1, 0, "hello");
-        allocated.push_back(add_record(note));
+        allocated.push_back(visit_store().add(note));
     }
     EXPECT_EQ(allocated, (std::vector<int> {7, 3, 9}));
     bytes = data_file();
@@ -356,10 +358,10 @@ TEST_F(Store, ReleasingUnlinksFromAnyPlaceInTheList) {
         FileBuilder file;
         for (int i = 1; i <= 3; ++i) file.add(make_player(i, "Player"));
         here.write("QUORVEL.DAT", file.bytes());
-        ASSERT_EQ(run([] { open_data_file(); }), -1);
+        ASSERT_EQ(run([] { door::open_visit_store(); }), -1);
         std::string after_first;
         for (int n : c.released) {
-            free_record(n);
+            visit_store().free(n);
             if (after_first.empty()) after_first = stored_data(here);
         }
         const std::string bytes = stored_data(here);
@@ -367,13 +369,13 @@ TEST_F(Store, ReleasingUnlinksFromAnyPlaceInTheList) {
         EXPECT_EQ(forward_list(bytes, type_player), c.players_left) << label;
         EXPECT_EQ(backward_list(bytes, type_player), c.players_left) << label;
         if (c.players_left.empty()) {
-            EXPECT_EQ(visit.file_header.list_head[type_player], 0);
-            EXPECT_EQ(visit.file_header.list_tail[type_player], 0);
+            EXPECT_EQ(visit_store().header().list_head[type_player], 0);
+            EXPECT_EQ(visit_store().header().list_tail[type_player], 0);
         }
         if (c.released.size() == 2 && c.released[0] == c.released[1]) {
             EXPECT_EQ(bytes, after_first) << "releasing a free record changes nothing";
         }
-        close_data_file();
+        visit_store().close();
     }
 }
 
@@ -388,12 +390,12 @@ TEST_F(Store, TheRecordAfterNumber32767IsRefused) {
         visit.program_path = here.file("quorvel");
         here.write("QUORVEL.DAT", bytes_of(default_header()));
         std::filesystem::resize_file(here.file("QUORVEL.DAT"), static_cast<std::uintmax_t>(c.records) * 128);
-        ASSERT_EQ(run([] { open_data_file(); }), -1);
+        ASSERT_EQ(run([] { door::open_visit_store(); }), -1);
         fake.console_output.clear();
         int number = 0;
         EXPECT_EQ(run([&] {
                       PlayerRecord player = make_player(1, "Last");
-                      number = add_record(player);
+                      number = visit_store().add(player);
                   }),
                   c.exit_code)
             << c.records;
@@ -404,7 +406,7 @@ TEST_F(Store, TheRecordAfterNumber32767IsRefused) {
         }
         const int records_after = c.records + (c.exit_code == -1 ? 1 : 0);
         EXPECT_EQ(stored_data(here).size(), records_after * 128u);
-        close_data_file();
+        visit_store().close();
     }
 }
 
@@ -422,36 +424,36 @@ TEST_F(Store, DamagedLinksEndTheProgramWithoutWritingPastTheEnd) {
          },
          [] {
              PlayerRecord p = make_player(9, "New");
-             add_record(p);
+             visit_store().add(p);
          },
          "Record points to itself, aborting . . ."},
         {"a free list that leads out of the file",
          [](FileBuilder& f) { f.at<FreeRecord>(2).next_record = 400; },
          [] {
              PlayerRecord p = make_player(9, "New");
-             add_record(p);
+             visit_store().add(p);
          },
          "Error reading data file"},
         {"a list tail that names a record out of the file",
          [](FileBuilder& f) { f.header.list_tail[type_player] = 77; },
          [] {
              PlayerRecord p = make_player(9, "New");
-             add_record(p);
+             visit_store().add(p);
          },
          "Error reading data file"},
         {"a record whose successor lies out of the file",
          [](FileBuilder& f) { f.at<PlayerRecord>(1).next_record = -5; },
-         [] { free_record(1); },
+         [] { visit_store().free(1); },
          "Error reading data file"},
         {"a middle record that names the header as its predecessor",
          [](FileBuilder& f) {
              f.header.list_head[type_player] = 3;
          },
-         [] { free_record(1); },
+         [] { visit_store().free(1); },
          "Cannot write invalid file header, aborting . . ."},
         {"a record of no list type",
          [](FileBuilder& f) { f.at<AnyRecord>(3).record_type = 0; },
-         [] { free_record(3); },
+         [] { visit_store().free(3); },
          "Filler incorrect in record, aborting . . ."},
     };
     for (const auto& c : cases) {
@@ -464,7 +466,7 @@ TEST_F(Store, DamagedLinksEndTheProgramWithoutWritingPastTheEnd) {
         file.add(make_player(3, "Three"));
         c.damage(file);
         here.write("QUORVEL.DAT", file.bytes());
-        ASSERT_EQ(run([] { open_data_file(); }), -1) << c.what;
+        ASSERT_EQ(run([] { door::open_visit_store(); }), -1) << c.what;
         fake.console_output.clear();
         EXPECT_EQ(run(c.operation), 1) << c.what;
         EXPECT_PRED2(contains, fake.console_output, shown(c.message)) << c.what;
@@ -477,20 +479,20 @@ TEST_F(Store, TheCallersRecordIsReadAgainFromTheFile) {
     file.add(make_player(1, "One"));
     file.add(make_player(2, "Two"));
     open(file);
-    read_record(2, visit.caller_record);
+    visit_store().read(2, visit.caller_record);
     PlayerRecord other;
-    read_record(2, other);
+    visit_store().read(2, other);
     other.games_won = 12;
-    write_record(2, other);
-    EXPECT_EQ(reload_caller_record(), 128);
+    visit_store().write(2, other);
+    players::reload_caller_record();
     EXPECT_EQ(visit.caller_record.games_won, 12);
 }
 
 TEST_F(Store, ClosingReleasesTheFileAndMayBeRepeated) {
     open(FileBuilder {});
-    EXPECT_EQ(close_data_file(), 0);
-    EXPECT_EQ(visit.data_file, -1);
-    EXPECT_EQ(close_data_file(), 0);
+    EXPECT_EQ(visit_store().close(), 0);
+    EXPECT_FALSE(visit_store().is_open());
+    EXPECT_EQ(visit_store().close(), 0);
 }
 
 } // namespace

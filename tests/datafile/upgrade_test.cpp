@@ -7,6 +7,7 @@
 #include "datafile/store.h"
 #include "datafile/upgrade.h"
 #include "support/visit_run.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -89,15 +90,15 @@ TEST_F(Upgrade, EachVersionGetsItsSteps) {
         FileBuilder before = scrambled_file(c.version);
         before.header.upgrade_pending = static_cast<std::int16_t>(c.pending);
         here.write("QUORVEL.DAT", before.bytes());
-        ASSERT_EQ(run([] { open_data_file(); }), -1);
-        ASSERT_EQ(run([] { upgrade_data_file(); }), -1) << fake.console_output;
+        ASSERT_EQ(run([] { door::open_visit_store(); }), -1);
+        ASSERT_EQ(run([] { upgrade_data_file(visit_store()); }), -1) << fake.console_output;
         const std::string file = stored_data(here);
         const std::string label = "version " + std::to_string(c.version);
 
         HeaderRecord header = record_at<HeaderRecord>(file, 0);
         EXPECT_EQ(header.file_version, 15) << label;
         EXPECT_EQ(header.upgrade_pending, 0) << label;
-        EXPECT_EQ(bytes_of(visit.file_header), file.substr(0, 128)) << label;
+        EXPECT_EQ(bytes_of(visit_store().header()), file.substr(0, 128)) << label;
         EXPECT_EQ(header.comm_base, c.port_cleared ? 0 : 0x2F8) << label;
         EXPECT_EQ(header.comm_irq, c.port_cleared ? 0 : 3) << label;
 
@@ -126,7 +127,7 @@ TEST_F(Upgrade, EachVersionGetsItsSteps) {
                 EXPECT_EQ(file.substr(n * 128, 128), before.bytes().substr(n * 128, 128)) << label << " record " << n;
             }
         }
-        close_data_file();
+        visit_store().close();
     }
 }
 
@@ -146,7 +147,7 @@ TEST_F(Upgrade, AVersionOneFileGetsStandardPiecesInEveryPlayer) {
     }
     file.header.file_version = 1;
     open(file);
-    upgrade_data_file();
+    upgrade_data_file(visit_store());
     const std::string after = data_file();
     const std::string before = file.bytes();
     for (int n = 1; n < 300; ++n) {
@@ -169,11 +170,11 @@ TEST_F(Upgrade, AnOldFileWhoseRecordsLinkToThemselvesIsRelinkedBeforeAnythingIsW
         file.at<PlayerRecord>(5).next_record = 5;
         file.at<PlayerRecord>(8).prev_record = 8;
         open(file);
-        ASSERT_EQ(run([] { upgrade_data_file(); }), -1) << version << ": " << fake.console_output;
+        ASSERT_EQ(run([] { upgrade_data_file(visit_store()); }), -1) << version << ": " << fake.console_output;
         const std::string after = data_file();
         EXPECT_EQ(list_of(after, type_player), (std::vector<int> {1, 5, 8})) << version;
         EXPECT_EQ(std::string(record_at<PlayerRecord>(after, 5).piece_chars, 4), version < 2 ? "OoXx" : "\x01\x02\x03\x04");
-        close_data_file();
+        visit_store().close();
     }
 }
 
@@ -181,7 +182,7 @@ TEST_F(Upgrade, ARecordOfNoListTypeIsLeftOutOfTheRebuiltLists) {
     FileBuilder file = scrambled_file(14);
     file.at<AnyRecord>(3).record_type = 11;
     open(file);
-    ASSERT_EQ(run([] { upgrade_data_file(); }), -1) << fake.console_output;
+    ASSERT_EQ(run([] { upgrade_data_file(visit_store()); }), -1) << fake.console_output;
     const std::string after = data_file();
     EXPECT_EQ(after.substr(3 * 128, 128), file.bytes().substr(3 * 128, 128));
     EXPECT_EQ(list_of(after, type_note), std::vector<int> {});
@@ -209,8 +210,8 @@ TEST_F(Upgrade, DamageEndsTheProgramWithAReport) {
         file.header.upgrade_pending = 1;
         c.damage(file);
         here.write("QUORVEL.DAT", file.bytes());
-        ASSERT_EQ(run([] { open_data_file(); }), -1);
-        EXPECT_EQ(run([] { upgrade_data_file(); }), 1) << c.what;
+        ASSERT_EQ(run([] { door::open_visit_store(); }), -1);
+        EXPECT_EQ(run([] { upgrade_data_file(visit_store()); }), 1) << c.what;
         EXPECT_PRED2(contains, fake.console_output, "QUORVEL: " + std::string(c.message)) << c.what;
         EXPECT_TRUE(here.exists("quorvel.er1")) << c.what;
         EXPECT_EQ(record_at<HeaderRecord>(stored_data(here), 0).file_version, file.header.file_version)

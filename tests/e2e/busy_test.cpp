@@ -50,10 +50,12 @@ TEST_F(Busy, ASecondCopyWaitsThenSaysTheGameIsBusy) {
     Pty line;
     make_raw(line.slave());
     const std::string mode_before = terminal_mode(console.slave());
+    // Its clock runs a hundred times as fast: the ten seconds it waits, a
+    // dot for each, take a tenth of one.
     ProgramProcess program(dir.file("quorvel"), {dir.file("chain.txt")}, console,
-                           {{"QUORVEL_COM1", line.slave_name()}});
-    line.read_until("Waiting for another node", 3000);
-    EXPECT_EQ(program.wait(1000), -1) << "it waits for the file";
+                           {{"QUORVEL_COM1", line.slave_name()},
+                            {"LD_PRELOAD", QUORVEL_LIBFAKETIME},
+                            {"FAKETIME", "+0 x100"}});
     EXPECT_EQ(program.wait(15000), 0);
     console.drain();
     line.drain();
@@ -61,7 +63,7 @@ TEST_F(Busy, ASecondCopyWaitsThenSaysTheGameIsBusy) {
     for (Pty* side : {&line, &console}) {
         Screen screen(25, 80);
         screen.feed(side->received());
-        const int waiting = screen.find_row("Waiting for another node to finish with Quorvel ...");
+        const int waiting = screen.find_row("Waiting for another node to finish with Quorvel " + std::string(10, '.'));
         const int row = screen.find_row("Quorvel is being played on another node.");
         ASSERT_NE(waiting, 0) << screen.dump();
         ASSERT_GT(row, waiting) << screen.dump();
@@ -81,14 +83,17 @@ TEST_F(Busy, AFileFreedWithinTheWaitLetsTheVisitGoOn) {
     program.signal(SIGTERM);
     program.wait(10000);
     EXPECT_NE(console.received().find("\x1b[2J"), std::string::npos) << console.received();
-    EXPECT_EQ(console.received().find("being played on another node"), std::string::npos);    expect_file_sound(dir);
+    EXPECT_EQ(console.received().find("being played on another node"), std::string::npos);
+    expect_file_sound(dir);
 }
 
 TEST_F(Busy, TheSysopsCommandsSayBusyAndExitWith3) {
+    // Each waits two seconds of a clock that runs a hundred times as fast.
+    const std::string fast_clock = std::string("LD_PRELOAD=") + QUORVEL_LIBFAKETIME + " FAKETIME='+0 x100'";
     for (const char* command : {"check", "repair", "dump", "dump --json", "export", "league sync", "league status",
-                                "league create SPRING27 --address 21:1/100 --tag HUB"}) {
+                                "league create SPRING27 --address 21:1/100 --tag HUB", "house", "house add", "house remove"}) {
         std::string output;
-        EXPECT_EQ(run_sysop_command(dir, command, output), 3) << command << "\n" << output;
+        EXPECT_EQ(run_sysop_command(dir, command, output, fast_clock), 3) << command << "\n" << output;
         EXPECT_NE(output.find("busy"), std::string::npos) << command << "\n" << output;
         EXPECT_EQ(dir.read("QUORVEL.DAT"), bytes_of(default_header()));
     }
@@ -110,7 +115,8 @@ TEST_F(Busy, AVisitThatWaitedWhileARepairReplacedTheFilePlaysOnTheNewOne) {
     const std::string file = dir.read("QUORVEL.DAT");
     ASSERT_EQ(file.size(), 2u * k_record_size) << "the caller's new record is in the new file";
     EXPECT_EQ(record_at<HeaderRecord>(file, 0).daily_minutes, 45);
-    EXPECT_EQ(record_at<PlayerRecord>(file, 1).user_number, 1);    expect_file_sound(dir);
+    EXPECT_EQ(record_at<PlayerRecord>(file, 1).user_number, 1);
+    expect_file_sound(dir);
 }
 
 } // namespace

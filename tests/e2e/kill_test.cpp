@@ -10,7 +10,7 @@
 // start, killed in turn at every step of its recovery, must end in the same
 // state; and once a visit has run, no journal and no temporary file is left.
 // Files are compared without their time stamps: the runs happen at other
-// seconds.
+// seconds. The activity log holds no move that the file does not.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -141,6 +141,16 @@ std::vector<std::string> leftovers(const TempDir& dir) {
 
 std::int16_t version_of(const std::string& file) { return record_at<HeaderRecord>(file, 0).file_version; }
 
+// The moves of Ann and Bob's game (record 6), and the lines of moves the
+// activity log holds.
+int moves_of(const std::string& file) { return record_at<GameRecord>(file, 6).move_count; }
+int logged_moves(const TempDir& dir) {
+    const std::string log = dir.exists("quorvel.log") ? dir.read("quorvel.log") : "";
+    int lines = 0;
+    for (std::size_t at = log.find("): move "); at != std::string::npos; at = log.find("): move ", at + 1)) ++lines;
+    return lines;
+}
+
 // The kill points of one visit of the workload.
 void kill_through(std::size_t v, const std::string& start, const std::vector<std::string>& at_prompts,
                   const std::string& end) {
@@ -162,6 +172,9 @@ void kill_through(std::size_t v, const std::string& start, const std::vector<std
         const std::string after = without_times(k < at_prompts.size() ? at_prompts[k] : end);
         EXPECT_TRUE(without_times(expected) == before || without_times(expected) == after)
             << where << ", after " << k << " prompts";
+        // The log never tells a move that the rollback took back (a kill
+        // between the commit and the log's write may leave one untold).
+        EXPECT_LE(logged_moves(dir), moves_of(expected) - moves_of(start)) << where;
 
         const bool hot = journal_kind(journal, file) == JournalKind::hot;
         // The next start, itself killed at every step until its recovery is done.

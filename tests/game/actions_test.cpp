@@ -15,6 +15,7 @@
 #include "game/notation.h"
 #include "game/note_actions.h"
 #include "game/player_removal.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -58,7 +59,7 @@ protected:
     template <class Record>
     Record read(int n) {
         Record record {};
-        datafile::read_record(n, record);
+        visit_store().read(n, record);
         return record;
     }
     template <class Record>
@@ -75,7 +76,7 @@ TEST_F(GameActions, AChallengeIsStoredInBothPlayersSlots) {
     open(file);
     PlayerRecord challenger = read<PlayerRecord>(ann);
     PlayerRecord challengee = read<PlayerRecord>(bob);
-    const Issued issued = issue_challenge(challenger, challengee, k_coin_toss);
+    const Issued issued = issue_challenge(visit_store(), challenger, challengee, k_coin_toss);
     ASSERT_EQ(issued.refusal, ChallengeRefusal::none);
     const ChallengeRecord challenge = stored<ChallengeRecord>(issued.challenge);
     EXPECT_EQ(challenge.record_type, type_challenge);
@@ -113,9 +114,9 @@ TEST_F(GameActions, AChallengeThatMayNotBeIssuedWritesNothing) {
         const std::string before = data_file();
         PlayerRecord challenger = read<PlayerRecord>(ann);
         PlayerRecord challengee = read<PlayerRecord>(c.to_herself ? ann : bob);
-        EXPECT_EQ(issue_challenge(challenger, challengee, k_challenger_black).refusal, c.refusal) << c.what;
+        EXPECT_EQ(issue_challenge(visit_store(), challenger, challengee, k_challenger_black).refusal, c.refusal) << c.what;
         EXPECT_EQ(data_file(), before) << c.what;
-        datafile::close_data_file();
+        visit_store().close();
     }
 }
 
@@ -140,7 +141,7 @@ TEST_F(GameActions, AnAcceptanceMakesTheGameWithTheColoursChosenOrTossed) {
         open(f);
         fake.wall = c.second;
         PlayerRecord challengee = read<PlayerRecord>(bob);
-        const Answered answered = answer_challenge(challengee, n, true);
+        const Answered answered = answer_challenge(visit_store(), challengee, n, true);
         const std::string what = std::string(1, c.colour) + " at " + std::to_string(c.second);
         ASSERT_EQ(answered.outcome, AnswerOutcome::accepted) << what;
         EXPECT_EQ(answered.toss_result, c.toss) << what;
@@ -159,10 +160,10 @@ TEST_F(GameActions, AnAcceptanceMakesTheGameWithTheColoursChosenOrTossed) {
         EXPECT_EQ(stored<PlayerRecord>(ann).slots[0], challenge_slot(n)) << "until the challenger sees the answer";
 
         PlayerRecord challenger = read<PlayerRecord>(ann);
-        EXPECT_TRUE(take_answer(challenger, n));
+        EXPECT_TRUE(take_answer(visit_store(), challenger, n));
         EXPECT_EQ(stored<PlayerRecord>(ann).slots[0], answered.game);
         EXPECT_EQ(stored<AnyRecord>(n).record_type, type_free) << "the challenge is released";
-        datafile::close_data_file();
+        visit_store().close();
     }
 }
 
@@ -172,11 +173,11 @@ TEST_F(GameActions, ARefusalFreesTheSlotAndWaitsForTheChallenger) {
     file.at<PlayerRecord>(bob).slots[0] = challenge_slot(n);
     open(file);
     PlayerRecord challengee = read<PlayerRecord>(bob);
-    EXPECT_EQ(answer_challenge(challengee, n, false).outcome, AnswerOutcome::refused);
+    EXPECT_EQ(answer_challenge(visit_store(), challengee, n, false).outcome, AnswerOutcome::refused);
     EXPECT_EQ(stored<ChallengeRecord>(n).answer, k_refused);
     EXPECT_EQ(stored<PlayerRecord>(bob).slots[0], 0);
     PlayerRecord challenger = read<PlayerRecord>(ann);
-    EXPECT_TRUE(take_answer(challenger, n));
+    EXPECT_TRUE(take_answer(visit_store(), challenger, n));
     EXPECT_EQ(stored<PlayerRecord>(ann).slots[0], 0);
 }
 
@@ -188,13 +189,13 @@ TEST_F(GameActions, AChallengeIsAnsweredTakenAndRetractedOnlyByItsPlayersInItsTi
     };
     const Case cases[] = {
         {"an answer from the challenger", 0,
-         [](PlayerRecord& ann, PlayerRecord&, int n) { return answer_challenge(ann, n, true).outcome != AnswerOutcome::not_open; }},
+         [](PlayerRecord& ann, PlayerRecord&, int n) { return answer_challenge(visit_store(), ann, n, true).outcome != AnswerOutcome::not_open; }},
         {"a second answer", k_accepted,
-         [](PlayerRecord&, PlayerRecord& bob, int n) { return answer_challenge(bob, n, true).outcome != AnswerOutcome::not_open; }},
-        {"the answer taken before it is given", 0, [](PlayerRecord& ann, PlayerRecord&, int n) { return take_answer(ann, n); }},
-        {"the answer taken by the challengee", k_refused, [](PlayerRecord&, PlayerRecord& bob, int n) { return take_answer(bob, n); }},
-        {"a retraction once answered", k_refused, [](PlayerRecord& ann, PlayerRecord&, int n) { return retract_challenge(ann, n); }},
-        {"a retraction by the challengee", 0, [](PlayerRecord&, PlayerRecord& bob, int n) { return retract_challenge(bob, n); }},
+         [](PlayerRecord&, PlayerRecord& bob, int n) { return answer_challenge(visit_store(), bob, n, true).outcome != AnswerOutcome::not_open; }},
+        {"the answer taken before it is given", 0, [](PlayerRecord& ann, PlayerRecord&, int n) { return take_answer(visit_store(), ann, n); }},
+        {"the answer taken by the challengee", k_refused, [](PlayerRecord&, PlayerRecord& bob, int n) { return take_answer(visit_store(), bob, n); }},
+        {"a retraction once answered", k_refused, [](PlayerRecord& ann, PlayerRecord&, int n) { return retract_challenge(visit_store(), ann, n); }},
+        {"a retraction by the challengee", 0, [](PlayerRecord&, PlayerRecord& bob, int n) { return retract_challenge(visit_store(), bob, n); }},
     };
     for (const Case& c : cases) {
         FileBuilder f = file;
@@ -207,7 +208,7 @@ TEST_F(GameActions, AChallengeIsAnsweredTakenAndRetractedOnlyByItsPlayersInItsTi
         PlayerRecord b = read<PlayerRecord>(bob);
         EXPECT_FALSE(c.act(a, b, n)) << c.what;
         EXPECT_EQ(data_file(), before) << c.what;
-        datafile::close_data_file();
+        visit_store().close();
     }
 }
 
@@ -217,7 +218,7 @@ TEST_F(GameActions, ARetractedChallengeLeavesBothSlotsAndTheFile) {
     file.at<PlayerRecord>(bob).slots[0] = challenge_slot(n);
     open(file);
     PlayerRecord challenger = read<PlayerRecord>(ann);
-    EXPECT_TRUE(retract_challenge(challenger, n));
+    EXPECT_TRUE(retract_challenge(visit_store(), challenger, n));
     EXPECT_EQ(stored<PlayerRecord>(ann).slots[0], 0);
     EXPECT_EQ(stored<PlayerRecord>(bob).slots[0], 0);
     EXPECT_EQ(stored<AnyRecord>(n).record_type, type_free);
@@ -228,14 +229,14 @@ TEST_F(GameActions, AMoveIsStoredAfterTheHistoryAndTheTurnPasses) {
     open(file);
     GameRecord game = read<GameRecord>(n);
     PlayerRecord black = read<PlayerRecord>(bob);
-    EXPECT_EQ(make_move(game, black, move("9-13")), MoveOutcome::played);
+    EXPECT_EQ(make_move(visit_store(), game, black, move("9-13")), MoveOutcome::played);
     const GameRecord after = stored<GameRecord>(n);
     EXPECT_EQ(after.move_count, 1);
     EXPECT_EQ(after.to_move, k_red_to_move);
     EXPECT_EQ(after.stamp_time, k_now);
     EXPECT_EQ(after.board[checkers::board_square(9)], 0);
     EXPECT_EQ(after.board[checkers::board_square(13)], checkers::k_black_man);
-    const MoveChain chain = read_game_moves(after);
+    const MoveChain chain = read_game_moves(visit_store(), after);
     ASSERT_EQ(chain.moves.size(), 1u);
     EXPECT_EQ(checkers::move_notation(chain.moves[0]), "9-13");
     EXPECT_EQ(std::memcmp(&game, &after, sizeof game), 0) << "the caller's copy is what was written";
@@ -268,9 +269,9 @@ TEST_F(GameActions, AMoveThatMayNotBeMadeWritesNothing) {
         const std::string before = data_file();
         GameRecord game = read<GameRecord>(n);
         PlayerRecord mover = make_player(c.user, "");
-        EXPECT_EQ(make_move(game, mover, move(c.text)), c.outcome) << c.what;
+        EXPECT_EQ(make_move(visit_store(), game, mover, move(c.text)), c.outcome) << c.what;
         EXPECT_EQ(data_file(), before) << c.what;
-        datafile::close_data_file();
+        visit_store().close();
     }
 }
 
@@ -280,7 +281,7 @@ TEST_F(GameActions, TheNinthMoveStartsASecondMoveRecord) {
     GameRecord game = read<GameRecord>(n);
     PlayerRecord players[2] = {read<PlayerRecord>(bob), read<PlayerRecord>(ann)};
     const char* shuffle[4] = {"1-6", "32-27", "6-1", "27-32"};
-    for (int i = 0; i < 9; ++i) ASSERT_EQ(make_move(game, players[i % 2], move(shuffle[i % 4])), MoveOutcome::played) << i;
+    for (int i = 0; i < 9; ++i) ASSERT_EQ(make_move(visit_store(), game, players[i % 2], move(shuffle[i % 4])), MoveOutcome::played) << i;
     const GameRecord after = stored<GameRecord>(n);
     EXPECT_EQ(after.move_count, 9);
     const MoveRecord first = stored<MoveRecord>(after.first_move_record);
@@ -288,7 +289,7 @@ TEST_F(GameActions, TheNinthMoveStartsASecondMoveRecord) {
     const MoveRecord second = stored<MoveRecord>(first.next_move_record);
     EXPECT_EQ(second.entry_count, 1);
     EXPECT_EQ(second.next_move_record, 0);
-    const MoveChain chain = read_game_moves(after);
+    const MoveChain chain = read_game_moves(visit_store(), after);
     EXPECT_EQ(chain.broken, ChainBreak::none);
     ASSERT_EQ(chain.moves.size(), 9u);
     for (int i = 0; i < 9; ++i) EXPECT_EQ(checkers::move_notation(chain.moves[static_cast<std::size_t>(i)]), shuffle[i % 4]);
@@ -300,7 +301,7 @@ TEST_F(GameActions, AMoveThatLeavesTheOpponentNoMoveWinsTheGame) {
     open(file);
     GameRecord game = read<GameRecord>(n);
     PlayerRecord black = read<PlayerRecord>(bob);
-    EXPECT_EQ(make_move(game, black, move("9x18")), MoveOutcome::won);
+    EXPECT_EQ(make_move(visit_store(), game, black, move("9x18")), MoveOutcome::won);
     const GameRecord after = stored<GameRecord>(n);
     EXPECT_EQ(after.result, k_result_black_won);
     EXPECT_EQ(after.ended_time, k_now);
@@ -309,10 +310,10 @@ TEST_F(GameActions, AMoveThatLeavesTheOpponentNoMoveWinsTheGame) {
     EXPECT_EQ(stored<PlayerRecord>(bob).slots[0], 0);
     EXPECT_EQ(stored<PlayerRecord>(ann).games_lost, 1);
     EXPECT_EQ(stored<PlayerRecord>(ann).slots[0], n);
-    EXPECT_EQ(read_game_moves(after).moves[0].capture_flag, 1);
+    EXPECT_EQ(read_game_moves(visit_store(), after).moves[0].capture_flag, 1);
 
     PlayerRecord red = read<PlayerRecord>(ann);
-    EXPECT_TRUE(close_ended_game(game, red));
+    EXPECT_TRUE(close_ended_game(visit_store(), game, red));
     EXPECT_EQ(stored<PlayerRecord>(ann).slots[0], 0);
     EXPECT_EQ(stored<GameRecord>(n).closed, 1);
 }
@@ -327,23 +328,23 @@ TEST_F(GameActions, ResignationsAndDrawsEndTheGameWithBothPlayersCounts) {
         int ann_won, ann_lost, ann_drawn, bob_won, bob_lost, bob_drawn;
     };
     const Case cases[] = {
-        {"red resigns", [](GameRecord& g, PlayerRecord& a, PlayerRecord&) { return resign(g, a); }, k_no_draw_offer,
+        {"red resigns", [](GameRecord& g, PlayerRecord& a, PlayerRecord&) { return resign(visit_store(), g, a); }, k_no_draw_offer,
          EndOutcome::done, k_result_red_resigned, k_no_draw_offer, 0, 1, 0, 1, 0, 0},
-        {"black resigns", [](GameRecord& g, PlayerRecord&, PlayerRecord& b) { return resign(g, b); }, k_no_draw_offer,
+        {"black resigns", [](GameRecord& g, PlayerRecord&, PlayerRecord& b) { return resign(visit_store(), g, b); }, k_no_draw_offer,
          EndOutcome::done, k_result_black_resigned, k_no_draw_offer, 1, 0, 0, 0, 1, 0},
-        {"red offers a draw", [](GameRecord& g, PlayerRecord& a, PlayerRecord&) { return offer_draw(g, a); },
+        {"red offers a draw", [](GameRecord& g, PlayerRecord& a, PlayerRecord&) { return offer_draw(visit_store(), g, a); },
          k_no_draw_offer, EndOutcome::done, k_result_running, k_red_offers_draw, 0, 0, 0, 0, 0, 0},
-        {"black agrees", [](GameRecord& g, PlayerRecord&, PlayerRecord& b) { return answer_draw(g, b, true); },
+        {"black agrees", [](GameRecord& g, PlayerRecord&, PlayerRecord& b) { return answer_draw(visit_store(), g, b, true); },
          k_red_offers_draw, EndOutcome::done, k_result_drawn, k_no_draw_offer, 0, 0, 1, 0, 0, 1},
-        {"black declines", [](GameRecord& g, PlayerRecord&, PlayerRecord& b) { return answer_draw(g, b, false); },
+        {"black declines", [](GameRecord& g, PlayerRecord&, PlayerRecord& b) { return answer_draw(visit_store(), g, b, false); },
          k_red_offers_draw, EndOutcome::done, k_result_running, k_black_refused_draw, 0, 0, 0, 0, 0, 0},
-        {"red answers her own offer", [](GameRecord& g, PlayerRecord& a, PlayerRecord&) { return answer_draw(g, a, true); },
+        {"red answers her own offer", [](GameRecord& g, PlayerRecord& a, PlayerRecord&) { return answer_draw(visit_store(), g, a, true); },
          k_red_offers_draw, EndOutcome::no_offer, k_result_running, k_red_offers_draw, 0, 0, 0, 0, 0, 0},
-        {"an answer with no offer", [](GameRecord& g, PlayerRecord&, PlayerRecord& b) { return answer_draw(g, b, true); },
+        {"an answer with no offer", [](GameRecord& g, PlayerRecord&, PlayerRecord& b) { return answer_draw(visit_store(), g, b, true); },
          k_no_draw_offer, EndOutcome::no_offer, k_result_running, k_no_draw_offer, 0, 0, 0, 0, 0, 0},
         {"red withdraws her offer",
          [](GameRecord& g, PlayerRecord&, PlayerRecord&) {
-             withdraw_draw(g);
+             withdraw_draw(visit_store(), g);
              return EndOutcome::done;
          },
          k_red_offers_draw, EndOutcome::done, k_result_running, k_no_draw_offer, 0, 0, 0, 0, 0, 0},
@@ -369,7 +370,7 @@ TEST_F(GameActions, ResignationsAndDrawsEndTheGameWithBothPlayersCounts) {
                                      bob_now.games_lost, bob_now.games_drawn}),
                   (std::vector<int> {c.ann_won, c.ann_lost, c.ann_drawn, c.bob_won, c.bob_lost, c.bob_drawn}))
             << c.what;
-        datafile::close_data_file();
+        visit_store().close();
     }
 }
 
@@ -386,10 +387,10 @@ TEST_F(GameActions, AGameThatIsOverTakesNoResignationNoOfferAndIsClosedOnlyOnceO
     GameRecord going = read<GameRecord>(running);
     PlayerRecord a = read<PlayerRecord>(ann);
     PlayerRecord cid = make_player(3, "Cid");
-    EXPECT_EQ(resign(ended, a), EndOutcome::not_running);
-    EXPECT_EQ(offer_draw(ended, a), EndOutcome::not_running);
-    EXPECT_EQ(resign(going, cid), EndOutcome::not_a_player);
-    EXPECT_FALSE(close_ended_game(going, a));
+    EXPECT_EQ(resign(visit_store(), ended, a), EndOutcome::not_running);
+    EXPECT_EQ(offer_draw(visit_store(), ended, a), EndOutcome::not_running);
+    EXPECT_EQ(resign(visit_store(), going, cid), EndOutcome::not_a_player);
+    EXPECT_FALSE(close_ended_game(visit_store(), going, a));
     EXPECT_EQ(data_file(), before);
 }
 
@@ -400,8 +401,8 @@ TEST_F(GameActions, NotesGoToTheEndOfTheirChainAndLeaveItAnywhere) {
     const int chain = own_chain(game, 2, true);
     EXPECT_EQ(chain, k_messages_from_black);
     EXPECT_EQ(own_chain(game, 1, false), k_reminders_of_red);
-    const int first = add_note(game, chain, "Your move");
-    const int second = add_note(game, chain, "Still there?");
+    const int first = add_note(visit_store(), game, chain, "Your move");
+    const int second = add_note(visit_store(), game, chain, "Still there?");
     EXPECT_EQ(stored<GameRecord>(n).note_chains[chain], first);
     EXPECT_EQ(stored<NoteRecord>(first).next_note, second);
     const NoteRecord last = stored<NoteRecord>(second);
@@ -410,11 +411,11 @@ TEST_F(GameActions, NotesGoToTheEndOfTheirChainAndLeaveItAnywhere) {
     EXPECT_EQ(last.chain_index, chain);
     EXPECT_EQ(last.next_note, 0);
 
-    const int third = add_note(game, chain, "Hello?");
-    remove_note(game, second, first);
+    const int third = add_note(visit_store(), game, chain, "Hello?");
+    remove_note(visit_store(), game, second, first);
     EXPECT_EQ(stored<NoteRecord>(first).next_note, third);
     EXPECT_EQ(stored<AnyRecord>(second).record_type, type_free);
-    remove_note(game, first, 0);
+    remove_note(visit_store(), game, first, 0);
     EXPECT_EQ(stored<GameRecord>(n).note_chains[chain], third);
     EXPECT_EQ(stored<AnyRecord>(first).record_type, type_free);
 }
@@ -427,7 +428,7 @@ TEST_F(GameActions, ARemovedPlayerLeavesNoSlotOfHisWithTheOthers) {
     file.at<PlayerRecord>(bob).slots[1] = challenge_slot(challenge);
     open(file);
     PlayerRecord removed = read<PlayerRecord>(bob);
-    remove_player(removed);
+    remove_player(visit_store(), removed);
     EXPECT_EQ(stored<AnyRecord>(bob).record_type, type_free);
     EXPECT_EQ(stored<PlayerRecord>(ann).slots[0], 0);
     EXPECT_EQ(stored<PlayerRecord>(cid).slots[0], 0);

@@ -41,18 +41,21 @@ protected:
         quiet();
     }
     void TearDown() override {
-        datafile::close_data_file();
+        file.reset();
         platform::install(nullptr);
     }
+    datafile::Store& store() { return file->store; }
+    void open(int board) { file = std::make_unique<BoardFile>(boards[board]); }
+    void close() { file.reset(); }
 
     // A visit's round on the board, with what its players do between.
     void visit_board(int board, const std::function<void()>& act = {}) {
-        open_board(boards[board]);
-        const RoundResult result = league_round(boards[board].directory, fake.wall);
+        open(board);
+        const RoundResult result = league_round(store(), boards[board].directory, fake.wall);
         EXPECT_EQ(result.fault, "");
         if (act) act();
-        league_round(boards[board].directory, fake.wall);
-        datafile::close_data_file();
+        league_round(store(), boards[board].directory, fake.wall);
+        close();
     }
     // Rounds and a mailer that loses nothing, until nothing moves.
     void quiet() {
@@ -65,12 +68,12 @@ protected:
     template <class Record>
     Record read(int n) {
         Record record {};
-        datafile::read_record(n, record);
+        store().read(n, record);
         return record;
     }
     PlayerRecord player(int user) {
         PlayerRecord record {};
-        EXPECT_TRUE(datafile::find_player_by_number(user, record)) << user;
+        EXPECT_TRUE(datafile::find_player_by_number(store(), user, record)) << user;
         return record;
     }
     int number_of(int board, const std::string& id) {
@@ -83,19 +86,19 @@ protected:
         const int remote = number_of(1, "P1@B02");
         visit_board(1, [&] {
             PlayerRecord ann = player(1), bob = player(remote);
-            ASSERT_EQ(game::issue_challenge(ann, bob, game::k_challenger_red).refusal, game::ChallengeRefusal::none);
+            ASSERT_EQ(game::issue_challenge(store(), ann, bob, game::k_challenger_red).refusal, game::ChallengeRefusal::none);
         });
         quiet();
         visit_board(2, [&] {
             PlayerRecord bob = player(1);
             const int challenge = bob.slots[0] & ~k_challenge_mark;
-            on_b02 = game::answer_challenge(bob, challenge, true).game;
+            on_b02 = game::answer_challenge(store(), bob, challenge, true).game;
         });
         quiet();
         visit_board(1, [&] {
             PlayerRecord ann = player(1);
             const int challenge = ann.slots[0] & ~k_challenge_mark;
-            ASSERT_TRUE(game::take_answer(ann, challenge));
+            ASSERT_TRUE(game::take_answer(store(), ann, challenge));
             on_b01 = player(1).slots[0];
         });
     }
@@ -104,7 +107,7 @@ protected:
         visit_board(board, [&] {
             GameRecord g = read<GameRecord>(n);
             PlayerRecord p = player(user);
-            ASSERT_NE(game::make_move(g, p, move(text)), game::MoveOutcome::illegal) << text;
+            ASSERT_NE(game::make_move(store(), g, p, move(text)), game::MoveOutcome::illegal) << text;
         });
     }
     std::vector<std::string> logged(int board, const std::string& id) {
@@ -130,21 +133,20 @@ protected:
     FakePlatform fake;
     std::vector<LeagueBoard> boards;
     Ledger ledgers[3];
+    std::unique_ptr<BoardFile> file;
 };
 
 TEST_F(MemberGames, EveryBoardKnowsTheOthersPlayersAsNameAtTagWithNumbersBelowMinusOne) {
     for (int board = 0; board < 3; ++board) {
-        open_board(boards[board]);
+        open(board);
         std::vector<std::string> remote;
-        PlayerRecord p {};
-        for (int n = visit.file_header.list_head[type_player]; n != 0; n = p.next_record) {
-            p = read<PlayerRecord>(n);
+        for (const PlayerRecord& p : store().list<PlayerRecord>(type_player)) {
             if (p.user_number <= -2) remote.push_back(p.name);
             if (p.user_number >= 1) {
                 EXPECT_EQ(std::string(p.name).find('@'), std::string::npos);
             }
         }
-        datafile::close_data_file();
+        close();
         std::sort(remote.begin(), remote.end());
         std::vector<std::string> expected;
         for (const std::string tag : {"B01", "B02", "HUB"})
@@ -166,7 +168,7 @@ TEST_F(MemberGames, AGameBetweenTwoMembersEndsTheSameOnBothAndCountsInTheLeagueF
     visit_board(2, [&] {
         GameRecord g = read<GameRecord>(b);
         PlayerRecord bob = player(1);
-        ASSERT_EQ(game::resign(g, bob), game::EndOutcome::done);
+        ASSERT_EQ(game::resign(store(), g, bob), game::EndOutcome::done);
     });
     quiet();
     const std::string id = game_of(1, "B01-1").id;
@@ -179,11 +181,11 @@ TEST_F(MemberGames, AGameBetweenTwoMembersEndsTheSameOnBothAndCountsInTheLeagueF
     EXPECT_EQ(roster_entry(const_cast<Ledger&>(hub), "P1@B01")->won, 1);
     EXPECT_EQ(roster_entry(const_cast<Ledger&>(hub), "P1@B02")->lost, 1);
     EXPECT_GT(roster_entry(const_cast<Ledger&>(hub), "P1@B01")->rating, 1500);
-    open_board(boards[0]);
+    open(0);
     EXPECT_EQ(player(number_of(0, "P1@B01")).games_won, 1);
-    datafile::close_data_file();
+    close();
     // The dump names the league game's boards.
-    open_board(boards[1]);
+    open(1);
     tools::DataImage image;
     image.bytes = read_file(boards[1].directory + "QUORVEL.DAT");
     const tools::LeagueView view = tools::read_league_view(boards[1].directory, image);
@@ -232,7 +234,7 @@ TEST_F(MemberGames, AMoveThatCrossesTheHomePlayersDrawOfferIsTakenBackAndHisBoar
     visit_board(2, [&] {
         GameRecord g = read<GameRecord>(b);
         PlayerRecord bob = player(1);
-        ASSERT_EQ(game::offer_draw(g, bob), game::EndOutcome::done);
+        ASSERT_EQ(game::offer_draw(store(), g, bob), game::EndOutcome::done);
     });
     play(1, a, 1, "23-18");
     quiet();
@@ -243,15 +245,15 @@ TEST_F(MemberGames, AMoveThatCrossesTheHomePlayersDrawOfferIsTakenBackAndHisBoar
     ASSERT_EQ(b01.tidings.count("P1@B01"), 1u);
     EXPECT_EQ(b01.tidings.at("P1@B01")[0],
               "Your move in the game with P1@B02 crossed your opponent's draw offer and was not recorded.");
-    open_board(boards[1]);
+    open(1);
     EXPECT_EQ(read<GameRecord>(a).move_count, 1);
-    datafile::close_data_file();
+    close();
     // B01's P1, who has seen the offer now, resigns: that crosses nothing
     // and stands on both.
     visit_board(1, [&] {
         GameRecord g = read<GameRecord>(a);
         PlayerRecord ann = player(1);
-        ASSERT_EQ(game::resign(g, ann), game::EndOutcome::done);
+        ASSERT_EQ(game::resign(store(), g, ann), game::EndOutcome::done);
     });
     quiet();
     EXPECT_EQ(logged(1, "B01-1"), logged(2, "B01-1"));
@@ -266,19 +268,19 @@ TEST_F(MemberGames, AResignationCrossingAMoveOfTheHomeIsTakenBack) {
     visit_board(1, [&] {
         GameRecord g = read<GameRecord>(a);
         PlayerRecord ann = player(1);
-        ASSERT_EQ(game::resign(g, ann), game::EndOutcome::done);
+        ASSERT_EQ(game::resign(store(), g, ann), game::EndOutcome::done);
     });
     play(2, b, 1, "11-15");
     quiet();
     EXPECT_EQ(logged(1, "B01-1"), logged(2, "B01-1"));
     EXPECT_EQ(ledger_of(boards[1]).tidings.at("P1@B01")[0],
               "Your resignation in the game with P1@B02 crossed your opponent's move and was not recorded.");
-    open_board(boards[1]);
+    open(1);
     const GameRecord g = read<GameRecord>(a);
     EXPECT_EQ(g.result, game::k_result_running);
     EXPECT_EQ(g.move_count, 1);
     EXPECT_EQ(player(1).games_lost, 0);
-    datafile::close_data_file();
+    close();
     for (int board : {1, 2}) EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {});
 }
 
@@ -287,15 +289,15 @@ TEST_F(MemberGames, AGameIsAbandonedOnlyAfterThirtyDaysOfSilenceAndEndsDrawnOnBo
     start_game(a, b);
     quiet();
     const auto abandon = [&](int board) {
-        open_board(boards[board]);
+        open(board);
         std::string refusal;
-        league_round(boards[board].directory, fake.wall, [&](DataSide& side) {
+        league_round(store(), boards[board].directory, fake.wall, [&](DataSide& side) {
             LeagueGame* game = league_game(side.ledger, "B01-1");
             if (fake.wall - game->heard < k_abandon_seconds) return refusal = "too soon";
             end_league_game(side, *game, "abandoned", "abandoned");
             return std::string();
         });
-        datafile::close_data_file();
+        close();
         return refusal;
     };
     fake.wall += 29 * 86400;

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "core/visit.h"
 #include "datafile/data_file_fixture.h"
 #include "datafile/player_lookup.h"
 #include "datafile/store.h"
@@ -45,12 +44,14 @@ inline void add_players(const std::vector<LeagueBoard>& boards, int players) {
     }
 }
 
-inline void open_board(const LeagueBoard& board) {
-    datafile::close_data_file();
-    reset_visit();
-    visit.program_path = board.directory + "quorvel";
-    datafile::open_data_file();
-}
+// The board's data file, open as a visit opens it while this lives.
+struct BoardFile {
+    explicit BoardFile(const LeagueBoard& board) { store.open(board.directory + "quorvel"); }
+    ~BoardFile() { store.close(); }
+    BoardFile(const BoardFile&) = delete;
+    BoardFile& operator=(const BoardFile&) = delete;
+    datafile::Store store;
+};
 
 inline league::Ledger ledger_of(const LeagueBoard& board) {
     league::Ledger ledger;
@@ -121,59 +122,59 @@ struct Habits {
 };
 
 // What one player does at a visit, in every slot.
-inline void play_slots(int record_number, std::mt19937& random, const Habits& habits) {
+inline void play_slots(datafile::Store& store, int record_number, std::mt19937& random, const Habits& habits) {
     std::uniform_real_distribution<double> chance(0, 1);
     PlayerRecord player {};
-    datafile::read_record(record_number, player);
+    store.read(record_number, player);
     for (int s = 0; s < k_slot_count; ++s) {
-        datafile::read_record(record_number, player);
+        store.read(record_number, player);
         const std::uint16_t slot = player.slots[s];
         if (slot == 0) continue;
         if (!game::holds_game(slot)) {
             const int n = slot & ~k_challenge_mark;
             ChallengeRecord challenge {};
-            datafile::read_record(n, challenge);
+            store.read(n, challenge);
             if (challenge.challengee == player.user_number && !game::is_answered(challenge))
-                game::answer_challenge(player, n, chance(random) >= habits.refuse);
+                game::answer_challenge(store, player, n, chance(random) >= habits.refuse);
             else if (challenge.challenger == player.user_number && game::is_answered(challenge))
-                game::take_answer(player, n);
+                game::take_answer(store, player, n);
             continue;
         }
         GameRecord g {};
-        datafile::read_record(slot, g);
+        store.read(slot, g);
         if (g.result != game::k_result_running) {
-            game::close_ended_game(g, player);
+            game::close_ended_game(store, g, player);
             continue;
         }
         const game::Side side = game::side_of(g, player.user_number);
         if (g.draw_state == (side == game::Side::red ? game::k_black_offers_draw : game::k_red_offers_draw)) {
-            game::answer_draw(g, player, chance(random) < habits.accept_draw);
+            game::answer_draw(store, g, player, chance(random) < habits.accept_draw);
             continue;
         }
         if (g.draw_state == (side == game::Side::red ? game::k_red_refused_draw : game::k_black_refused_draw))
-            game::withdraw_draw(g); // the refusal is seen
+            game::withdraw_draw(store, g); // the refusal is seen
         if (!game::to_move(g, player.user_number)) continue;
-        if (chance(random) < habits.message) game::add_note(g, game::own_chain(g, player.user_number, true), "good luck");
+        if (chance(random) < habits.message) game::add_note(store, g, game::own_chain(g, player.user_number, true), "good luck");
         if (g.move_count >= habits.resign_after || chance(random) < habits.resign) {
-            game::resign(g, player);
+            game::resign(store, g, player);
             continue;
         }
         if (g.draw_state == game::k_no_draw_offer && chance(random) < habits.offer_draw) {
-            game::offer_draw(g, player);
+            game::offer_draw(store, g, player);
             continue;
         }
         const std::vector<MoveEntry> moves =
             legal_moves(g.board, side == game::Side::red ? checkers::COLOUR_RED : checkers::COLOUR_BLACK);
         if (moves.empty()) continue;
-        game::make_move(g, player, moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)]);
+        game::make_move(store, g, player, moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)]);
     }
 }
 
 // A player with room challenges a player of another board from the roster.
-inline bool challenge_someone(int record_number, const league::Ledger& ledger, std::mt19937& random,
+inline bool challenge_someone(datafile::Store& store, int record_number, const league::Ledger& ledger, std::mt19937& random,
                               const Habits& habits) {
     PlayerRecord player {};
-    datafile::read_record(record_number, player);
+    store.read(record_number, player);
     int held = 0;
     for (std::uint16_t slot : player.slots) held += slot != 0;
     std::vector<int> remote;
@@ -182,19 +183,16 @@ inline bool challenge_someone(int record_number, const league::Ledger& ledger, s
     if (held >= habits.games_each || remote.empty()) return false;
     PlayerRecord opponent {};
     const int number = remote[std::uniform_int_distribution<std::size_t>(0, remote.size() - 1)(random)];
-    if (!datafile::find_player_by_number(number, opponent)) return false;
+    if (!datafile::find_player_by_number(store, number, opponent)) return false;
     const char colours[] = {game::k_challenger_black, game::k_challenger_red, game::k_coin_toss};
-    return game::issue_challenge(player, opponent, colours[random() % 3]).refusal == game::ChallengeRefusal::none;
+    return game::issue_challenge(store, player, opponent, colours[random() % 3]).refusal == game::ChallengeRefusal::none;
 }
 
 // The records of the board's own players.
-inline std::vector<int> local_players() {
+inline std::vector<int> local_players(datafile::Store& store) {
     std::vector<int> records;
-    PlayerRecord player {};
-    for (int n = visit.file_header.list_head[type_player]; n != 0; n = player.next_record) {
-        datafile::read_record(n, player);
-        if (player.user_number >= 1) records.push_back(n);
-    }
+    for (const PlayerRecord& player : store.list<PlayerRecord>(type_player))
+        if (player.user_number >= 1) records.push_back(player.record_number);
     return records;
 }
 

@@ -218,8 +218,8 @@ Played play_real_games(int board_count, int players, int target, unsigned seed, 
     int round = 0;
     std::int64_t now = 1800000000;
     int refused = 0;
-    const auto league_round_here = [&](const LeagueBoard& board) {
-        const league::RoundResult result = league::league_round(board.directory, now);
+    const auto league_round_here = [&](datafile::Store& store, const LeagueBoard& board) {
+        const league::RoundResult result = league::league_round(store, board.directory, now);
         EXPECT_EQ(result.fault, "");
         EXPECT_EQ(result.report.problems, "");
         refused += result.report.refused;
@@ -227,15 +227,14 @@ Played play_real_games(int board_count, int players, int target, unsigned seed, 
     for (; round < 20000; ++round, now += 3 * 3600) {
         fake.wall = now;
         for (const LeagueBoard& board : boards) {
-            open_board(board);
-            league_round_here(board);
+            BoardFile file(board);
+            league_round_here(file.store, board);
             const league::Ledger ledger = ledger_of(board);
-            for (int record : local_players()) {
-                play_slots(record, random, habits);
-                if (challenges < target && challenge_someone(record, ledger, random, habits)) ++challenges;
+            for (int record : local_players(file.store)) {
+                play_slots(file.store, record, random, habits);
+                if (challenges < target && challenge_someone(file.store, record, ledger, random, habits)) ++challenges;
             }
-            league_round_here(board);
-            datafile::close_data_file();
+            league_round_here(file.store, board);
         }
         for (std::size_t n = 1; n < boards.size(); ++n) {
             pick_up(boards[n].directory + "out", boards[0].directory + "from-" + boards[n].board.tag, round, random,

@@ -45,13 +45,13 @@ std::string with_line(const std::string& lines, int number, const std::string& t
 std::string with_line(int number, const std::string& text) { return with_line(chain_text(Caller {}), number, text); }
 
 // Reads `bytes` as a door file of that name; the reader's result in `result`.
-DoorInfo read_as(const std::string& name, const std::string& bytes, int* result = nullptr) {
+DoorInfo read_as(const std::string& name, const std::string& bytes, door::DoorFile* result = nullptr) {
     TempDir dir;
     dir.write(name, bytes);
     DoorInfo info;
-    int got = door::read_door_file(dir.file(name), info);
+    door::DoorFile got = door::read_door_file(dir.file(name), info);
     if (result) *result = got;
-    else EXPECT_EQ(got, door::k_door_read) << name;
+    else EXPECT_EQ(got, door::DoorFile::read) << name;
     return info;
 }
 
@@ -157,9 +157,9 @@ TEST(DoorFile, Door32SysEdgeCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        int result = 0;
+        door::DoorFile result {};
         DoorInfo info = read_as("door32.sys", c.bytes, &result);
-        EXPECT_EQ(result, c.name_length == 0 ? door::k_no_user_name : door::k_door_read);
+        EXPECT_EQ(result, c.name_length == 0 ? door::DoorFile::no_user_name : door::DoorFile::read);
         EXPECT_EQ(info.user_number, 27);
         EXPECT_EQ(info.remote, c.remote);
         EXPECT_EQ(info.ansi, c.ansi);
@@ -190,12 +190,12 @@ TEST(DoorFile, DoorSysEdgeCases) {
     for (const Case& c : cases) {
         for (const std::string& bytes : {c.bytes, without_cr(c.bytes)}) {
             SCOPED_TRACE(std::string(c.what) + (bytes == c.bytes ? "" : ", LF only"));
-            int result = 0;
+            door::DoorFile result {};
             DoorInfo info = read_as("door.sys", bytes, &result);
             if (std::string(c.what) == "only 21 lines") {
-                EXPECT_EQ(result, door::k_no_user_number) << "line 26 is missing";
+                EXPECT_EQ(result, door::DoorFile::no_user_number) << "line 26 is missing";
             } else {
-                EXPECT_EQ(result, door::k_door_read);
+                EXPECT_EQ(result, door::DoorFile::read);
                 EXPECT_EQ(info.user_number, 57);
             }
             EXPECT_EQ(info.remote, c.remote);
@@ -226,16 +226,16 @@ TEST(DoorFile, TheUserNumberIsJudgedAsWrittenInEveryKind) {
     for (const Kind& kind : kinds) {
         for (const auto& [text, valid] : numbers) {
             SCOPED_TRACE(std::string(kind.name) + " \"" + text + "\"");
-            int result = 0;
+            door::DoorFile result {};
             DoorInfo info = read_as(kind.name, with_line(kind.bytes, kind.line, text), &result);
-            EXPECT_EQ(result, valid ? door::k_door_read : door::k_no_user_number);
+            EXPECT_EQ(result, valid ? door::DoorFile::read : door::DoorFile::no_user_number);
             if (valid) {
                 EXPECT_EQ(info.user_number, valid);
             }
         }
-        int result = 0;
+        door::DoorFile result {};
         read_as(kind.name, "", &result);
-        EXPECT_EQ(result, door::k_no_user_number) << kind.name << " empty";
+        EXPECT_EQ(result, door::DoorFile::no_user_number) << kind.name << " empty";
     }
 }
 
@@ -244,27 +244,27 @@ TEST(DoorFile, AFileWithoutANameIsRefusedUnlessItsAliasGivesOne) {
         const char* what;
         const char* name;
         std::string bytes;
-        int result;
+        door::DoorFile result;
         const char* user_name;
     };
     const std::string door_sys = fixture("synchronet/door.sys");
     const std::string door32_sys = fixture("mystic/door32.sys");
     const Case cases[] = {
-        {"chain.txt, name empty", "chain.txt", with_line(2, ""), door::k_no_user_name, ""},
-        {"chain.txt, name blank", "chain.txt", with_line(2, "   "), door::k_no_user_name, ""},
+        {"chain.txt, name empty", "chain.txt", with_line(2, ""), door::DoorFile::no_user_name, ""},
+        {"chain.txt, name blank", "chain.txt", with_line(2, "   "), door::DoorFile::no_user_name, ""},
         {"door32.sys, real name and handle empty", "door32.sys", with_line(with_line(door32_sys, 6, ""), 7, ""),
-         door::k_no_user_name, ""},
-        {"door32.sys, only the handle", "door32.sys", with_line(door32_sys, 6, ""), door::k_door_read, "Bobby"},
+         door::DoorFile::no_user_name, ""},
+        {"door32.sys, only the handle", "door32.sys", with_line(door32_sys, 6, ""), door::DoorFile::read, "Bobby"},
         {"door.sys, name and alias empty", "door.sys", with_line(with_line(door_sys, 10, ""), 36, ""),
-         door::k_no_user_name, ""},
-        {"door.sys, only the alias", "door.sys", with_line(with_line(door_sys, 10, ""), 36, "Zed"), door::k_door_read,
+         door::DoorFile::no_user_name, ""},
+        {"door.sys, only the alias", "door.sys", with_line(with_line(door_sys, 10, ""), 36, "Zed"), door::DoorFile::read,
          "Zed"},
     };
     for (const Case& c : cases) {
-        int result = 0;
+        door::DoorFile result {};
         DoorInfo info = read_as(c.name, c.bytes, &result);
         EXPECT_EQ(result, c.result) << c.what;
-        if (c.result == door::k_door_read) {
+        if (c.result == door::DoorFile::read) {
             EXPECT_STREQ(info.user_name, c.user_name) << c.what;
         }
     }
@@ -375,27 +375,32 @@ TEST(DoorFile, AcceptsEveryKindOfLineEnd) {
 TEST(DoorFile, DamagedFilesGiveZerosAndShortNames) {
     std::string binary = "7\r\n";
     for (int i = 0; i < 2000; ++i) binary += static_cast<char>((i * 37) & 0xFF);
-    const std::pair<const char*, std::string> cases[] = {
-        {"three lines", "7\r\nAnn\r\n1"},
-        {"binary", binary},
-        {"name of 200", "7\r\n" + std::string(200, 'N') + "\r\n"},
-        {"many short lines", "7" + std::string(1500, '\n')},
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string name; // the name field's first 87 bytes
     };
-    for (const auto& [what, bytes] : cases) {
-        int result = 0;
-        DoorInfo info = read_as("chain.txt", bytes, &result);
-        // Without a name on line 2 (the binary one's starts with a NUL) it is refused.
-        const bool named = std::string(what) != "many short lines" && std::string(what) != "binary";
-        EXPECT_EQ(result, named ? door::k_door_read : door::k_no_user_name) << what;
-        EXPECT_EQ(info.user_number, 7) << what;
-        EXPECT_LE(std::strlen(info.user_name), 87u) << what;
-        if (std::string(what) != "binary") {
-            EXPECT_EQ(info.screen_width, 0) << what;
-            EXPECT_EQ(info.com_port, 0) << what;
+    const Case cases[] = {
+        {"three lines", "7\r\nAnn\r\n1", "Ann"},
+        // Its second line starts with a NUL, where a name ends.
+        {"binary", binary, ""},
+        {"name of 200", "7\r\n" + std::string(200, 'N') + "\r\n", std::string(87, 'N')},
+        {"many short lines", "7" + std::string(1500, '\n'), ""},
+    };
+    for (const Case& c : cases) {
+        door::DoorFile result {};
+        DoorInfo info = read_as("chain.txt", c.bytes, &result);
+        // Without a name on line 2 it is refused.
+        EXPECT_EQ(result, c.name.empty() ? door::DoorFile::no_user_name : door::DoorFile::read) << c.what;
+        EXPECT_EQ(info.user_number, 7) << c.what;
+        const std::string field(info.user_name, sizeof info.user_name);
+        EXPECT_EQ(field.substr(0, 87), c.name + std::string(87 - c.name.size(), '\0')) << c.what;
+        EXPECT_EQ(field.back(), '\0') << c.what << ": the name ends in the field";
+        if (std::string(c.what) != "binary") {
+            EXPECT_EQ(info.screen_width, 0) << c.what;
+            EXPECT_EQ(info.com_port, 0) << c.what;
         }
     }
-    EXPECT_STREQ(read("7\r\nAnn\r\n1").user_name, "Ann");
-    EXPECT_EQ(std::strlen(read("7\r\n" + std::string(200, 'N') + "\r\n").user_name), 87u);
 }
 
 TEST(DoorFile, ChainTxtLinesBeyondTheFirst1024BytesAreNotSeen) {
@@ -409,7 +414,7 @@ TEST(DoorFile, AMissingFileIsUnreadable) {
     TempDir dir;
     DoorInfo info;
     for (const char* name : {"chain.txt", "door32.sys", "door.sys"})
-        EXPECT_EQ(door::read_door_file(dir.file(name), info), door::k_door_unreadable) << name;
+        EXPECT_EQ(door::read_door_file(dir.file(name), info), door::DoorFile::unreadable) << name;
 }
 
 } // namespace

@@ -11,9 +11,10 @@
 #include <filesystem>
 
 #include "core/records.h"
-#include "core/visit.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_run.h"
+#include "terminal/terminal.h"
 
 namespace quorvel {
 namespace {
@@ -150,7 +151,7 @@ TEST_F(DoorVisit, TheMinutesTheBoardLeavesLimitTheVisit) {
         SCOPED_TRACE(c.minutes);
         std::filesystem::remove(dir.file("QUORVEL.DAT"));
         EXPECT_EQ(visit_from("door32.sys", door32(0, 0, "7", "Ann", 10, c.minutes), "qy"), 0);
-        EXPECT_EQ(visit.visit_minutes, c.visit_minutes);
+        EXPECT_EQ(terminal::state().visit_minutes, c.visit_minutes);
         EXPECT_EQ(fake.console_output.find("Your time has run out") != std::string::npos, c.ran_out);
     }
 }

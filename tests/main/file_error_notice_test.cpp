@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "core/visit.h"
 #include "main/file_error_notice.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 

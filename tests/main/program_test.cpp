@@ -4,9 +4,10 @@
 
 #include <utime.h>
 
-#include "core/visit.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_run.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -62,7 +63,7 @@ TEST(CommandLine, HelpAndVersionAreShownWithoutAVisit) {
     EXPECT_EQ(run_program(fake, {dir.file("quorvel"), "--help"}), 0);
     for (const char* word : {"quorvel DOORFILE", "quorvel -M DOORFILE", "chain.txt", "door32.sys", "door.sys",
                              "QUORVEL_DIR", "QUORVEL_LINE", "telnet:N", "QUORVEL_COM1", "QUORVEL_SYSOP_LEVEL",
-                             "QUORVEL_CHARSET", "--charset=utf-8", "QUORVEL_CONSOLE", "check|repair|backup|dump|export|site|log|league"})
+                             "QUORVEL_CHARSET", "--charset=utf-8", "QUORVEL_CONSOLE", "check|repair|backup|dump|export|site|log|house|league"})
         EXPECT_NE(fake.console_output.find(word), std::string::npos) << word;
     EXPECT_FALSE(fake.console_was_raw);
     EXPECT_FALSE(dir.exists("QUORVEL.DAT"));
@@ -131,11 +132,11 @@ TEST_F(WholeVisit, AFirstTimeCallerSeesTheBulletinAndIsAskedToStayListed) {
     EXPECT_EQ(visit_with(" qn"), 0);
     EXPECT_NE(fake.line_output.find("Welcome to the board"), std::string::npos);
     EXPECT_NE(fake.line_output.find("Would you like to remain"), std::string::npos);
-    EXPECT_EQ(visit.file_header.list_head[type_player], 0) << "N took the record away";
+    EXPECT_EQ(visit_store().header().list_head[type_player], 0) << "N took the record away";
 
     EXPECT_EQ(visit_with(" qy"), 0);
     EXPECT_NE(fake.line_output.find("Welcome to the board"), std::string::npos) << "new again, so the bulletin again";
-    EXPECT_NE(visit.file_header.list_head[type_player], 0);
+    EXPECT_NE(visit_store().header().list_head[type_player], 0);
 
     EXPECT_EQ(visit_with("q"), 0);
     EXPECT_EQ(fake.line_output.find("Welcome to the board"), std::string::npos) << "an old bulletin is not shown";

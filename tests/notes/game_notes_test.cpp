@@ -4,12 +4,14 @@
 
 #include <cstring>
 
-#include "core/visit.h"
 #include "datafile/store.h"
 #include "game/game_record.h"
+#include "main/door_file.h"
 #include "notes/game_notes.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -34,17 +36,17 @@ protected:
         game.black_number = caller_is_black ? 1 : 2;
         game.to_move = 'B';
         set_filler(game, type_game);
-        datafile::add_record(game);
+        visit_store().add(game);
         visit.current_game = game;
     }
     // Notes of a chain, as the file holds them.
     std::vector<std::string> chain(int index) {
         std::vector<std::string> texts;
         GameRecord game;
-        datafile::read_record(visit.current_game.record_number, game);
+        visit_store().read(visit.current_game.record_number, game);
         for (int n = game.note_chains[index]; n != 0;) {
             NoteRecord note;
-            datafile::read_record(n, note);
+            visit_store().read(n, note);
             texts.push_back(note.text);
             n = note.next_note;
         }
@@ -118,10 +120,10 @@ TEST_F(GameNotes, LinesAreCutAt70CharactersAndLoseTrailingBlanks) {
     EXPECT_NE(fake.line_output.find("The reminder has been stored"), std::string::npos);
 
     GameRecord game;
-    datafile::read_record(visit.current_game.record_number, game);
+    visit_store().read(visit.current_game.record_number, game);
     NoteRecord first, second;
-    datafile::read_record(game.note_chains[game::k_reminders_of_red], first);
-    datafile::read_record(first.next_note, second);
+    visit_store().read(game.note_chains[game::k_reminders_of_red], first);
+    visit_store().read(first.next_note, second);
     EXPECT_EQ(std::string(first.text + 9, 61), std::string(61, '_')) << "the field after the NUL holds _";
     EXPECT_EQ(first.text[70], '\0');
     EXPECT_EQ(std::string(second.text), seventy) << "a full line leaves no _";
@@ -160,7 +162,7 @@ TEST_F(GameNotes, LinesEnteredBeforeAHangUpAreKept) {
     fake.pause(1000);
     fake.hang_up();
     EXPECT_EQ(exit_code_of([] { notes::enter_notes(notes::k_message); }), 100);
-    datafile::open_data_file();
+    door::open_visit_store();
     EXPECT_EQ(chain(game::k_messages_from_red), (std::vector<std::string> {"first", "second"}));
 }
 
@@ -212,9 +214,9 @@ TEST_F(GameNotes, ThreeLinesAreDeliveredAsOneMessageAndThenGone) {
     EXPECT_NE(s.row(10).find("three"), std::string::npos);
     EXPECT_EQ(s.text(11, 3, 1), "└");
     EXPECT_NE(s.row(12).find("Spacebar to continue"), std::string::npos);
-    datafile::open_data_file();
+    door::open_visit_store();
     EXPECT_TRUE(chain(game::k_messages_from_red).empty());
-    EXPECT_EQ(visit.file_header.list_head[type_note], 0) << "every delivered note is released";
+    EXPECT_EQ(visit_store().header().list_head[type_note], 0) << "every delivered note is released";
 }
 
 TEST_F(GameNotes, ElevenMessagesFillAScreenOfTenAndAScreenOfOne) {
@@ -256,7 +258,7 @@ TEST_P(MessageCutShort, BeforeItsLastScreenItIsKeptWholeForTheNextVisit) {
     if (hang_up) fake.hang_up();
     EXPECT_EQ(exit_code_of([] { notes::deliver_messages(); }), 100);
     EXPECT_NE(fake.line_output.find("line 10"), std::string::npos) << "the first screen was shown";
-    datafile::open_data_file();
+    door::open_visit_store();
     EXPECT_EQ(chain(game::k_messages_from_red).size(), 11u);
     if (!hang_up) {
         EXPECT_GT(stored_player(caller).last_on, last_on) << "the minutes were charged";
@@ -281,10 +283,10 @@ TEST_F(GameNotes, AChainThatLoopsIsFollowedOnlyOnce) {
     enter(notes::k_reminder, "one\rtwo\r\r");
     int head = visit.current_game.note_chains[game::k_reminders_of_red];
     NoteRecord first, second;
-    datafile::read_record(head, first);
-    datafile::read_record(first.next_note, second);
+    visit_store().read(head, first);
+    visit_store().read(first.next_note, second);
     second.next_note = static_cast<std::int16_t>(head); // a damaged file: the chain loops
-    datafile::write_record(first.next_note, second);
+    visit_store().write(first.next_note, second);
     fake.type_on_line("                                        ");
     EXPECT_EQ(exit_code_of([] { notes::browse_notes(notes::k_reminder); }), -1);
     fake.line_output.clear();

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/visit.h"
 #include "notes/help_files.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 
@@ -37,7 +37,7 @@ protected:
     }
     // The caller's screen at the final prompt: the keys, then a space that
     // answers it; the screen is read before the clearing that follows.
-    Screen shown(int mode, const std::string& content, const std::string& keys) {
+    Screen shown(notes::Shown mode, const std::string& content, const std::string& keys) {
         dir.write("QUORVEL.MSG", content);
         fake.line_output.clear();
         fake.type_on_line(keys + " ");
@@ -51,7 +51,7 @@ protected:
 TEST_F(ShowFile, AtTheStartOfAVisitPagesTakeOnlyTheSpaceBar) {
     dir.write("QUORVEL.MSG", numbered_lines(40));
     fake.type_on_line("q q q");
-    EXPECT_EQ(exit_code_of([] { notes::show_file(notes::k_at_start, "QUORVEL.MSG"); }), -1);
+    EXPECT_EQ(exit_code_of([] { notes::show_file(notes::Shown::at_start, "QUORVEL.MSG"); }), -1);
     const std::string& out = fake.line_output;
     EXPECT_EQ(occurrences(out, " Spacebar to continue   \b\b"), 3) << "two page prompts and the final one";
     EXPECT_EQ(occurrences(out, "Q to quit"), 0);
@@ -63,7 +63,7 @@ TEST_F(ShowFile, AtTheStartOfAVisitPagesTakeOnlyTheSpaceBar) {
 TEST_F(ShowFile, OnRequestQAtAPagePromptEndsAtOnce) {
     dir.write("QUORVEL.MSG", numbered_lines(40));
     fake.type_on_line(" q");
-    EXPECT_EQ(exit_code_of([] { notes::show_file(notes::k_on_request, "QUORVEL.MSG"); }), -1);
+    EXPECT_EQ(exit_code_of([] { notes::show_file(notes::Shown::on_request, "QUORVEL.MSG"); }), -1);
     const std::string& out = fake.line_output;
     EXPECT_EQ(occurrences(out, " Spacebar to continue   Q to quit   \b\b"), 2);
     EXPECT_EQ(out.find("Line 37"), std::string::npos);
@@ -72,7 +72,7 @@ TEST_F(ShowFile, OnRequestQAtAPagePromptEndsAtOnce) {
 }
 
 TEST_F(ShowFile, PagesHold18LinesInABoxFromRow4) {
-    Screen page = shown(notes::k_on_request, numbered_lines(18), "");
+    Screen page = shown(notes::Shown::on_request, numbered_lines(18), "");
     EXPECT_EQ(page.text(4, 2, 1), "┌");
     EXPECT_EQ(page.text(5, 3, 6), "Line 1");
     EXPECT_EQ(page.text(22, 3, 7), "Line 18");
@@ -94,14 +94,14 @@ TEST_F(ShowFile, LinesAreShownByTheTextRules) {
         {"no line end", "no line end"},
     };
     for (const Case& c : cases) {
-        Screen page = shown(notes::k_on_request, c.line, "");
+        Screen page = shown(notes::Shown::on_request, c.line, "");
         EXPECT_EQ(page.text(5, 3, 74), c.shown + std::string(74 - c.shown.size(), ' ')) << c.line;
         EXPECT_EQ(page.text(5, 77, 1), "│");
     }
 }
 
 TEST_F(ShowFile, ALineOver255CharactersIsShownAsSeveral) {
-    Screen page = shown(notes::k_on_request, std::string(300, 'x') + "\r\nnext\r\n", "");
+    Screen page = shown(notes::Shown::on_request, std::string(300, 'x') + "\r\nnext\r\n", "");
     EXPECT_EQ(page.text(5, 3, 72), std::string(72, 'x'));
     EXPECT_EQ(page.text(6, 3, 45), std::string(45, 'x')) << "the 45 characters past the first 255";
     EXPECT_EQ(page.text(6, 48, 1), " ");
@@ -109,14 +109,14 @@ TEST_F(ShowFile, ALineOver255CharactersIsShownAsSeveral) {
 }
 
 TEST_F(ShowFile, AnEmptyFileShowsTheBottomAndThePromptOnRow5) {
-    Screen page = shown(notes::k_on_request, "", "");
+    Screen page = shown(notes::Shown::on_request, "", "");
     EXPECT_EQ(page.text(5, 2, 1), "└");
     EXPECT_NE(page.row(5).find("Spacebar to continue"), std::string::npos);
     EXPECT_EQ(page.row(4), "");
 }
 
 TEST_F(ShowFile, AMissingFileShowsNothing) {
-    EXPECT_EQ(exit_code_of([] { notes::show_file(notes::k_on_request, "QUORINFO.HLP"); }), -1);
+    EXPECT_EQ(exit_code_of([] { notes::show_file(notes::Shown::on_request, "QUORINFO.HLP"); }), -1);
     EXPECT_EQ(fake.line_output, "");
 }
 
@@ -139,7 +139,7 @@ protected:
     std::string shown_help() {
         fake.line_output.clear();
         fake.type_on_line(" ");
-        EXPECT_EQ(exit_code_of([] { notes::show_file(notes::k_on_request, "QUORINFO.HLP"); }), -1);
+        EXPECT_EQ(exit_code_of([] { notes::show_file(notes::Shown::on_request, "QUORINFO.HLP"); }), -1);
         return fake.line_output;
     }
     testing::TempDir installed, other;
@@ -169,9 +169,9 @@ TEST_F(SharedDataDirectory, ALinkThereIsNotFollowedButOneBesideTheProgramIsTheSy
 TEST_F(SharedDataDirectory, ABulletinLinkedThereIsNone) {
     std::filesystem::create_symlink(other.file("private"), dir.file("QUORVEL.MSG"));
     visit.bulletin_answer = -1;
-    EXPECT_EQ(notes::bulletin_status(), notes::k_no_bulletin);
+    EXPECT_EQ(notes::bulletin_status(), notes::Bulletin::none);
     fake.line_output.clear();
-    EXPECT_EQ(exit_code_of([] { notes::show_file(notes::k_at_start, notes::k_bulletin_file); }), -1);
+    EXPECT_EQ(exit_code_of([] { notes::show_file(notes::Shown::at_start, notes::k_bulletin_file); }), -1);
     EXPECT_EQ(fake.line_output.find("secret"), std::string::npos);
 }
 
@@ -189,13 +189,13 @@ TEST_F(BulletinStatus, ComparesTheFilesTimeWithTheCallersLastCall) {
         const char* what;
         bool exists;
         std::int64_t file_minus_last_on;
-        int expected;
+        notes::Bulletin expected;
     };
     const Case cases[] = {
-        {"no bulletin", false, 0, notes::k_no_bulletin},
-        {"same second", true, 0, notes::k_new_bulletin},
-        {"later", true, 60, notes::k_new_bulletin},
-        {"a second earlier", true, -1, notes::k_old_bulletin},
+        {"no bulletin", false, 0, notes::Bulletin::none},
+        {"same second", true, 0, notes::Bulletin::new_one},
+        {"later", true, 60, notes::Bulletin::new_one},
+        {"a second earlier", true, -1, notes::Bulletin::old_one},
     };
     for (const Case& c : cases) {
         visit.bulletin_answer = -1;
@@ -209,14 +209,14 @@ TEST_F(BulletinStatus, ComparesTheFilesTimeWithTheCallersLastCall) {
 TEST_F(BulletinStatus, TheFirstAnswerIsKept) {
     stamp_bulletin(1766000000);
     visit.caller_record.last_on = 1766000000;
-    EXPECT_EQ(notes::bulletin_status(), notes::k_new_bulletin);
+    EXPECT_EQ(notes::bulletin_status(), notes::Bulletin::new_one);
     visit.caller_record.last_on = 1766009999;
-    EXPECT_EQ(notes::bulletin_status(), notes::k_new_bulletin);
+    EXPECT_EQ(notes::bulletin_status(), notes::Bulletin::new_one);
 }
 
 TEST_F(BulletinStatus, TheFileIsFoundWhateverItsCase) {
     dir.write("quorvel.msg", "news\r\n");
-    EXPECT_NE(notes::bulletin_status(), notes::k_no_bulletin);
+    EXPECT_NE(notes::bulletin_status(), notes::Bulletin::none);
 }
 
 } // namespace

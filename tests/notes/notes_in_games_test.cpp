@@ -3,10 +3,10 @@
 // reminders shown on entering it.
 #include <gtest/gtest.h>
 
-#include "core/visit.h"
 #include "datafile/data_file_fixture.h"
 #include "game/game_record.h"
 #include "notes/game_notes.h"
+#include "session/visit.h"
 #include "support/visit_run.h"
 
 namespace quorvel {

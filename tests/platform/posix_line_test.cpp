@@ -365,7 +365,7 @@ TEST_F(TelnetLine, AClientThatRefusesOrNeverAnswersHasNoWindowSizeAfterAWhile) {
         g_received.clear();
         open_line();
         send(reply);
-        const WindowSize window = posix_line::window_size();
+        const WindowSize window = posix_line::window_size(50); // a while of 50 ms instead of two seconds
         EXPECT_EQ(window.columns, 0);
         EXPECT_EQ(window.rows, 0);
         send("k");

@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/visit.h"
 #include "datafile/journal.h"
 #include "datafile/store.h"
 #include "game/rules.h"
 #include "players/answer_challenges.h"
 #include "players/challenge_fixture.h"
+#include "session/visit.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(AnswerChallenges, RejectingFreesOnlyTheCallersSlot) {
     EXPECT_EQ(challenge.answer_time, fake.wall);
     EXPECT_EQ(challenge.game_record, 0);
     EXPECT_EQ(challenge.toss_result, 0) << "no toss for a rejection";
-    EXPECT_EQ(visit.file_header.list_head[type_game], 0);
+    EXPECT_EQ(visit_store().header().list_head[type_game], 0);
     EXPECT_EQ(fake.line_output.find("Coin Toss"), std::string::npos);
     EXPECT_NE(dir.read("quorvel.log").find(" challenge declined from user "), std::string::npos);
 }
@@ -148,7 +149,7 @@ protected:
         challenge.game_record = static_cast<std::int16_t>(game);
         challenge.stamp_time = 1750000000;  // 06/15/25, when it was made
         challenge.answer_time = 1760000000; // 10/09/25, when it was answered
-        datafile::write_record(n, challenge);
+        visit_store().write(n, challenge);
         give_slot(1, k_challenge_mark | n);
         return n;
     }
@@ -182,9 +183,9 @@ TEST_F(ReportAnswers, TheAnswerAndItsDateThenTheSlotTakesTheGame) {
         EXPECT_EQ(stored_player(1).last_on, fake.wall);
         EXPECT_EQ(stored<ChallengeRecord>(n).record_type, type_free) << c.what;
         visit.caller_record.slots[0] = 0;
-        datafile::write_record(1, visit.caller_record);
+        visit_store().write(1, visit.caller_record);
     }
-    EXPECT_EQ(visit.file_header.list_head[type_challenge], 0);
+    EXPECT_EQ(visit_store().header().list_head[type_challenge], 0);
 }
 
 TEST_F(ReportAnswers, AnUnansweredChallengeWaits) {
@@ -196,8 +197,8 @@ TEST_F(ReportAnswers, AnUnansweredChallengeWaits) {
 
 TEST_F(AnswerChallenges, ASlotNamingAnotherKindOfRecordEndsTheProgram) {
     const int freed = add_challenge(bob, "Bob Smith", 1, "Sysop");
-    datafile::free_record(freed);
-    datafile::end_action(); // the file as an earlier visit left it
+    visit_store().free(freed);
+    visit_store().commit(); // the file as an earlier visit left it
     for (int n : {bob, freed}) {
         fake.console_output.clear();
         visit.caller_record.slots[0] = static_cast<std::uint16_t>(k_challenge_mark | n);
@@ -206,7 +207,7 @@ TEST_F(AnswerChallenges, ASlotNamingAnotherKindOfRecordEndsTheProgram) {
                   std::string::npos)
             << n;
         EXPECT_TRUE(dir.exists("quorvel.er1"));
-        datafile::open_data_file(); // the end of the program closed it
+        door::open_visit_store(); // the end of the program closed it
     }
 }
 

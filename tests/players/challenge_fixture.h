@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "core/records.h"
-#include "core/visit.h"
 #include "datafile/data_file_fixture.h"
 #include "datafile/store.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::testing {
 
@@ -40,7 +41,7 @@ protected:
                       char colour = 'a', std::int16_t answer = 0) {
         ChallengeRecord challenge =
             make_challenge(challenger, challenger_name, challengee, challengee_name, static_cast<char>(answer), colour);
-        return datafile::add_record(challenge);
+        return visit_store().add(challenge);
     }
 
     // Puts the slot value into the first free slot of player record n, in
@@ -52,7 +53,7 @@ protected:
                 held = slot;
                 break;
             }
-        datafile::write_record(record_number, player);
+        visit_store().write(record_number, player);
         if (record_number == visit.caller_record.record_number) visit.caller_record = player;
     }
 

@@ -2,10 +2,11 @@
 // challenge with its refusals, the paged challenge table, and retracting.
 #include <gtest/gtest.h>
 
-#include "core/visit.h"
 #include "datafile/store.h"
 #include "players/challenge_fixture.h"
 #include "players/challenges.h"
+#include "session/visit.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -28,7 +29,7 @@ TEST_F(IssueChallenge, EachColourChoiceIsStoredWithBothSlotsNamingTheChallenge) 
         fake.wall += 100;
         play(std::string(c.name) + "\ry" + c.key, [] { players::issue_challenge(); });
 
-        const int n = visit.file_header.list_tail[type_challenge];
+        const int n = visit_store().header().list_tail[type_challenge];
         const auto challenge = stored<ChallengeRecord>(n);
         EXPECT_EQ(challenge.record_type, type_challenge) << c.name;
         EXPECT_EQ(challenge.colour_choice, c.colour_choice) << c.name;
@@ -72,10 +73,10 @@ TEST_F(IssueChallenge, EveryRefusalHasItsBox) {
     const int dave = add_player(4, "Dave");
     PlayerRecord refusing = stored_player(carol);
     refusing.option_bits |= k_refuses_challenges;
-    datafile::write_record(carol, refusing);
+    visit_store().write(carol, refusing);
     PlayerRecord busy = stored_player(dave);
     for (int i = 0; i < 5; ++i) busy.slots[i] = static_cast<std::uint16_t>(100 + i);
-    datafile::write_record(dave, busy);
+    visit_store().write(dave, busy);
 
     struct Case {
         const char* what;
@@ -98,14 +99,14 @@ TEST_F(IssueChallenge, EveryRefusalHasItsBox) {
         EXPECT_EQ(box_lines(screen), c.box) << c.what << "\n" << screen.dump();
         EXPECT_EQ(screen.text(16, 29, 20), "Spacebar to continue") << c.what;
     }
-    EXPECT_EQ(visit.file_header.list_head[type_challenge], 0);
+    EXPECT_EQ(visit_store().header().list_head[type_challenge], 0);
 }
 
 TEST_F(IssueChallenge, ChecksComeInOrder) {
     add_player(2, "Bob Smith");
     // A caller who refuses challenges and names himself is told he refuses.
     visit.caller_record.option_bits |= k_refuses_challenges;
-    datafile::write_record(1, visit.caller_record);
+    visit_store().write(1, visit.caller_record);
     play("sysop\ry ", [] { players::issue_challenge(); });
     Screen refused;
     refused.feed(fake.line_output);
@@ -121,13 +122,13 @@ TEST_F(IssueChallenge, ChecksComeInOrder) {
 }
 
 TEST_F(IssueChallenge, AMaximumBeyondTheSlotsIsHeldToThem) {
-    visit.file_header.max_games = 30;
+    visit_store().header().max_games = 30;
     for (auto& slot : visit.caller_record.slots) slot = 300;
     play(" ", [] { players::issue_challenge(); });
     Screen screen;
     screen.feed(fake.line_output);
     EXPECT_EQ(screen.find_row("You already have the maximum"), 7) << screen.dump();
-    EXPECT_EQ(visit.file_header.list_head[type_challenge], 0);
+    EXPECT_EQ(visit_store().header().list_head[type_challenge], 0);
 }
 
 TEST_F(IssueChallenge, ObFindsBobSmithThenRobert) {
@@ -145,7 +146,7 @@ TEST_F(IssueChallenge, NMovesOnToTheNextMatch) {
     add_player(3, "Alice");
     add_player(4, "ROBERT", 7, 2, 1);
     play("ob\rnyb", [] { players::issue_challenge(); });
-    const auto challenge = stored<ChallengeRecord>(visit.file_header.list_head[type_challenge]);
+    const auto challenge = stored<ChallengeRecord>(visit_store().header().list_head[type_challenge]);
     EXPECT_EQ(challenge.challengee, 4);
     EXPECT_STREQ(challenge.challengee_name, "ROBERT");
     const std::size_t bob = fake.line_output.find("Bob Smith");
@@ -162,7 +163,7 @@ TEST_F(IssueChallenge, AllCandidatesRefusedOrQEndsWithoutAMessage) {
         EXPECT_EQ(fake.line_output.find("Sorry, there is no"), std::string::npos) << keys;
         EXPECT_EQ(fake.line_output.find("Spacebar to continue"), std::string::npos) << keys;
     }
-    EXPECT_EQ(visit.file_header.list_head[type_challenge], 0);
+    EXPECT_EQ(visit_store().header().list_head[type_challenge], 0);
 }
 
 TEST_F(IssueChallenge, QuestionMarkAloneListsThePlayersThenAsksAgain) {
@@ -177,7 +178,7 @@ TEST_F(IssueChallenge, QuestionMarkAloneListsThePlayersThenAsksAgain) {
 
 class ChallengeTable : public testing::ChallengeTest {
 protected:
-    Screen table(int mode, const std::string& keys = "") {
+    Screen table(players::ChallengeList mode, const std::string& keys = "") {
         return screen_after(keys, [mode] { players::list_challenges(mode); });
     }
 };
@@ -189,7 +190,7 @@ TEST_F(ChallengeTable, YourChallengesAreThoseByAndToTheCallerNotAnswered) {
     add_challenge(1, "Sysop", 4, "Dave", 'a', 'A');
     add_challenge(4, "Dave", 2, "Bob Smith", 'b', 'R');
 
-    Screen yours = table(players::k_your_challenges);
+    Screen yours = table(players::ChallengeList::yours);
     std::string top = "    ┌";
     for (int i = 0; i < 67; ++i) top += "─";
     EXPECT_EQ(yours.row(4), top + "┐");
@@ -209,7 +210,7 @@ TEST_F(ChallengeTable, AllChallengesHideOnlyAnsweredOnes) {
     add_challenge(2, "Bob Smith", 3, "Carol");
     add_challenge(4, "Dave", 2, "Bob Smith", 'b', 'R');
 
-    Screen all = table(players::k_all_challenges);
+    Screen all = table(players::ChallengeList::all);
     EXPECT_NE(all.row(7).find("Sysop vs. Bob Smith"), std::string::npos) << all.dump();
     EXPECT_NE(all.row(8).find("Bob Smith vs. Carol"), std::string::npos);
     EXPECT_EQ(all.find_row("Dave"), 0);
@@ -217,13 +218,13 @@ TEST_F(ChallengeTable, AllChallengesHideOnlyAnsweredOnes) {
 
 TEST_F(ChallengeTable, NoChallengesGiveTheirBox) {
     add_challenge(2, "Bob Smith", 3, "Carol", 'a', 'R');
-    play(" ", [] { players::list_challenges(players::k_all_challenges); });
+    play(" ", [] { players::list_challenges(players::ChallengeList::all); });
     Screen all;
     all.feed(fake.line_output);
     EXPECT_EQ(box_lines(all), (Lines {"", "There aren't any challenges!"}));
 
     add_challenge(2, "Bob Smith", 3, "Carol");
-    play(" ", [] { players::list_challenges(players::k_your_challenges); });
+    play(" ", [] { players::list_challenges(players::ChallengeList::yours); });
     Screen yours;
     yours.feed(fake.line_output);
     EXPECT_EQ(box_lines(yours), (Lines {"", "You have no challenges issued", "to other players!"}));
@@ -241,7 +242,7 @@ protected:
 
 TEST_F(ChallengePages, APageHolds14RowsOnA24RowScreen) {
     add_shown(16);
-    Screen first = table(players::k_all_challenges);
+    Screen first = table(players::ChallengeList::all);
     EXPECT_NE(first.row(20).find("Player 14 vs. Carol"), std::string::npos) << first.dump();
     EXPECT_EQ(first.text(21, 5, 1), "└");
     EXPECT_NE(first.row(21).find(" Spacebar to continue   Q to quit "), std::string::npos);
@@ -250,10 +251,10 @@ TEST_F(ChallengePages, APageHolds14RowsOnA24RowScreen) {
 
 TEST_F(ChallengePages, SpaceShowsTheNextPageAndQStopsAtOnce) {
     add_shown(16);
-    play(" q", [] { players::list_challenges(players::k_all_challenges); });
+    play(" q", [] { players::list_challenges(players::ChallengeList::all); });
     EXPECT_NE(fake.line_output.find("Player 16"), std::string::npos);
 
-    play("q", [] { players::list_challenges(players::k_all_challenges); });
+    play("q", [] { players::list_challenges(players::ChallengeList::all); });
     EXPECT_EQ(fake.line_output.find("Player 15"), std::string::npos);
     EXPECT_EQ(fake.line_output.find(" Spacebar to continue   \b\b"), std::string::npos) << "no closing prompt after Q";
 }
@@ -261,7 +262,7 @@ TEST_F(ChallengePages, SpaceShowsTheNextPageAndQStopsAtOnce) {
 TEST_F(ChallengePages, ThePagePromptComesOnlyBeforeARowThatIsShown) {
     add_shown(14);
     add_answered(3);
-    Screen screen = table(players::k_all_challenges);
+    Screen screen = table(players::ChallengeList::all);
     EXPECT_NE(screen.row(20).find("Player 14"), std::string::npos) << screen.dump();
     EXPECT_EQ(screen.row(21).find("Q to quit"), std::string::npos);
     EXPECT_NE(screen.row(21).find(" Spacebar to continue "), std::string::npos);
@@ -271,7 +272,7 @@ TEST_F(ChallengePages, AShownRowAfterHiddenOnesStartsTheNextPage) {
     add_shown(14);
     add_answered(3);
     add_challenge(3, "Carol", 2, "Last One");
-    Screen second = table(players::k_all_challenges, " ");
+    Screen second = table(players::ChallengeList::all, " ");
     EXPECT_NE(second.row(7).find("Carol vs. Last One"), std::string::npos) << second.dump();
     EXPECT_EQ(second.find_row("Player"), 0);
     EXPECT_NE(second.row(8).find("Spacebar to continue"), std::string::npos);
@@ -299,7 +300,7 @@ TEST_F(RetractChallenge, YClearsBothSlotsAndFreesTheRecord) {
     EXPECT_EQ(visit.caller_record.slots[0], 0);
     EXPECT_EQ(stored_player(1).last_on, fake.wall);
     EXPECT_EQ(stored<ChallengeRecord>(n).record_type, type_free);
-    EXPECT_EQ(visit.file_header.list_head[type_challenge], 0);
+    EXPECT_EQ(visit_store().header().list_head[type_challenge], 0);
     EXPECT_NE(dir.read("quorvel.log").find(" challenge retracted from user 2 \"Bob Smith\"\n"), std::string::npos);
 }
 
@@ -338,7 +339,7 @@ TEST_F(RetractChallenge, QuestionMarkListsYourChallenges) {
     held_challenge(1, "Sysop", bob, "Bob Smith");
     play("?\r \r", [] { players::retract_challenge(); });
     EXPECT_NE(fake.line_output.find("Challenger vs. Challengee"), std::string::npos);
-    EXPECT_NE(visit.file_header.list_head[type_challenge], 0);
+    EXPECT_NE(visit_store().header().list_head[type_challenge], 0);
 }
 
 TEST_F(RetractChallenge, AChallengeeWithoutARecordIsShownByTheStoredName) {
@@ -367,8 +368,8 @@ TEST_F(RetractChallenge, AnAnsweredChallengeCannotBeRetracted) {
 
 TEST_F(ChallengeTable, ARecordOfAnotherTypeOnTheChallengeListEndsTheProgram) {
     add_player(2, "Bob Smith");
-    visit.file_header.list_head[type_challenge] = 2; // a damaged header
-    EXPECT_EQ(exit_code_of([] { players::list_challenges(players::k_all_challenges); }), 1);
+    visit_store().header().list_head[type_challenge] = 2; // a damaged header
+    EXPECT_EQ(exit_code_of([] { players::list_challenges(players::ChallengeList::all); }), 1);
     EXPECT_NE(fake.line_output.find("QUORVEL: Incorrect record type, challenge expected, aborting . . ."),
               std::string::npos)
         << fake.line_output;

@@ -2,11 +2,12 @@
 // first-time caller is asked at the end of the visit.
 #include <gtest/gtest.h>
 
-#include "core/visit.h"
 #include "datafile/store.h"
 #include "players/player_list.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -17,7 +18,7 @@ class PlayerList : public testing::VisitTest {
 protected:
     // Runs the table with the keys, then reads the caller's screen as it was
     // at the last prompt (the line hangs up there).
-    Screen table(int mode, const std::string& keys) {
+    Screen table(players::PlayerList mode, const std::string& keys) {
         fake.line_output.clear();
         fake.type_on_line(keys);
         fake.pause(1000);
@@ -30,7 +31,7 @@ protected:
     void hide(int record_number) {
         PlayerRecord player = stored_player(record_number);
         player.option_bits |= k_refuses_challenges;
-        datafile::write_record(record_number, player);
+        visit_store().write(record_number, player);
     }
 };
 
@@ -40,8 +41,8 @@ TEST_F(PlayerList, TheCallersOwnRowHasTheTablesColumns) {
     visit.caller_record.games_won = 12;
     visit.caller_record.games_lost = 3;
     visit.caller_record.games_drawn = 1;
-    datafile::write_record(visit.caller_record.record_number, visit.caller_record);
-    Screen screen = table(players::k_own_row, "");
+    visit_store().write(visit.caller_record.record_number, visit.caller_record);
+    Screen screen = table(players::PlayerList::own_row, "");
     EXPECT_EQ(screen.row(5), "      │  Name                              Won  Lost  Tied    Last on  │");
     EXPECT_EQ(screen.row(7), "      │  Sysop                              12     3     1   12/22/25  │");
     EXPECT_EQ(screen.text(8, 7, 1), "└");
@@ -52,7 +53,7 @@ TEST_F(PlayerList, TheCallersOwnRowHasTheTablesColumns) {
 TEST_F(PlayerList, APageHolds14RowsOnA24RowScreen) {
     open_visit();
     for (int i = 2; i <= 20; ++i) add_player(i, "Player " + std::to_string(i));
-    Screen first = table(players::k_all_players, "");
+    Screen first = table(players::PlayerList::all, "");
     EXPECT_NE(first.row(20).find("Player 14"), std::string::npos) << first.dump();
     EXPECT_NE(first.row(21).find("Spacebar to continue   Q to quit"), std::string::npos);
 }
@@ -61,7 +62,7 @@ TEST_F(PlayerList, QAtThePagePromptEndsTheTableAtOnce) {
     open_visit();
     for (int i = 2; i <= 20; ++i) add_player(i, "Player " + std::to_string(i));
     fake.type_on_line("q");
-    EXPECT_EQ(exit_code_of([] { players::list_players(players::k_all_players); }), -1);
+    EXPECT_EQ(exit_code_of([] { players::list_players(players::PlayerList::all); }), -1);
     EXPECT_EQ(fake.line_output.find("Player 15"), std::string::npos);
     EXPECT_EQ(fake.line_output.find(" Spacebar to continue   \b\b"), std::string::npos) << "no closing prompt after Q";
 }
@@ -69,7 +70,7 @@ TEST_F(PlayerList, QAtThePagePromptEndsTheTableAtOnce) {
 TEST_F(PlayerList, TheSecondPageStartsOnAClearedScreen) {
     open_visit();
     for (int i = 2; i <= 20; ++i) add_player(i, "Player " + std::to_string(i));
-    Screen second = table(players::k_all_players, " ");
+    Screen second = table(players::PlayerList::all, " ");
     EXPECT_NE(second.row(7).find("Player 15"), std::string::npos) << second.dump();
     EXPECT_NE(second.row(12).find("Player 20"), std::string::npos);
     EXPECT_NE(second.row(13).find("Spacebar to continue"), std::string::npos);
@@ -81,7 +82,7 @@ TEST_F(PlayerList, AHiddenRecordAfterAFullPageStillBringsThePagePrompt) {
     for (int i = 2; i <= 14; ++i) add_player(i, "Player " + std::to_string(i));
     hide(add_player(15, "Hidden"));
     hide(add_player(16, "Hidden too"));
-    Screen screen = table(players::k_all_players, "");
+    Screen screen = table(players::PlayerList::all, "");
     EXPECT_NE(screen.row(21).find("Spacebar to continue   Q to quit"), std::string::npos) << screen.dump();
 }
 
@@ -91,7 +92,7 @@ TEST_F(PlayerList, ALastPageWithoutRowsIsAnEmptyTableOfItsOwn) {
     for (int i = 2; i <= 14; ++i) add_player(i, "Player " + std::to_string(i));
     hide(add_player(15, "Hidden"));
     hide(add_player(16, "Hidden too"));
-    Screen last = table(players::k_all_players, " ");
+    Screen last = table(players::PlayerList::all, " ");
     EXPECT_NE(last.row(5).find("Name"), std::string::npos) << last.dump();
     EXPECT_EQ(last.text(6, 7, 1), "├");
     EXPECT_EQ(last.text(7, 7, 1), "└") << last.dump();
@@ -122,9 +123,9 @@ TEST_F(PlayerList, ACallerWhoRefusesChallengesStillSeesHisOwnRow) {
     visit.door.security_level = 10;
     open_visit();
     visit.caller_record.option_bits |= k_refuses_challenges;
-    datafile::write_record(visit.caller_record.record_number, visit.caller_record);
+    visit_store().write(visit.caller_record.record_number, visit.caller_record);
     add_player(2, "Bob Smith");
-    Screen screen = table(players::k_all_players, "");
+    Screen screen = table(players::PlayerList::all, "");
     EXPECT_NE(screen.row(7).find("Sysop"), std::string::npos) << screen.dump();
     EXPECT_NE(screen.row(8).find("Bob Smith"), std::string::npos);
 }
@@ -146,7 +147,7 @@ TEST_F(StayListed, NRemovesTheNewPlayersRecord) {
     screen.feed(fake.line_output.substr(0, fake.line_output.rfind("\x1b[H\x1b[2J")));
     EXPECT_NE(screen.find_row("Would you like to remain"), 0);
     EXPECT_EQ(screen.text(16, 37, 3), "Y/N");
-    EXPECT_EQ(visit.file_header.list_head[type_player], 0);
+    EXPECT_EQ(visit_store().header().list_head[type_player], 0);
     EXPECT_EQ(stored_player(n).record_type, type_free);
 }
 

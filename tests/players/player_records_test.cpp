@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "players/player_records.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 #include "terminal/output.h"

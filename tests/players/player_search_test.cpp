@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "core/visit.h"
 #include "players/player_search.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 

@@ -10,16 +10,17 @@
 #include <vector>
 
 #include "core/format.h"
-#include "core/visit.h"
 #include "datafile/data_file_fixture.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
 #include "players/player_search.h"
+#include "session/visit.h"
 #include "settings/delete_player.h"
 #include "settings/settings_fixture.h"
 #include "settings/sysop.h"
 #include "terminal/output.h"
 #include "terminal/text_helpers.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -106,7 +107,7 @@ Lines faults_after_deletion(const std::string& file, const std::string& before, 
     if (file.size() % k_record_size != 0) return {"the file is not a whole number of records"};
     const int count = static_cast<int>(file.size() / k_record_size);
     const auto header = record_at<HeaderRecord>(file, 0);
-    if (testing::bytes_of(header) != testing::bytes_of(visit.file_header))
+    if (testing::bytes_of(header) != testing::bytes_of(visit_store().header()))
         fault("record 0 differs from the header in memory");
 
     auto any = [&file](int n) { return record_at<AnyRecord>(file, n); };
@@ -229,9 +230,9 @@ class DeletePlayer : public testing::SettingsTest {
 protected:
     // The built file becomes the visit's data file, the sysop its caller.
     void load(const Fixture& fixture) {
-        datafile::close_data_file();
+        visit_store().close();
         dir.write("QUORVEL.DAT", fixture.bytes());
-        datafile::open_data_file();
+        door::open_visit_store();
         ASSERT_EQ(players::find_player(k_sysop, "", visit.caller_record, "", 0), 1);
         before = data_file();
         fake.line_output.clear();
@@ -348,7 +349,7 @@ TEST_F(DeletePlayer, EachThingThePlayerHoldsIsTakenFromTheOtherPlayer) {
             const auto game = stored<GameRecord>(made.game);
             EXPECT_EQ(game.closed, 1) << c.what;
             EXPECT_EQ(game.ended_time, 0u) << c.what;
-            EXPECT_FALSE(datafile::game_is_kept(game)) << c.what;
+            EXPECT_FALSE(datafile::game_is_kept(game, visit_store().header().keep_days)) << c.what;
         }
         EXPECT_EQ(stored<AnyRecord>(k_peter).record_type, type_free) << c.what;
         // Sysop and Yvonne's game is theirs as before.
@@ -437,7 +438,7 @@ TEST_F(DeletePlayer, TheNextNewGameRecyclesOneOfHisGames) {
     GameRecord next = testing::make_game(0);
     next.red_number = k_xavier;
     next.black_number = k_yvonne;
-    EXPECT_EQ(datafile::new_game_record(next), game);
+    EXPECT_EQ(datafile::new_game_record(visit_store(), next), game);
     EXPECT_EQ(stored<GameRecord>(game).game_number, 2);
 }
 

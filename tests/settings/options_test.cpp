@@ -6,6 +6,8 @@
 #include "settings/options.h"
 #include "settings/settings_fixture.h"
 #include "terminal/output.h"
+#include "terminal/terminal.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -18,7 +20,7 @@ protected:
     void set_option(std::int16_t bit, bool on) {
         std::int16_t& bits = visit.caller_record.option_bits;
         bits = static_cast<std::int16_t>(on ? bits | bit : bits & ~bit);
-        datafile::write_record(visit.caller_record.record_number, visit.caller_record);
+        visit_store().write(visit.caller_record.record_number, visit.caller_record);
     }
     // Text the options menu does not draw over, to see whether the screen
     // was cleared.
@@ -58,7 +60,7 @@ TEST_F(Options, BlinkDelayEntries) {
     };
     for (const Case& c : cases) {
         visit.caller_record.blink_delay = 15;
-        datafile::write_record(visit.caller_record.record_number, visit.caller_record);
+        visit_store().write(visit.caller_record.record_number, visit.caller_record);
         mark_caller_unsaved();
         EXPECT_EQ(run(c.keys, settings::set_blink_delay), -1) << c.keys;
         EXPECT_EQ(stored_caller().blink_delay, c.stored) << c.keys;
@@ -143,7 +145,7 @@ TEST_F(Options, YesNoAnswers) {
 }
 
 TEST_F(Options, TimeRemainingIsNeverNegative) {
-    visit.visit_minutes = 1;
+    terminal::state().visit_minutes = 1;
     fake.advance(5 * 60000); // the sysop's visit goes on past its minutes
     Screen screen = screen_after("", settings::show_time_left);
     EXPECT_EQ(screen.text(18, 26, 28), "You have 0 minutes remaining") << screen.dump();
@@ -153,7 +155,7 @@ TEST_F(Options, TimeRemainingIsNeverNegative) {
 }
 
 TEST_F(Options, TimeRemainingIsClearedAfterTheSpaceBar) {
-    visit.visit_minutes = 42;
+    terminal::state().visit_minutes = 42;
     EXPECT_EQ(run(" ", settings::show_time_left), -1);
     Screen screen;
     screen.feed(fake.line_output);

@@ -5,10 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "core/visit.h"
 #include "datafile/data_file_fixture.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::testing {
 
@@ -61,7 +62,7 @@ protected:
     static constexpr std::uint32_t k_unsaved_loops = 4242;
     void mark_caller_unsaved() { visit.caller_record.games_drawn = k_unsaved_draws; }
     bool caller_written() { return stored_caller().games_drawn == k_unsaved_draws; }
-    void mark_header_unsaved() { visit.file_header.loops_per_second = k_unsaved_loops; }
+    void mark_header_unsaved() { visit_store().header().loops_per_second = k_unsaved_loops; }
     bool header_written() { return stored_header().loops_per_second == k_unsaved_loops; }
 };
 

@@ -4,7 +4,9 @@
 
 #include "settings/settings_fixture.h"
 #include "settings/sysop.h"
+#include "terminal/terminal.h"
 #include "terminal/time_limits.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -54,7 +56,7 @@ TEST_F(SysopSettings, TheBoxesAskWithTheCurrentValue) {
         EXPECT_EQ(box_texts(screen), c.lines) << screen.dump();
         EXPECT_EQ(screen.text(16, c.field_column, static_cast<int>(c.field.size())), c.field) << c.lines[1];
         fake.line_output.clear();
-        visit.screen.menu_frame_drawn = false;
+        terminal::state().screen.menu_frame_drawn = false;
     }
 }
 
@@ -77,7 +79,7 @@ TEST_F(SysopSettings, NumberEntries) {
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.keys, c.dialogue), -1) << c.keys;
         EXPECT_EQ(stored_header().*c.field, c.stored) << c.keys;
-        EXPECT_EQ(visit.file_header.*c.field, c.stored) << c.keys;
+        EXPECT_EQ(visit_store().header().*c.field, c.stored) << c.keys;
     }
     EXPECT_NE(dir.read("quorvel.log").find(" settings changed: 5 minutes a day, 12 idle, 7 games, kept 99 days, port 0x0 irq 0\n"),
               std::string::npos)
@@ -100,16 +102,16 @@ TEST_F(SysopSettings, AnEmptyEntryChangesAndWritesNothing) {
         {settings::set_comm_port, "q"},       {settings::set_comm_port, "3E8\r\r"},
         {settings::set_comm_port, "3e8\rq"},
     };
-    visit.file_header.comm_base = 0x3f8;
-    visit.file_header.comm_irq = 4;
-    datafile::write_record(0, visit.file_header);
-    const HeaderRecord before = visit.file_header;
+    visit_store().header().comm_base = 0x3f8;
+    visit_store().header().comm_irq = 4;
+    visit_store().write(0, visit_store().header());
+    const HeaderRecord before = visit_store().header();
     for (const Case& c : cases) {
         mark_header_unsaved();
         EXPECT_EQ(run(c.keys, c.dialogue), -1) << c.keys;
         EXPECT_FALSE(header_written()) << c.keys;
-        visit.file_header.loops_per_second = before.loops_per_second;
-        EXPECT_EQ(testing::bytes_of(visit.file_header), testing::bytes_of(before)) << c.keys;
+        visit_store().header().loops_per_second = before.loops_per_second;
+        EXPECT_EQ(testing::bytes_of(visit_store().header()), testing::bytes_of(before)) << c.keys;
     }
 }
 
@@ -117,7 +119,7 @@ TEST_F(SysopSettings, TheDailyTimeRecomputesTheSysopsOwnMinutesAtOnce) {
     visit.caller_record.minutes_today = 20;
     EXPECT_EQ(terminal::minutes_left(), 60);
     EXPECT_EQ(run("45\r", settings::set_daily_minutes), -1);
-    EXPECT_EQ(visit.visit_minutes, 25);
+    EXPECT_EQ(terminal::state().visit_minutes, 25);
     EXPECT_EQ(terminal::minutes_left(), 25);
     EXPECT_EQ(stored_caller().minutes_today, 20);
 }
@@ -136,8 +138,8 @@ TEST_F(SysopSettings, CommSetUpEntries) {
         {"3e\r78\r", 0x3e, 7},   // one digit
     };
     for (const Case& c : cases) {
-        visit.file_header.comm_base = 0x3f8;
-        visit.file_header.comm_irq = 4;
+        visit_store().header().comm_base = 0x3f8;
+        visit_store().header().comm_irq = 4;
         fake.line_output.clear();
         EXPECT_EQ(run(c.keys, settings::set_comm_port), -1) << c.keys;
         EXPECT_EQ(stored_header().comm_base, c.base) << c.keys;
@@ -166,15 +168,15 @@ TEST_F(SysopSettings, TheCommBoxShowsTheStoredPort) {
         {0x2f8, 3, "Current base address is 0x2f8", "Current interrupt is 3"},
     };
     for (const Case& c : cases) {
-        visit.file_header.comm_base = static_cast<std::uint16_t>(c.base);
-        visit.file_header.comm_irq = static_cast<std::int16_t>(c.irq);
+        visit_store().header().comm_base = static_cast<std::uint16_t>(c.base);
+        visit_store().header().comm_irq = static_cast<std::int16_t>(c.irq);
         EXPECT_EQ(run("q", settings::set_comm_port), -1);
         Screen screen;
         screen.feed(fake.line_output);
         EXPECT_EQ(box_texts(screen), (std::vector<std::string> {"", "", c.base_line, "", c.irq_line, "", "",
                                                                "Enter the new base address"}));
         fake.line_output.clear();
-        visit.screen.menu_frame_drawn = false;
+        terminal::state().screen.menu_frame_drawn = false;
     }
 }
 

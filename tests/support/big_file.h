@@ -28,6 +28,18 @@ struct BigFile {
 // for the time it runs and leaves the visit closed.
 BigFile make_big_file(FakePlatform& fake, const TempDir& dir, int records);
 
+// A file of `players` players and `games` games, each played from the start
+// by the rules for 20 to 80 moves (fewer when a side is blocked, which ends
+// the game as the door ends it), the moves in move records as the door
+// stores them. Game g (from 0) is between players 2g mod players + 1 (red)
+// and the next one; the first player of every fourth game has challenged
+// the second player after him. For the benchmarks of the sysop's tools.
+struct PlayedFile {
+    int records = 0;
+    int moves = 0;
+};
+PlayedFile make_played_file(FakePlatform& fake, const TempDir& dir, int players, int games);
+
 // The name of a player of a big file.
 std::string big_file_player(int user_number);
 

@@ -48,8 +48,10 @@ void prepare_game_visit(const TempDir& dir, const FileBuilder& file) {
     dir.write("QUORVEL.DAT", file.bytes());
 }
 
-int run_sysop_command(const TempDir& dir, const std::string& words, std::string& output) {
-    const std::string command = std::string(QUORVEL_BINARY) + " " + words + " --dir '" + dir.path() + "' 2>&1";
+int run_sysop_command(const TempDir& dir, const std::string& words, std::string& output,
+                      const std::string& environment) {
+    const std::string command =
+        environment + " " + std::string(QUORVEL_BINARY) + " " + words + " --dir '" + dir.path() + "' 2>&1";
     output.clear();
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;

@@ -24,9 +24,11 @@ FileBuilder game_visit_file();
 void prepare_game_visit(const TempDir& dir);
 void prepare_game_visit(const TempDir& dir, const FileBuilder& file);
 
-// Runs the built program as "quorvel <words> --dir <dir>" from a shell;
-// its exit code, with standard output and error in `output`.
-int run_sysop_command(const TempDir& dir, const std::string& words, std::string& output);
+// Runs the built program as "quorvel <words> --dir <dir>" from a shell,
+// after the variable assignments of `environment` ("A=1 B=2"), if any; its
+// exit code, with standard output and error in `output`.
+int run_sysop_command(const TempDir& dir, const std::string& words, std::string& output,
+                      const std::string& environment = "");
 
 // Runs "quorvel check" on the directory's data file, as a sysop would
 // after each step; a fault it finds fails the test with its report.

@@ -11,13 +11,14 @@
 #include "core/records.h"
 #include "support/fake_platform.h"
 #include "support/visit_run.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::testing {
 
 class VisitTest : public ::testing::Test {
 protected:
     // Fills visit.door for a sysop on COM1 and opens the data file; a test
-    // may change visit.door and visit.file_header before open_visit().
+    // may change visit.door and visit_store().header() before open_visit().
     void SetUp() override;
     void TearDown() override;
 
@@ -34,7 +35,7 @@ protected:
 
     // Runs `step` until the visit ends; the exit code, or -1 when it
     // returned.
-    int exit_code_of(const std::function<void()>& step);
+    static int exit_code_of(const std::function<void()>& step) { return testing::exit_code_of(step); }
 
     FakePlatform fake;
     TempDir dir;

@@ -9,10 +9,12 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "core/visit.h"
-#include "datafile/journal.h"
-#include "datafile/store.h"
+#include "core/visit_stop.h"
+#include "main/door_file.h"
+#include "main/lifecycle.h"
 #include "main/program.h"
+#include "session/visit.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel::testing {
 
@@ -59,7 +61,7 @@ std::string TempDir::read(const std::string& name) const {
 bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
 
 std::string stored_data(const TempDir& dir) {
-    if (visit.data_file >= 0) datafile::end_action();
+    if (visit_store().is_open()) visit_store().commit();
     return dir.read("QUORVEL.DAT");
 }
 
@@ -70,6 +72,7 @@ void start_fake_visit(FakePlatform& fake, const TempDir& dir) {
 
 void start_visit(const TempDir& dir) {
     reset_visit();
+    reset_visit_store();
     visit.program_path = dir.file("quorvel");
     DoorInfo& door = visit.door;
     door.user_number = 1;
@@ -81,7 +84,20 @@ void start_visit(const TempDir& dir) {
     door.remote = 1;
     door.seconds_left = 3600;
     door.com_port = 1;
-    datafile::open_data_file();
+    door::open_visit_store();
+}
+
+int exit_code_of(const std::function<void()>& step) {
+    try {
+        try {
+            step();
+        } catch (const VisitStop& stop) {
+            door::end_stopped_visit(stop);
+        }
+    } catch (const ProcessExit& exit) {
+        return exit.code;
+    }
+    return -1;
 }
 
 int run_program(FakePlatform& fake, const std::vector<std::string>& arguments) {
@@ -89,6 +105,7 @@ int run_program(FakePlatform& fake, const std::vector<std::string>& arguments) {
     for (const auto& argument : arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);
     reset_visit();
+    reset_visit_store();
     platform::install(&fake);
     int code = -1;
     try {

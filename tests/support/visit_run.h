@@ -3,6 +3,7 @@
 // code the run ended with.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ void start_fake_visit(FakePlatform& fake, const TempDir& dir);
 // The same fresh Visit on whatever platform is installed (the real one
 // when none is).
 void start_visit(const TempDir& dir);
+
+// Runs the step; a stop ends the visit as the program's entry ends it. The
+// exit code, or -1 when the step returned.
+int exit_code_of(const std::function<void()>& step);
 
 // Installs the fake on a fresh Visit, runs the program with the arguments
 // (argument 0 first) and returns its exit code.

@@ -5,11 +5,12 @@
 
 #include <algorithm>
 
-#include "core/visit.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 #include "terminal/keys.h"
 #include "terminal/serial.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -70,7 +71,7 @@ TEST_F(GetKey, ACallerGoneEndsTheVisitWithoutChargingMinutes) {
 }
 
 TEST_F(GetKey, BellsFromThreeQuartersOfTheIdleLimitThenEveryFiveSeconds) {
-    ASSERT_EQ(visit.file_header.idle_minutes, 5);
+    ASSERT_EQ(visit_store().header().idle_minutes, 5);
     struct Case {
         std::int64_t idle_ms;
         long bells;
@@ -97,7 +98,7 @@ TEST_F(GetKey, MoreThanTheIdleLimitEndsTheVisitAndChargesIt) {
 }
 
 TEST_F(GetKey, AnIdleLimitOfZeroEndsTheFirstWait) {
-    visit.file_header.idle_minutes = 0;
+    visit_store().header().idle_minutes = 0;
     const std::int64_t start = fake.mono_ms;
     EXPECT_EQ(exit_code_of([] { get_key(); }), 100);
     EXPECT_LE(fake.mono_ms - start, 1);

@@ -2,11 +2,12 @@
 // field holds and what the caller sees echoed.
 #include <gtest/gtest.h>
 
-#include "core/visit.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 #include "terminal/line_entry.h"
 #include "terminal/output.h"
+#include "terminal/terminal.h"
 
 namespace quorvel {
 namespace {
@@ -18,7 +19,7 @@ protected:
     void SetUp() override {
         VisitTest::SetUp();
         open_visit();
-        visit.screen.last_status_time = fake.mono_ms; // no status line redraw in these short dialogues
+        terminal::state().screen.last_status_time = fake.mono_ms; // no status line redraw in these short dialogues
     }
 };
 

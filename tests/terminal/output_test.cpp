@@ -2,10 +2,11 @@
 // colour dropped in black-and-white mode, and cursor and screen control.
 #include <gtest/gtest.h>
 
-#include "core/visit.h"
+#include "session/visit.h"
 #include "support/fake_platform.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
+#include "terminal/terminal.h"
 
 namespace quorvel {
 namespace {
@@ -111,9 +112,9 @@ TEST_F(Output, ScreenControl) {
 }
 
 TEST_F(Output, ClearScreenForgetsWhatTheScreenHadDrawn) {
-    visit.screen.menu_frame_drawn = visit.screen.time_line_drawn = visit.screen.caller_name_drawn = true;
+    terminal::state().screen.menu_frame_drawn = terminal::state().screen.time_line_drawn = terminal::state().screen.caller_name_drawn = true;
     clear_screen();
-    EXPECT_FALSE(visit.screen.menu_frame_drawn || visit.screen.time_line_drawn || visit.screen.caller_name_drawn);
+    EXPECT_FALSE(terminal::state().screen.menu_frame_drawn || terminal::state().screen.time_line_drawn || terminal::state().screen.caller_name_drawn);
 }
 
 TEST_F(Output, VisibleLengthCountsNoMarkup) {
@@ -123,7 +124,7 @@ TEST_F(Output, VisibleLengthCountsNoMarkup) {
 }
 
 TEST_F(Output, TheLineGetsEachByteBeforeTheConsoleWhileInUse) {
-    visit.serial.port_number = 1;
+    terminal::state().serial.port_number = 1;
     platform::LineChoice choice;
     fake.line_open(choice, nullptr);
     put_text(mk(MK_GREEN) + "\xC4");

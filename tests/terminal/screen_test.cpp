@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/visit.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 #include "terminal/markup.h"
 #include "terminal/output.h"
 #include "terminal/screen.h"
+#include "terminal/terminal.h"
 
 namespace quorvel {
 namespace {
@@ -122,15 +123,15 @@ TEST_F(ScreenPieces, TheMessageListShowsItsLinesInTheMenuBox) {
     add_text_line("left", false);
     add_text_line(std::string(50, 'w'), false);
     for (int i = 3; i < 11; ++i) add_text_line("more", false); // the eleventh is not kept
-    EXPECT_EQ(visit.messages.count, 10);
-    EXPECT_EQ(std::string(visit.messages.lines[2]), std::string(38, 'w')) << "a line holds 38 characters";
+    EXPECT_EQ(terminal::state().messages.count, 10);
+    EXPECT_EQ(std::string(terminal::state().messages.lines[2]), std::string(38, 'w')) << "a line holds 38 characters";
     show_text_lines(true);
     testing::Screen& s = caller();
     EXPECT_EQ(s.text(6, 23 + 15, 3), "abc") << s.dump();
     EXPECT_EQ(s.text(7, 23, 4), "left");
     EXPECT_EQ(s.text(2, 37, 5), "Sysop");
     EXPECT_EQ(s.text(5, 21, 1), "┌");
-    EXPECT_EQ(visit.messages.count, 0) << "the list is emptied once shown";
+    EXPECT_EQ(terminal::state().messages.count, 0) << "the list is emptied once shown";
 }
 
 TEST_F(ScreenPieces, BoxPromptWaitsForAnAllowedKeyAfterTheText) {
@@ -189,7 +190,7 @@ TEST_F(ScreenPieces, RowTwoShowsAnyNameSafelyWithinTheScreen) {
             goto_xy(row, 1);
             put_text(std::string(80, '#'));
         }
-        visit.screen.caller_name_drawn = false;
+        terminal::state().screen.caller_name_drawn = false;
         reset_attributes();
         const std::string before = fake.line_output;
         show_caller_name();

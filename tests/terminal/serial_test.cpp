@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 
-#include "core/visit.h"
+#include "session/visit.h"
 #include "support/fake_platform.h"
 #include "terminal/serial.h"
+#include "terminal/terminal.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -31,7 +33,7 @@ TEST(ReceiveRing, WrapsFromSlot255ToSlot0) {
     receive_byte('a'); // slot 255
     receive_byte('b'); // slot 0
     EXPECT_EQ(line_get_byte(), 'a');
-    EXPECT_EQ(visit.serial.ring[0], 'b');
+    EXPECT_EQ(terminal::state().serial.ring[0], 'b');
     EXPECT_EQ(line_get_byte(), 'b');
     EXPECT_EQ(line_get_byte(), 0);
 }
@@ -102,23 +104,23 @@ TEST(LineChoiceTable, PortFromTheDoorFileAndTheHeader) {
         clear_line_environment();
         visit.door.remote = static_cast<std::int16_t>(c.remote);
         visit.door.com_port = static_cast<std::int16_t>(c.com_port);
-        visit.file_header.comm_base = static_cast<std::uint16_t>(c.comm_base);
-        visit.file_header.comm_irq = static_cast<std::int16_t>(c.comm_irq);
+        visit_store().header().comm_base = static_cast<std::uint16_t>(c.comm_base);
+        visit_store().header().comm_irq = static_cast<std::int16_t>(c.comm_irq);
         if (*c.line) setenv("QUORVEL_LINE", c.line, 1);
         if (*c.com2) setenv("QUORVEL_COM2", c.com2, 1);
-        serial_start();
-        EXPECT_EQ(visit.serial.port_number, c.port_number);
+        serial_start(visit_store().header(), visit.door, visit.line_charset);
+        EXPECT_EQ(terminal::state().serial.port_number, c.port_number);
         EXPECT_EQ(fake.line_is_open, c.port_number != 0);
-        EXPECT_EQ(visit.serial.installed, c.port_number != 0);
+        EXPECT_EQ(terminal::state().serial.installed, c.port_number != 0);
         EXPECT_EQ(fake.silenced, c.kind == Kind::stdio);
         if (c.port_number == 0) continue;
         EXPECT_EQ(fake.opened_line.kind, c.kind);
         EXPECT_EQ(fake.opened_line.device, c.device);
         EXPECT_EQ(fake.opened_line.io_port, c.io_port);
         EXPECT_EQ(fake.opened_line.descriptor, c.descriptor);
-        EXPECT_EQ(visit.serial.uart_base, c.uart_base);
-        EXPECT_EQ(visit.serial.irq_vector, c.irq_vector);
-        EXPECT_EQ(visit.serial.pic_mask_bit, c.pic_mask_bit);
+        EXPECT_EQ(terminal::state().serial.uart_base, c.uart_base);
+        EXPECT_EQ(terminal::state().serial.irq_vector, c.irq_vector);
+        EXPECT_EQ(terminal::state().serial.pic_mask_bit, c.pic_mask_bit);
     }
     clear_line_environment();
     platform::install(nullptr);
@@ -128,8 +130,8 @@ TEST_F(LineChoice, NoCarrierOrNoLineMakesTheVisitLocal) {
     visit.door.remote = 1;
     visit.door.com_port = 1;
     fake.carrier = false;
-    serial_start();
-    EXPECT_EQ(visit.serial.port_number, 0);
+    serial_start(visit_store().header(), visit.door, visit.line_charset);
+    EXPECT_EQ(terminal::state().serial.port_number, 0);
     EXPECT_FALSE(fake.line_is_open) << "a line without carrier is given back at once";
 
     reset_visit();
@@ -137,8 +139,8 @@ TEST_F(LineChoice, NoCarrierOrNoLineMakesTheVisitLocal) {
     visit.door.com_port = 1;
     fake.carrier = true;
     fake.line_status = platform::LineStatus::none;
-    serial_start();
-    EXPECT_EQ(visit.serial.port_number, 0);
+    serial_start(visit_store().header(), visit.door, visit.line_charset);
+    EXPECT_EQ(terminal::state().serial.port_number, 0);
 }
 
 TEST_F(LineChoice, StopGivesTheLineBackOnlyWhenOneWasTaken) {
@@ -147,11 +149,11 @@ TEST_F(LineChoice, StopGivesTheLineBackOnlyWhenOneWasTaken) {
 
     visit.door.remote = 1;
     visit.door.com_port = 2;
-    serial_start();
+    serial_start(visit_store().header(), visit.door, visit.line_charset);
     ASSERT_TRUE(fake.line_is_open);
     serial_stop();
     EXPECT_FALSE(fake.line_is_open);
-    EXPECT_FALSE(visit.serial.installed);
+    EXPECT_FALSE(terminal::state().serial.installed);
 }
 
 TEST_F(LineChoice, TheCallersWindowFillsWhatTheDoorFileLeavesOut) {
@@ -175,7 +177,7 @@ TEST_F(LineChoice, TheCallersWindowFillsWhatTheDoorFileLeavesOut) {
         visit.door.screen_width = static_cast<std::int16_t>(c.door_width);
         visit.door.screen_height = static_cast<std::int16_t>(c.door_height);
         fake.window = c.window;
-        serial_start();
+        serial_start(visit_store().header(), visit.door, visit.line_charset);
         EXPECT_EQ(visit.door.screen_width, c.width) << c.what;
         EXPECT_EQ(visit.door.screen_height, c.height) << c.what;
     }
@@ -187,8 +189,8 @@ TEST_F(LineChoice, ALineThatRefusesRawModeIsReportedOnTheConsoleAndTheVisitIsLoc
     setenv("QUORVEL_COM1", "/dev/pts/9", 1);
     fake.line_status = platform::LineStatus::not_raw;
     const std::int64_t before = fake.monotonic_ms();
-    serial_start();
-    EXPECT_EQ(visit.serial.port_number, 0);
+    serial_start(visit_store().header(), visit.door, visit.line_charset);
+    EXPECT_EQ(terminal::state().serial.port_number, 0);
     EXPECT_EQ(fake.console_output,
               "\r\nQUORVEL: the caller's line (/dev/pts/9) cannot be set to raw mode.\r\n"
               "This visit runs on the local console only.\r\n");
@@ -212,7 +214,7 @@ TEST_F(LineChoice, TheCharsetComesFromTheCommandLineElseTheEnvironment) {
         visit.door.com_port = 1;
         visit.line_charset = c.command_line;
         if (*c.environment) setenv("QUORVEL_CHARSET", c.environment, 1);
-        serial_start();
+        serial_start(visit_store().header(), visit.door, visit.line_charset);
         unsetenv("QUORVEL_CHARSET");
         EXPECT_EQ(fake.opened_line.utf8, c.utf8) << c.command_line << " / " << c.environment;
     }

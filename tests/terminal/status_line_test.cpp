@@ -4,12 +4,14 @@
 
 #include <cstring>
 
-#include "core/visit.h"
+#include "session/visit.h"
 #include "support/screen.h"
 #include "support/visit_fixture.h"
 #include "terminal/output.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
+#include "terminal/terminal.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -37,14 +39,14 @@ TEST_F(StatusLine, RowOneShowsTheTitleOrTheMinutesLeft) {
         int column;
     };
     const Case cases[] = {
-        {60, "Quorvel   Version 1.5", 29},
-        {6, "Quorvel   Version 1.5", 29},
-        {5, "Quorvel   Version 1.5   5 Minutes left", 21},
-        {1, "Quorvel   Version 1.5   1 Minute left", 21},
+        {60, "Quorvel   Version " QUORVEL_TEST_VERSION, 29},
+        {6, "Quorvel   Version " QUORVEL_TEST_VERSION, 29},
+        {5, "Quorvel   Version " QUORVEL_TEST_VERSION "   5 Minutes left", 21},
+        {1, "Quorvel   Version " QUORVEL_TEST_VERSION "   1 Minute left", 21},
     };
     for (const Case& c : cases) {
-        visit.visit_minutes = static_cast<std::int16_t>(c.minutes);
-        visit.visit_start_ms = fake.mono_ms;
+        terminal::state().visit_minutes = static_cast<std::int16_t>(c.minutes);
+        terminal::state().visit_start_ms = fake.mono_ms;
         reset_attributes();
         fake.line_output.clear();
         new_screen();
@@ -56,8 +58,8 @@ TEST_F(StatusLine, RowOneShowsTheTitleOrTheMinutesLeft) {
 }
 
 TEST_F(StatusLine, TheWarningWaitsForTheNextScreenThenFollowsTheCount) {
-    visit.visit_minutes = 6;
-    visit.visit_start_ms = fake.mono_ms;
+    terminal::state().visit_minutes = 6;
+    terminal::state().visit_start_ms = fake.mono_ms;
     new_screen();
     fake.advance(60000);
     show_time_line(); // 5 minutes left, but this screen keeps its title
@@ -71,7 +73,7 @@ TEST_F(StatusLine, TheWarningWaitsForTheNextScreenThenFollowsTheCount) {
     update_status_line(); // as get_key does each minute
     put_char('Y');
     caller.feed(fake.line_output);
-    EXPECT_NE(caller.row(1).find("Quorvel   Version 1.5   4 Minutes left"), std::string::npos) << caller.dump();
+    EXPECT_NE(caller.row(1).find("Quorvel   Version " QUORVEL_TEST_VERSION "   4 Minutes left"), std::string::npos) << caller.dump();
     EXPECT_EQ(caller.text(16, 48, 1), "Y") << "the answer is echoed where the prompt left the cursor";
 }
 
@@ -86,9 +88,9 @@ TEST_F(StatusLine, RowTwentyFiveShowsTheCallerThePortTheMinutesAndTheRecord) {
         serial_stop();
         visit.door.remote = static_cast<std::int16_t>(c.remote);
         visit.door.com_port = static_cast<std::int16_t>(c.com_port);
-        visit.file_header.comm_base = static_cast<std::uint16_t>(c.comm_base);
-        visit.file_header.comm_irq = 3;
-        serial_start();
+        visit_store().header().comm_base = static_cast<std::uint16_t>(c.comm_base);
+        visit_store().header().comm_irq = 3;
+        serial_start(visit_store().header(), visit.door, visit.line_charset);
         visit.caller_record.games_won = 12;
         visit.caller_record.games_lost = 3;
         visit.caller_record.games_drawn = 1;
@@ -118,7 +120,7 @@ TEST_F(StatusLine, NoRowTwentyFiveOnASmallerConsole) {
 
 TEST_F(StatusLine, UsedUpMinutesEndTheVisitWithABox) {
     visit.door.security_level = 10;
-    visit.visit_minutes = 0;
+    terminal::state().visit_minutes = 0;
     const std::int64_t start = fake.mono_ms;
     EXPECT_EQ(exit_code_of([] { update_status_line(); }), 0);
     Screen caller;
@@ -137,7 +139,7 @@ TEST_F(StatusLine, UsedUpMinutesEndTheVisitWithABox) {
 }
 
 TEST_F(StatusLine, TheSysopIsNeverStoppedForTime) {
-    visit.visit_minutes = -10;
+    terminal::state().visit_minutes = -10;
     EXPECT_EQ(exit_code_of([] { update_status_line(); }), -1);
     Screen local(25, 80);
     local.feed(fake.console_output);

@@ -4,9 +4,11 @@
 
 #include <ctime>
 
-#include "core/visit.h"
+#include "session/visit.h"
 #include "support/visit_fixture.h"
+#include "terminal/terminal.h"
 #include "terminal/time_limits.h"
+#include "terminal/visit_store.h"
 
 namespace quorvel {
 namespace {
@@ -34,13 +36,13 @@ protected:
 };
 
 TEST_F(TimeLimits, MinutesLeftCountWholeMinutesAndNeverGoBelowZero) {
-    visit.visit_minutes = 10;
-    visit.visit_start_ms = fake.mono_ms;
+    terminal::state().visit_minutes = 10;
+    terminal::state().visit_start_ms = fake.mono_ms;
     fake.advance(59000);
     EXPECT_EQ(minutes_left(), 10);
     fake.advance(1000);
     EXPECT_EQ(minutes_left(), 9);
-    visit.visit_minutes = -10;
+    terminal::state().visit_minutes = -10;
     EXPECT_EQ(minutes_left(), 0);
 }
 
@@ -63,12 +65,12 @@ TEST_F(TimeLimits, TheLimitIsTheDailyRestCappedByTheBoardsSeconds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        visit.file_header.daily_minutes = static_cast<std::int16_t>(c.daily);
+        visit_store().header().daily_minutes = static_cast<std::int16_t>(c.daily);
         visit.caller_record.minutes_today = static_cast<std::int16_t>(c.used);
         visit.caller_record.last_on = static_cast<StoredTime>(c.last_on);
         visit.door.seconds_left = c.seconds_left;
         compute_visit_limit();
-        EXPECT_EQ(visit.visit_minutes, c.visit_minutes);
+        EXPECT_EQ(terminal::state().visit_minutes, c.visit_minutes);
         EXPECT_EQ(stored_player(visit.caller_record.record_number).minutes_today, c.minutes_today);
     }
 }
@@ -80,7 +82,7 @@ TEST_F(TimeLimits, AVisitIsChargedToTheNearestMinute) {
     };
     for (const Case c : {Case {29000, 0}, Case {30000, 1}, Case {89000, 1}, Case {90000, 2}}) {
         visit.caller_record.minutes_today = 3;
-        visit.visit_start_ms = fake.mono_ms;
+        terminal::state().visit_start_ms = fake.mono_ms;
         fake.advance(c.visit_ms);
         charge_visit_time();
         const PlayerRecord stored = stored_player(visit.caller_record.record_number);
@@ -91,7 +93,7 @@ TEST_F(TimeLimits, AVisitIsChargedToTheNearestMinute) {
 
 TEST_F(TimeLimits, AWallClockThatJumpsChargesOnlyTheTimeSpent) {
     visit.caller_record.minutes_today = 0;
-    visit.visit_start_ms = fake.mono_ms;
+    terminal::state().visit_start_ms = fake.mono_ms;
     fake.wall += 3 * 3600;
     fake.advance(30000);
     charge_visit_time();

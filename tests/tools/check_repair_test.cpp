@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/visit.h"
 #include "game/game_record.h"
 #include "game/notation.h"
+#include "session/visit.h"
 #include "support/fake_platform.h"
 #include "support/file_check.h"
 #include "tools/commands.h"

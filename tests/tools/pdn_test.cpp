@@ -50,7 +50,7 @@ struct PdnFile {
 
     std::string pdn(const std::string& site = "The Dark Side BBS") const {
         tools::DataImage image {file.bytes()};
-        return tools::pdn_game(image, game, site);
+        return tools::pdn_game(image, tools::PlayerNames(image), game, site);
     }
 };
 

@@ -1,0 +1,180 @@
+// The sysop's tools at three sizes, each timed as a whole process beside a
+// baseline run in turn with it on the same files: `cat` of what the command
+// prints for export and dump, `cat` of the data file for check and repair,
+// `cp -r` of the site it wrote for site. The files are made by the program's
+// own code (players, games played by the rules for 20 to 80 moves,
+// challenges); both write to a file of the same folder. Figures: the medians of both, the median of the ratios pair
+// by pair, and for dump --json the peak memory beside the file's size.
+// With a folder as argument the files made are left there, one folder a
+// size.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/big_file.h"
+#include "support/visit_run.h"
+
+namespace {
+
+using namespace quorvel::testing;
+using Clock = std::chrono::steady_clock;
+
+constexpr int k_runs = 9;
+
+struct Run {
+    double ms = -1;
+    long peak_kib = -1;
+};
+
+// Runs the program with its standard output into `out` (truncated) and its
+// standard error thrown away.
+Run run(const std::vector<std::string>& words, const std::string& out) {
+    std::vector<char*> argv;
+    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    const auto began = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(fd, 1);
+        dup2(null, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage {};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return {};
+    Run done;
+    done.ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+    done.peak_kib = usage.ru_maxrss;
+    return done;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Size {
+    const char* name;
+    int players;
+    int games;
+};
+
+// A program directory with a data file of the size.
+struct Board {
+    TempDir dir;
+    PlayedFile file;
+    std::string program;
+    Board(const Size& size, const std::string& keep_in) {
+        program = dir.file("quorvel");
+        std::filesystem::create_symlink(QUORVEL_BINARY, program);
+        FakePlatform fake;
+        file = make_played_file(fake, dir, size.players, size.games);
+        if (!keep_in.empty()) {
+            std::string folder = size.name;
+            std::replace(folder.begin(), folder.end(), ' ', '-');
+            const std::string copy = keep_in + "/" + folder;
+            std::filesystem::create_directories(copy);
+            std::filesystem::copy_file(dir.file("QUORVEL.DAT"), copy + "/QUORVEL.DAT",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+    std::string data() const { return dir.file("QUORVEL.DAT"); }
+    std::vector<std::string> tool(std::vector<std::string> words) const {
+        words.insert(words.begin(), program);
+        words.insert(words.end(), {"--dir", dir.path()});
+        return words;
+    }
+};
+
+// The command and its baseline in turn, each after its `before`; the
+// baseline runs first, on what the command's warm-up run left.
+void compare(const std::string& what, const std::vector<std::string>& command, const std::vector<std::string>& baseline,
+             const std::string& out, const char* goal, const std::function<void()>& before_command = [] {},
+             const std::function<void()>& before_baseline = [] {}) {
+    std::vector<double> took, base, ratio;
+    long peak = 0;
+    before_command();
+    run(command, out); // warm-up
+    for (int i = 0; i < k_runs; ++i) {
+        before_baseline();
+        const Run b = run(baseline, out == "/dev/null" ? out : out + ".baseline");
+        before_command();
+        const Run a = run(command, out);
+        if (a.ms < 0 || b.ms < 0) {
+            std::printf("%-52s could not be run\n", what.c_str());
+            return;
+        }
+        took.push_back(a.ms);
+        base.push_back(b.ms);
+        ratio.push_back(a.ms / b.ms);
+        peak = std::max(peak, a.peak_kib);
+    }
+    std::printf("%-52s %8.2f ms  baseline %8.2f ms  %6.2f x  peak %7.1f MiB  (goal %s)\n", what.c_str(), median(took),
+                median(base), median(ratio), peak / 1024.0, goal);
+}
+
+std::string label(const Size& size, const char* what) { return std::string(size.name) + ", " + what; }
+
+void file_tools(const Size& size, const std::string& keep_in) {
+    const Board board(size, keep_in);
+    const double file_mib = static_cast<double>(std::filesystem::file_size(board.data())) / 1048576.0;
+    std::printf("%s: %d players, %d games, %d moves, %d records, %.2f MiB (2 x + 8 MiB: %.1f MiB)\n", size.name,
+                size.players, size.games, board.file.moves, board.file.records, file_mib, 2 * file_mib + 8);
+    struct Command {
+        const char* label;
+        std::vector<std::string> words;
+        bool cat_output; // the baseline reads what the command printed, else the data file
+        const char* goal;
+    };
+    const std::vector<Command> commands = {
+        {"export, beside cat of its output", {"export"}, true, "3 x"},
+        {"dump, beside cat of its output", {"dump"}, true, "3 x"},
+        {"dump --json, beside cat of its output", {"dump", "--json"}, true, "3 x; peak 2 x the file + 8 MiB"},
+        {"check, beside cat of the file", {"check"}, false, "3 x"},
+        {"repair of a sound file, beside cat", {"repair"}, false, "3 x"},
+    };
+    const std::string out = board.dir.file("out.txt");
+    const std::string kept = board.dir.file("kept.txt");
+    for (const Command& command : commands) {
+        run(board.tool(command.words), out);
+        std::filesystem::copy_file(out, kept, std::filesystem::copy_options::overwrite_existing);
+        compare(label(size, command.label), board.tool(command.words),
+                {"/bin/cat", command.cat_output ? kept : board.data()}, out, command.goal);
+    }
+}
+
+void site(const Size& size, const std::string& keep_in) {
+    const Board board(size, keep_in);
+    std::printf("%s: %d players, %d games, %d moves, %d records\n", size.name, size.players, size.games,
+                board.file.moves, board.file.records);
+    const std::string www = board.dir.file("www");
+    const std::string copy = board.dir.file("copy");
+    compare(label(size, "site, beside cp -r of the site"), board.tool({"site", www}), {"/bin/cp", "-r", www, copy},
+            "/dev/null", "1.5 x, memory flat in the games", [&] { std::filesystem::remove_all(www); },
+            [&] { std::filesystem::remove_all(copy); });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string keep_in = argc > 1 ? argv[1] : "";
+    std::printf("whole processes, median of %d runs, each beside a baseline run in turn with it\n", k_runs);
+    for (const Size& size : {Size {"small", 100, 10}, Size {"medium", 2000, 400}, Size {"large", 17000, 1950}})
+        file_tools(size, keep_in);
+    for (const Size& size : {Size {"site small", 100, 10}, Size {"site medium", 1000, 400},
+                             Size {"site large", 1000, 4000}, Size {"site of many players", 30000, 60}})
+        site(size, keep_in);
+    return 0;
+}
