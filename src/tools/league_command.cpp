@@ -12,6 +12,7 @@
 #include "core/format.h"
 #include "core/door_info.h"
 #include "datafile/store.h"
+#include "datafile/upgrade.h"
 #include "league/action_log.h"
 #include "league/boards.h"
 #include "league/join_code.h"
@@ -193,13 +194,9 @@ std::string join(const std::string& directory, const Command& command) {
 // The activity log names the command as the one who acts.
 struct StoreOnFile {
     StoreOnFile(const std::string& directory, const LockedFile& file) {
-        std::snprintf(who.user_name, sizeof who.user_name, "quorvel league");
-        store.worker.door = &who;
-        store.attach(file.fd, directory);
-        store.lock_for_writing();
-        store.recover_journal();
-        store.unlock_after_writing();
-        store.read(0, store.header());
+        hold_store(store, file, directory, who, "quorvel league");
+        const HeaderRecord& header = store.header();
+        if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file(store);
     }
     ~StoreOnFile() { store.close(); }
     StoreOnFile(const StoreOnFile&) = delete;

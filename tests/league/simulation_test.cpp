@@ -110,6 +110,18 @@ void deliver(int round, std::vector<InFlight>& wire) {
     });
 }
 
+// The mailer's round: every board's outbox picked up, what is due delivered.
+void mail_round(const std::vector<LeagueBoard>& boards, int round, std::mt19937& random, const Chances& chances,
+                std::vector<InFlight>& wire) {
+    for (std::size_t n = 1; n < boards.size(); ++n) {
+        pick_up(boards[n].directory + "out", boards[0].directory + "from-" + boards[n].board.tag, round, random,
+                chances, wire);
+        pick_up(boards[0].directory + "to-" + boards[n].board.tag, boards[n].directory + "in", round, random,
+                chances, wire);
+    }
+    deliver(round, wire);
+}
+
 void play_league(int board_count, int actions_per_pair, unsigned seed, const Chances& chances = {}) {
     TempDir dir;
     const std::vector<LeagueBoard> boards = lay_out_star(dir, board_count);
@@ -150,13 +162,7 @@ void play_league(int board_count, int actions_per_pair, unsigned seed, const Cha
             } catch (const Crash&) {
             }
         }
-        for (std::size_t n = 1; n < boards.size(); ++n) {
-            pick_up(boards[n].directory + "out", boards[0].directory + "from-" + boards[n].board.tag, round, random,
-                    chances, wire);
-            pick_up(boards[0].directory + "to-" + boards[n].board.tag, boards[n].directory + "in", round, random,
-                    chances, wire);
-        }
-        deliver(round, wire);
+        mail_round(boards, round, random, chances, wire);
         bool done = made_total == total && wire.empty();
         for (std::size_t n = 0; n < boards.size() && done; ++n)
             for (const Link& link : state_of(boards[n]).links)
@@ -236,13 +242,7 @@ Played play_real_games(int board_count, int players, int target, unsigned seed, 
             }
             league_round_here(file.store, board);
         }
-        for (std::size_t n = 1; n < boards.size(); ++n) {
-            pick_up(boards[n].directory + "out", boards[0].directory + "from-" + boards[n].board.tag, round, random,
-                    chances, wire);
-            pick_up(boards[0].directory + "to-" + boards[n].board.tag, boards[n].directory + "in", round, random,
-                    chances, wire);
-        }
-        deliver(round, wire);
+        mail_round(boards, round, random, chances, wire);
         if (challenges < target || !wire.empty()) continue;
         bool done = true;
         for (std::size_t n = 0; n < boards.size() && done; ++n) {
