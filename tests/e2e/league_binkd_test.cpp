@@ -238,6 +238,14 @@ protected:
         EXPECT_EQ(run_quorvel("check", board).code, 0) << board;
     }
     static void quit(LineVisit& visit) { visit.answer("Your Selection ?", "q"); }
+    // From the main menu: the game of the caller's turn, the move, back.
+    static void move(LineVisit& visit, const std::string& squares) {
+        visit.answer("Your Selection ?", "t");
+        visit.answer("(Q)uit ", "m");
+        visit.answer("Move from : ", squares);
+        visit.answer("Is this move OK? (Y/N) ", "y");
+        visit.answer("(Q)uit ", "q");
+    }
     // Both members poll, so that what either made reaches the other.
     void round_trip() {
         poll(league.alpha, "ALPHA");
@@ -287,11 +295,7 @@ TEST_F(LeagueCallers, AnnOfAlphaAndBobOfBetaPlayAGameThroughTheHub) {
     visit_as(league.beta, "Bob", [](LineVisit& bob) {
         bob.answer("Accept the challenge ?", "y");
         bob.answer("Take your turn(s) now", "");
-        bob.answer("Your Selection ?", "t"); // black moves first
-        bob.answer("(Q)uit ", "m");
-        bob.answer("Move from : ", "c3d4");
-        bob.answer("Is this move OK? (Y/N) ", "y");
-        bob.answer("(Q)uit ", "q");
+        move(bob, "c3d4"); // black moves first
         quit(bob);
     });
     // Bob's packets: the answer held back a while, the move first.
@@ -319,11 +323,7 @@ TEST_F(LeagueCallers, AnnOfAlphaAndBobOfBetaPlayAGameThroughTheHub) {
     visit_as(league.alpha, "Ann", [&](LineVisit& ann) {
         ann.answer("accepted your challenge on", "");
         ann.answer(today, " ");
-        ann.answer("Your Selection ?", "t");
-        ann.answer("(Q)uit ", "m");
-        ann.answer("Move from : ", "g3h4");
-        ann.answer("Is this move OK? (Y/N) ", "y");
-        ann.answer("(Q)uit ", "q");
+        move(ann, "g3h4");
         quit(ann);
     });
     round_trip();
