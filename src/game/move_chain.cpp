@@ -115,14 +115,11 @@ bool capture_stopped_short(const Board& before, const Board& played, const MoveE
     if (!on_board(move.start_square) || !on_board(last) || std::abs(row_of(last) - row_of(move.start_square)) != 2)
         return false; // no capture
     for (int step = 1; step < k_max_steps && move.landing_squares[step] != 0; ++step) last = move.landing_squares[step];
-    Board after;
-    std::copy(played, played + k_squares, after);
-    if (kind_of(after[last]) != kind_of(before[move.start_square])) return false; // crowned: the move ends there
+    if (kind_of(played[last]) != kind_of(before[move.start_square])) return false; // crowned: the move ends there
     const bool black = index % 2 == 0;
-    if (black) {
-        std::reverse(after, after + k_squares);
-        last = k_squares - 1 - last;
-    }
+    Board after;
+    orient_for(after, played, black ? COLOUR_BLACK : COLOUR_RED);
+    if (black) last = k_squares - 1 - last;
     const int* jumps = kind_of(after[last]) == KIND_KING ? k_king_jumps : k_man_jumps;
     for (; *jumps != 0; ++jumps)
         if (classify_step(after, last, last + *jumps, true) > 0) return true;

@@ -14,9 +14,18 @@ void set_start_position(Board& board) {
     for (int square : {40, 42, 44, 46, 49, 51, 53, 55, 56, 58, 60, 62}) board[square] = k_red_man;
 }
 
+// Turned a word at a time: the last word, its bytes swapped, comes first.
 void orient_for(Board& target, const Board& stored, std::uint8_t colour) {
-    std::memmove(target, stored, k_squares);
-    if (colour == COLOUR_BLACK) std::reverse(target, target + k_squares);
+    std::uint64_t words[8];
+    std::memcpy(words, stored, k_squares);
+    if (colour == COLOUR_BLACK) {
+        for (int i = 0; i < 4; ++i) {
+            const std::uint64_t first = words[i];
+            words[i] = __builtin_bswap64(words[7 - i]);
+            words[7 - i] = __builtin_bswap64(first);
+        }
+    }
+    std::memcpy(target, words, k_squares);
 }
 
 int classify_step(const Board& board, int from, int to, bool jumps_only) {
@@ -52,20 +61,33 @@ bool any_offset(const Board& board, std::uint8_t colour, const int* man_table, c
     return false;
 }
 
-// The squares of a board as bits (square n is bit n) where the bytes equal
-// `byte`: eight squares a word, each byte compared without a branch and its
-// bit gathered by one multiplication.
-std::uint64_t squares_holding(const Board& board, std::uint8_t byte) {
+// The bytes of a word of eight squares that equal `byte`, as the low eight
+// bits: each byte compared without a branch and its bit gathered by one
+// multiplication.
+inline std::uint64_t bytes_equal(std::uint64_t word, std::uint8_t byte) {
     constexpr std::uint64_t k_low_bits = 0x7F7F7F7F7F7F7F7Full, k_high_bits = 0x8080808080808080ull;
-    std::uint64_t squares = 0;
+    const std::uint64_t differs = word ^ (byte * 0x0101010101010101ull);
+    const std::uint64_t equal = ~(((differs & k_low_bits) + k_low_bits) | differs) & k_high_bits;
+    return (equal * 0x02040810204081ull) >> 56;
+}
+
+// The squares (square n is bit n) of the mover's kings, of all its pieces
+// and of the other side's pieces, the board read once.
+struct Sides {
+    std::uint64_t kings = 0, pieces = 0, others = 0;
+};
+Sides sides_of(const Board& board, std::uint8_t colour) {
+    const std::uint8_t other = other_colour(colour);
+    Sides sides;
     for (int row = 0; row < 8; ++row) {
         std::uint64_t word;
         std::memcpy(&word, board + 8 * row, sizeof word);
-        const std::uint64_t differs = word ^ (byte * 0x0101010101010101ull);
-        const std::uint64_t equal = ~(((differs & k_low_bits) + k_low_bits) | differs) & k_high_bits;
-        squares |= ((equal * 0x02040810204081ull) >> 56) << (8 * row);
+        const std::uint64_t kings = bytes_equal(word, colour | KIND_KING);
+        sides.kings |= kings << (8 * row);
+        sides.pieces |= (kings | bytes_equal(word, colour | KIND_MAN)) << (8 * row);
+        sides.others |= (bytes_equal(word, other | KIND_MAN) | bytes_equal(word, other | KIND_KING)) << (8 * row);
     }
-    return squares;
+    return sides;
 }
 
 } // namespace
@@ -82,10 +104,7 @@ bool side_can_jump(const Board& board, std::uint8_t colour) {
     if (colour != COLOUR_BLACK && colour != COLOUR_RED) return false;
     constexpr std::uint64_t k_not_left_two = 0xFCFCFCFCFCFCFCFCull;  // columns 2 to 7
     constexpr std::uint64_t k_not_right_two = 0x3F3F3F3F3F3F3F3Full; // columns 0 to 5
-    const std::uint8_t other = other_colour(colour);
-    const std::uint64_t kings = squares_holding(board, colour | KIND_KING);
-    const std::uint64_t pieces = squares_holding(board, colour | KIND_MAN) | kings;
-    const std::uint64_t others = squares_holding(board, other | KIND_MAN) | squares_holding(board, other | KIND_KING);
+    const auto [kings, pieces, others] = sides_of(board, colour);
     const std::uint64_t empty = ~(pieces | others);
     // Up the view (-18 and -14, every piece), then down (+18 and +14, kings).
     return ((((pieces & k_not_left_two) >> 9) & others) >> 9 & empty) != 0 ||

@@ -26,7 +26,7 @@ constexpr const char* k_stopped_rule = "English draughts, but a multiple capture
 constexpr const char* k_stopped_comment = "{capture stopped}";
 
 std::string tag(const char* name, const std::string& value) {
-    return format("[%s \"%s\"]\n", name, value.c_str());
+    return std::string("[") + name + " \"" + value + "\"]\n";
 }
 
 // The local date of the game's start, "????.??.??" when it has none.
@@ -97,7 +97,7 @@ std::string pdn_tag_text(const std::string& cp437) {
 std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, const std::string& site) {
     const GameRecord game = image.record<GameRecord>(n);
     const std::string result = pdn_result(game.result);
-    std::string text = tag("Event", format("Quorvel game %d", game.game_number));
+    std::string text = tag("Event", "Quorvel game " + std::to_string(game.game_number));
     text += tag("Site", site.empty() ? "?" : pdn_tag_text(site));
     text += tag("Date", pdn_date(game.started_time));
     text += tag("Round", "-");
