@@ -186,7 +186,9 @@ ordered_json note(int n, const NoteRecord& m) {
 std::string scalar(const ordered_json& value) {
     if (value.is_null()) return "-";
     if (value.is_boolean()) return value.get<bool>() ? "yes" : "no";
-    if (value.is_string()) return datafile::log_quoted(value.get<std::string>());
+    if (value.is_string()) return datafile::log_quoted(value.get_ref<const std::string&>());
+    if (value.is_number_unsigned()) return std::to_string(value.get<std::uint64_t>());
+    if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
     return value.dump();
 }
 
@@ -200,15 +202,23 @@ void render(const ordered_json& value, const std::string& indent, std::string& o
 
 // One member of an object (or, labelled "-", an element of an array).
 void render_item(const std::string& label, const ordered_json& v, const std::string& indent, std::string& out) {
+    out += indent;
+    out += label;
     if (v.is_array() && all_scalars(v)) {
-        std::string line;
-        for (const auto& element : v) line += (line.empty() ? "" : " ") + scalar(element);
-        out += indent + label + ": " + (v.empty() ? "none" : line) + "\n";
+        out += ": ";
+        if (v.empty()) out += "none";
+        for (auto element = v.begin(); element != v.end(); ++element) {
+            if (element != v.begin()) out += ' ';
+            out += scalar(*element);
+        }
+        out += '\n';
     } else if (v.is_structured()) {
-        out += indent + label + (v.empty() ? ": none" : "") + "\n";
+        out += v.empty() ? ": none\n" : "\n";
         render(v, indent + "  ", out);
     } else {
-        out += indent + label + ": " + scalar(v) + "\n";
+        out += ": ";
+        out += scalar(v);
+        out += '\n';
     }
 }
 
