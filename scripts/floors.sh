@@ -6,7 +6,7 @@
 # floor's objects use and only a higher floor's objects define: a call back
 # up that no include shows. Fails when there is any. Without a build the
 # calls are not checked, and it says so. The floors, low to high:
-floors=(platform core datafile game engine league terminal session notes checkers players settings tools main)
+floors=(platform core datafile game engine house league terminal session notes checkers players settings tools main)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -5,6 +5,7 @@
 
 #include "checkers/game_end.h"
 #include "checkers/game_lists.h"
+#include "checkers/house_games.h"
 #include "checkers/replay.h"
 #include "checkers/take_turn.h"
 #include "checkers/view.h"
@@ -33,9 +34,10 @@ bool finished() { return visit.current_game.result != game::k_result_running; }
 
 // The game menu until Q. Its line is rebuilt after every action: (M)ove
 // goes once the move is made, and only (N)otes and (Q)uit stay once the
-// game is over.
+// game is over. The house player answers an action at once.
 void game_menu() {
     for (;;) {
+        house_turn(); // a game against the house player waits for the caller again
         std::string line = "(N)otes";
         std::string keys = "N";
         if (!finished() && callers_turn()) {

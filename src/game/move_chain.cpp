@@ -122,7 +122,7 @@ bool capture_stopped_short(const Board& before, const Board& played, const MoveE
     if (black) last = k_squares - 1 - last;
     const int* jumps = kind_of(after[last]) == KIND_KING ? k_king_jumps : k_man_jumps;
     for (; *jumps != 0; ++jumps)
-        if (classify_step(after, last, last + *jumps, true) > 0) return true;
+        if (is_jump(classify_step(after, last, last + *jumps, true))) return true;
     return false;
 }
 

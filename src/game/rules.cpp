@@ -28,19 +28,19 @@ void orient_for(Board& target, const Board& stored, std::uint8_t colour) {
     std::memcpy(target, words, k_squares);
 }
 
-int classify_step(const Board& board, int from, int to, bool jumps_only) {
-    if (!on_board(from) || !on_board(to) || piece_of(board[to]) != k_empty) return -1;
+Step classify_step(const Board& board, int from, int to, bool jumps_only) {
+    if (!on_board(from) || !on_board(to) || piece_of(board[to]) != k_empty) return Step::illegal;
     std::uint8_t piece = piece_of(board[from]);
     int dr = row_of(from) - row_of(to); // positive is up the screen
     int dc = column_of(to) - column_of(from);
     bool diagonal = std::abs(dc) == std::abs(dr);
     bool forward_only = (piece & k_kind_bits) == KIND_MAN;
-    if (piece == k_empty || !diagonal || (forward_only && dr < 0)) return -1;
-    if (std::abs(dr) == 1) return jumps_only ? -1 : 0;
-    if (std::abs(dr) != 2) return -1;
+    if (piece == k_empty || !diagonal || (forward_only && dr < 0)) return Step::illegal;
+    if (std::abs(dr) == 1) return jumps_only ? Step::illegal : Step::simple;
+    if (std::abs(dr) != 2) return Step::illegal;
     std::uint8_t jumped = piece_of(board[jumped_square(from, to)]);
-    if (jumped == k_empty || (jumped & k_colour_bits) == (piece & k_colour_bits)) return -1;
-    return jumped & k_kind_bits;
+    if (jumped == k_empty || (jumped & k_colour_bits) == (piece & k_colour_bits)) return Step::illegal;
+    return (jumped & k_kind_bits) == KIND_KING ? Step::jumps_king : Step::jumps_man;
 }
 
 namespace {
@@ -93,7 +93,7 @@ Sides sides_of(const Board& board, std::uint8_t colour) {
 } // namespace
 
 bool side_can_move(const Board& board, std::uint8_t colour) {
-    return any_offset(board, colour, k_man_moves, k_king_moves, [](int result) { return result != -1; });
+    return any_offset(board, colour, k_man_moves, k_king_moves, [](Step step) { return step != Step::illegal; });
 }
 
 // Asked at every simple step of every move, so the whole board is judged
@@ -115,9 +115,9 @@ bool side_can_jump(const Board& board, std::uint8_t colour) {
 
 StepRuling judge_step(const Board& board, int from, int to, int step_index) {
     if (step_index >= k_max_steps) return StepRuling::illegal;
-    int result = classify_step(board, from, to, step_index != 0);
-    if (result < 0) return StepRuling::illegal;
-    if (result > 0) return StepRuling::jump;
+    const Step step = classify_step(board, from, to, step_index != 0);
+    if (step == Step::illegal) return StepRuling::illegal;
+    if (is_jump(step)) return StepRuling::jump;
     if (side_can_jump(board, colour_of(board[from]))) return StepRuling::must_jump;
     return StepRuling::step;
 }

@@ -20,9 +20,12 @@ void set_start_position(Board& board);
 // board back.
 void orient_for(Board& target, const Board& stored, std::uint8_t colour);
 
-// Judges one step of the piece on `from`, its men moving up: -1 not legal,
-// 0 a simple step, 1 or 2 a jump over a man or a king of the other colour.
-int classify_step(const Board& board, int from, int to, bool jumps_only);
+// One step of the piece on `from`, its men moving up, as the rules judge it:
+// not legal, a simple step, or a jump over a man or a king of the other
+// colour.
+enum class Step { illegal, simple, jumps_man, jumps_king };
+constexpr bool is_jump(Step step) { return step == Step::jumps_man || step == Step::jumps_king; }
+Step classify_step(const Board& board, int from, int to, bool jumps_only);
 bool side_can_move(const Board& board, std::uint8_t colour);
 bool side_can_jump(const Board& board, std::uint8_t colour);
 

@@ -9,6 +9,7 @@
 
 #include "checkers/game_end.h"
 #include "checkers/game_lists.h"
+#include "checkers/house_games.h"
 #include "core/format.h"
 #include "core/visit_stop.h"
 #include "datafile/upgrade.h"
@@ -48,7 +49,7 @@ bool is_notice_flag(const char* argument) {
 constexpr const char* k_help_text =
     "Usage:  quorvel DOORFILE [--charset=utf-8|cp437]   a visit of the caller\n"
     "        quorvel -M DOORFILE     the caller's notices, for the log-on sequence\n"
-    "        quorvel check|repair|backup|dump|export|site|log|league|engine [...]\n"
+    "        quorvel check|repair|backup|dump|export|site|log|house|league|engine [...]\n"
     "                                the sysop's tools\n"
     "        quorvel --help | --version\n"
     "\n"
@@ -154,6 +155,7 @@ void find_caller() {
     if (visit.new_player || notes::bulletin_status() == notes::Bulletin::new_one)
         notes::show_file(notes::Shown::at_start, notes::k_bulletin_file);
     door::show_file_error_notice();
+    checkers::answer_house_games();
     checkers::report_finished_games();
     players::answer_challenges();
     checkers::take_turns_now();

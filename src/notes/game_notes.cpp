@@ -12,6 +12,7 @@
 #include "datafile/store.h"
 #include "game/game_record.h"
 #include "game/note_actions.h"
+#include "house/house_player.h"
 #include "session/visit.h"
 #include "terminal/keys.h"
 #include "terminal/line_entry.h"
@@ -111,6 +112,12 @@ void enter_notes(int kind) {
     using namespace terminal;
     clear_line(23);
     set_text_colour();
+    if (kind == k_message && house::plays_house(game())) {
+        put_centred(23, "The house player reads no notes: the message is not sent");
+        wait_space_at(24);
+        clear_prompt_rows();
+        return;
+    }
     put_centred(23, kind == k_message ? "Enter a message to your opponent (blank line when finished)"
                                       : "Enter your reminder (blank line when finished)");
     const int chain = own_chain(kind);

@@ -10,6 +10,8 @@
 #include "datafile/store.h"
 #include "game/challenge_actions.h"
 #include "game/game_record.h"
+#include "house/house_player.h"
+#include "players/house_challenge.h"
 #include "players/player_list.h"
 #include "players/player_records.h"
 #include "players/player_search.h"
@@ -147,7 +149,9 @@ void issue_challenge() {
     case 'C': colour = game::k_coin_toss; break;
     default: return;
     }
-    game::issue_challenge(visit_store(), caller, challengee, colour);
+    const bool to_house = house::is_house(challengee);
+    const game::Issued issued = game::issue_challenge(visit_store(), caller, challengee, colour);
+    if (to_house && issued.refusal == game::ChallengeRefusal::none) play_house_challenge(issued.challenge);
 }
 
 void list_challenges(ChallengeList which) {

@@ -4,6 +4,7 @@
 #include "core/format.h"
 #include "datafile/activity_log.h"
 #include "datafile/store.h"
+#include "house/house_player.h"
 #include "players/player_records.h"
 #include "session/visit.h"
 #include "terminal/line_entry.h"
@@ -43,7 +44,8 @@ void show_row(int row, const PlayerRecord& player) {
     using namespace terminal;
     Date last_on = unpack_date(player.last_on);
     goto_xy(row, k_table_column);
-    put_text(format("%c%c  %-30.30s  %5d %5d %5d   %02d/%02d/%02d  %c%c", BoxChars::vertical, MK_GREEN, player.name,
+    put_text(format("%c%c  %-30.30s  %5d %5d %5d   %02d/%02d/%02d  %c%c", BoxChars::vertical, MK_GREEN,
+                    house::listed_name(player).c_str(),
                     player.games_won, player.games_lost, player.games_drawn, last_on.month, last_on.day, last_on.year,
                     MK_BLUE, BoxChars::vertical));
 }

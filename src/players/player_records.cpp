@@ -9,6 +9,7 @@
 #include "core/format.h"
 #include "datafile/activity_log.h"
 #include "datafile/store.h"
+#include "house/house_player.h"
 #include "platform/platform.h"
 #include "session/visit.h"
 #include "terminal/output.h"
@@ -61,6 +62,7 @@ void show_player_stats(const PlayerRecord& player) {
     add_text_line(format("Draws      : %d", player.games_drawn), false);
     terminal::Date last_on = terminal::unpack_date(player.last_on);
     add_text_line(format("Last on    : %02d/%02d/%02d", last_on.month, last_on.day, last_on.year), false);
+    if (house::is_house(player)) add_text_line(format("Level      : %d", house::level_of(player)), false);
     if (visit.show_slot_counts) {
         add_text_line(format("Games      : %d", games_held(player, false)), false);
         add_text_line(format("Challenges : %d", games_held(player, true)), false);

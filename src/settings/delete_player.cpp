@@ -6,6 +6,7 @@
 
 #include "datafile/store.h"
 #include "game/player_removal.h"
+#include "house/house_player.h"
 #include "players/player_list.h"
 #include "players/player_records.h"
 #include "players/player_search.h"
@@ -45,6 +46,9 @@ void delete_player() {
     const int found = players::find_player(0, name, player, "Delete (Y/N/Q)", 1);
     if (found == 1 && player.user_number == visit.door.user_number) {
         show_message({"", "You can't delete yourself!"});
+        terminal::wait_space();
+    } else if (found == 1 && house::is_house(player)) {
+        show_message({"", "The house player leaves the", "board only by the command", "\"quorvel house remove\""});
         terminal::wait_space();
     } else if (found == 1) {
         // The sysop's record may be one the removal writes: what he changed

@@ -14,6 +14,7 @@
 #include "tools/backup.h"
 #include "tools/check_file.h"
 #include "tools/dump.h"
+#include "tools/house_command.h"
 #include "tools/engine_command.h"
 #include "tools/league_command.h"
 #include "tools/log_tail.h"
@@ -246,6 +247,7 @@ constexpr Command k_commands[] = {
     {"export", "[GAME] [--finished] [--site NAME] [--dir DIR]", export_games},
     {"log", "[--tail N] [--dir DIR]", log_lines},
     {"site", "[--if-changed] [--site NAME] [--dir DIR] OUTDIR", site},
+    {"house", "[add|set|remove] [--name NAME] [--level N] [--dir DIR]", nullptr, run_house},
     {"league", "create|add-board|join|sync|status|leave ... [--dir DIR]", nullptr, run_league},
     {"engine", k_engine_arguments, nullptr, run_engine_command},
 };

@@ -1,5 +1,5 @@
 // The sysop's shell commands, run as "quorvel <command> [options]" instead
-// of a visit: check, repair, backup, dump, export, log, site, league and engine. Every command takes the
+// of a visit: check, repair, backup, dump, export, log, site, house, league and engine. Every command takes the
 // program's directory from --dir DIR, else QUORVEL_DIR, else the program's
 // own path, and none touches a data file that a visit holds.
 #pragma once

@@ -11,6 +11,7 @@
 #include "game/board.h"
 #include "game/game_record.h"
 #include "game/notation.h"
+#include "house/house_player.h"
 #include "tools/cp437_text.h"
 #include "tools/pdn.h"
 #include "tools/player_names.h"
@@ -73,6 +74,8 @@ ordered_json player(int n, const PlayerRecord& p) {
     doc["piece_chars"] = text_value(p.piece_chars, sizeof p.piece_chars);
     doc["team_identifiers"] = text_value(p.team_identifiers, sizeof p.team_identifiers);
     doc["slots"] = std::move(slots);
+    // The house player's level is kept in its blink_delay.
+    if (house::is_house(p)) doc["house_level"] = house::level_of(p);
     return doc;
 }
 

@@ -10,6 +10,7 @@
 #include "game/board.h"
 #include "game/game_record.h"
 #include "game/notation.h"
+#include "house/house_player.h"
 #include "tools/html_text.h"
 #include "tools/site_board.h"
 
@@ -139,7 +140,7 @@ std::string standings(const SiteData& data) {
         html += format("<tr><td class=\"number\">%d</td><td>%s</td><td class=\"number\">%s</td>"
                        "<td class=\"number\">%d</td><td class=\"number\">%d</td><td class=\"number\">%d</td>"
                        "<td class=\"number\">%d</td><td>%s</td></tr>\n",
-                       rank, html_escape(field_text(p.name, sizeof p.name)).c_str(), score_text(row.score_halves()).c_str(),
+                       rank, html_escape(house::listed_name(p)).c_str(), score_text(row.score_halves()).c_str(),
                        p.games_won, p.games_lost, p.games_drawn, row.running, date_cell(p.last_on).c_str());
     }
     html += "</tbody>\n</table>\n</section>\n";

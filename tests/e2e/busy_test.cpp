@@ -91,7 +91,7 @@ TEST_F(Busy, TheSysopsCommandsSayBusyAndExitWith3) {
     // Each waits two seconds of a clock that runs a hundred times as fast.
     const std::string fast_clock = std::string("LD_PRELOAD=") + QUORVEL_LIBFAKETIME + " FAKETIME='+0 x100'";
     for (const char* command : {"check", "repair", "dump", "dump --json", "export", "league sync", "league status",
-                                "league create SPRING27 --address 21:1/100 --tag HUB"}) {
+                                "league create SPRING27 --address 21:1/100 --tag HUB", "house", "house add", "house remove"}) {
         std::string output;
         EXPECT_EQ(run_sysop_command(dir, command, output, fast_clock), 3) << command << "\n" << output;
         EXPECT_NE(output.find("busy"), std::string::npos) << command << "\n" << output;

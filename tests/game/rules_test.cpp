@@ -22,49 +22,49 @@ struct StepCase {
     const char* from;
     const char* to;
     bool jumps_only;
-    int expected;
+    Step expected;
 };
 
 TEST(BoardRules, ClassifyStepJudgesEveryKindOfStep) {
     const StepCase cases[] = {
-        {"man steps up left", "D4r", "D4", "C5", false, 0},
-        {"man steps up right", "D4r", "D4", "E5", false, 0},
-        {"a black man also moves up the view", "D4b", "D4", "C5", false, 0},
-        {"man steps back", "D4r", "D4", "C3", false, -1},
-        {"man jumps back", "D4r C3b", "D4", "B2", false, -1},
-        {"step onto an own piece", "D4r E5r", "D4", "E5", false, -1},
-        {"step onto an opponent", "D4r E5b", "D4", "E5", false, -1},
-        {"man jumps a man", "D4r E5b", "D4", "F6", false, 1},
-        {"man jumps a king", "D4r E5B", "D4", "F6", false, 2},
-        {"black man jumps a red man", "D4b C5r", "D4", "B6", false, 1},
-        {"jump over an own piece", "D4r E5r", "D4", "F6", false, -1},
-        {"jump over an empty square", "D4r", "D4", "F6", false, -1},
-        {"jump onto an occupied square", "D4r E5b F6b", "D4", "F6", false, -1},
-        {"simple step when only jumps count", "D4r", "D4", "C5", true, -1},
-        {"jump when only jumps count", "D4r E5b", "D4", "F6", true, 1},
-        {"straight up", "D4r", "D4", "D5", false, -1},
-        {"sideways", "D4r", "D4", "F4", false, -1},
-        {"three squares along a diagonal", "D4r E5b", "D4", "G7", false, -1},
-        {"king steps back left", "D4R", "D4", "C3", false, 0},
-        {"king steps back right", "D4R", "D4", "E3", false, 0},
-        {"king jumps back over a man", "D4R C3b", "D4", "B2", false, 1},
-        {"king jumps back over a king", "D4R C3B", "D4", "B2", true, 2},
-        {"king does not fly two squares", "D4R", "D4", "F6", false, -1},
-        {"king two squares back over nothing", "D4R", "D4", "B2", false, -1},
-        {"king jumps an own piece", "D4R C3r", "D4", "B2", false, -1},
-        {"king three squares", "D4R", "D4", "G7", false, -1},
-        {"king steps when only jumps count", "D4R", "D4", "C3", true, -1},
-        {"nothing on the start square", "", "D4", "C5", false, -1},
-        {"column 0, offset -9 wraps to column 7", "A3r", "A3", "H5", false, -1},
-        {"column 0, offset -18 wraps", "A3r H5b", "A3", "G6", false, -1},
-        {"column 0, king offset +7 stays on the row", "A3R", "A3", "H3", false, -1},
-        {"column 0, king offset +14 wraps", "A3R H3b", "A3", "G2", false, -1},
-        {"column 7, offset -7 stays on the row", "H4r", "H4", "A4", false, -1},
-        {"column 7, offset -14 wraps", "H4r A4b", "H4", "B5", false, -1},
-        {"a foreign byte is no piece to move", "D4?", "D4", "C5", false, -1},
-        {"a foreign byte is no piece to jump", "D4r E5?", "D4", "F6", false, -1},
-        {"a byte of both colours is no piece to jump", "D4r E5!", "D4", "F6", false, -1},
-        {"a foreign byte does not block a square", "D4r C5?", "D4", "C5", false, 0},
+        {"man steps up left", "D4r", "D4", "C5", false, Step::simple},
+        {"man steps up right", "D4r", "D4", "E5", false, Step::simple},
+        {"a black man also moves up the view", "D4b", "D4", "C5", false, Step::simple},
+        {"man steps back", "D4r", "D4", "C3", false, Step::illegal},
+        {"man jumps back", "D4r C3b", "D4", "B2", false, Step::illegal},
+        {"step onto an own piece", "D4r E5r", "D4", "E5", false, Step::illegal},
+        {"step onto an opponent", "D4r E5b", "D4", "E5", false, Step::illegal},
+        {"man jumps a man", "D4r E5b", "D4", "F6", false, Step::jumps_man},
+        {"man jumps a king", "D4r E5B", "D4", "F6", false, Step::jumps_king},
+        {"black man jumps a red man", "D4b C5r", "D4", "B6", false, Step::jumps_man},
+        {"jump over an own piece", "D4r E5r", "D4", "F6", false, Step::illegal},
+        {"jump over an empty square", "D4r", "D4", "F6", false, Step::illegal},
+        {"jump onto an occupied square", "D4r E5b F6b", "D4", "F6", false, Step::illegal},
+        {"simple step when only jumps count", "D4r", "D4", "C5", true, Step::illegal},
+        {"jump when only jumps count", "D4r E5b", "D4", "F6", true, Step::jumps_man},
+        {"straight up", "D4r", "D4", "D5", false, Step::illegal},
+        {"sideways", "D4r", "D4", "F4", false, Step::illegal},
+        {"three squares along a diagonal", "D4r E5b", "D4", "G7", false, Step::illegal},
+        {"king steps back left", "D4R", "D4", "C3", false, Step::simple},
+        {"king steps back right", "D4R", "D4", "E3", false, Step::simple},
+        {"king jumps back over a man", "D4R C3b", "D4", "B2", false, Step::jumps_man},
+        {"king jumps back over a king", "D4R C3B", "D4", "B2", true, Step::jumps_king},
+        {"king does not fly two squares", "D4R", "D4", "F6", false, Step::illegal},
+        {"king two squares back over nothing", "D4R", "D4", "B2", false, Step::illegal},
+        {"king jumps an own piece", "D4R C3r", "D4", "B2", false, Step::illegal},
+        {"king three squares", "D4R", "D4", "G7", false, Step::illegal},
+        {"king steps when only jumps count", "D4R", "D4", "C3", true, Step::illegal},
+        {"nothing on the start square", "", "D4", "C5", false, Step::illegal},
+        {"column 0, offset -9 wraps to column 7", "A3r", "A3", "H5", false, Step::illegal},
+        {"column 0, offset -18 wraps", "A3r H5b", "A3", "G6", false, Step::illegal},
+        {"column 0, king offset +7 stays on the row", "A3R", "A3", "H3", false, Step::illegal},
+        {"column 0, king offset +14 wraps", "A3R H3b", "A3", "G2", false, Step::illegal},
+        {"column 7, offset -7 stays on the row", "H4r", "H4", "A4", false, Step::illegal},
+        {"column 7, offset -14 wraps", "H4r A4b", "H4", "B5", false, Step::illegal},
+        {"a foreign byte is no piece to move", "D4?", "D4", "C5", false, Step::illegal},
+        {"a foreign byte is no piece to jump", "D4r E5?", "D4", "F6", false, Step::illegal},
+        {"a byte of both colours is no piece to jump", "D4r E5!", "D4", "F6", false, Step::illegal},
+        {"a foreign byte does not block a square", "D4r C5?", "D4", "C5", false, Step::simple},
     };
     for (const auto& c : cases) {
         Board board;
@@ -73,8 +73,8 @@ TEST(BoardRules, ClassifyStepJudgesEveryKindOfStep) {
     }
     Board board;
     set_position(board, "H1R A8r");
-    EXPECT_EQ(classify_step(board, 63, 72, false), -1) << "off the bottom";
-    EXPECT_EQ(classify_step(board, 0, -9, false), -1) << "off the top";
+    EXPECT_EQ(classify_step(board, 63, 72, false), Step::illegal) << "off the bottom";
+    EXPECT_EQ(classify_step(board, 0, -9, false), Step::illegal) << "off the top";
 }
 
 struct SideCase {
@@ -153,7 +153,7 @@ TEST(BoardRules, CrowningOnTheFarRowEndsTheMove) {
     EXPECT_TRUE(move_piece(board, square("C6"), square("E8")));
     board[jumped_square(square("C6"), square("E8"))] = k_empty;
     EXPECT_EQ(board[square("E8")], k_red_king);
-    EXPECT_EQ(classify_step(board, square("E8"), square("G6"), true), 1) << "the king could jump on";
+    EXPECT_EQ(classify_step(board, square("E8"), square("G6"), true), Step::jumps_man) << "the king could jump on";
     EXPECT_FALSE(move_goes_on(board, square("E8"), k_red_man, 1, true)) << "but the move ends";
 
     set_position(board, "C7b");

@@ -1,0 +1,40 @@
+// The house player's choice of a move: the one place that asks the engine.
+// The engine searches the stored board; what it says is read as the house's
+// rules for draws and resignation need it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/records.h"
+#include "game/board.h"
+
+namespace quorvel::house {
+
+struct Reply {
+    bool has_move = false;
+    MoveEntry move {};  // squares in red's orientation, as make_move takes them
+    int score = 0;      // for the side to move, in hundredths of a man
+    bool lost = false;  // the search proves that the side to move loses
+    bool level = false; // the score is within a fifth of a man of 0
+};
+
+// The reply on the stored board (red's orientation) for `colour`, the side
+// to move, after the game's moves `history` (for the positions it must not go
+// round to), at `level` 1..10, its randomness drawn from `seed`.
+Reply choose_reply(const checkers::Board& board, std::uint8_t colour, const std::vector<MoveEntry>& history,
+                   int level, std::uint64_t seed);
+// The same search without the level's randomness: the best move and its
+// score, as the house judges a position for a draw.
+Reply judge_position(const checkers::Board& board, std::uint8_t colour, const std::vector<MoveEntry>& history,
+                     int level);
+
+// A search bounded by depth or nodes instead of the level's time, so that a
+// test's games repeat; 0 for both gives the level's own limits back.
+struct FixedLimits {
+    int depth = 0;
+    std::int64_t nodes = 0;
+};
+void fix_limits(const FixedLimits& limits);
+
+} // namespace quorvel::house
