@@ -78,6 +78,9 @@ public:
 private:
     std::string quoted(const std::string& value) const {
         if (!json_) return datafile::log_quoted(value);
+        // Printable ASCII without a quote or a backslash stands as it is.
+        if (std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }))
+            return '"' + value + '"';
         return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
     // Starts a value inside the open object or list (JSON), or its line.
