@@ -41,7 +41,16 @@ bool play_turned(Board& board, const MoveEntry& stored, bool turned, std::uint8_
 
 MoveChain read_move_chain(int first, std::size_t limit, const MoveRecordSource& source) {
     MoveChain chain;
+    // A loop is looked for in the records read so far; a long chain keeps
+    // them in a set as well.
+    constexpr std::size_t k_looked_through = 16;
     std::set<int> seen;
+    auto met_before = [&](int n) {
+        if (chain.records.size() < k_looked_through)
+            return std::find(chain.records.begin(), chain.records.end(), n) != chain.records.end();
+        if (seen.empty()) seen.insert(chain.records.begin(), chain.records.end());
+        return !seen.insert(n).second;
+    };
     auto stop = [&chain](ChainBreak why, int n) {
         chain.broken = why;
         chain.at_record = n;
@@ -56,7 +65,7 @@ MoveChain read_move_chain(int first, std::size_t limit, const MoveRecordSource& 
             stop(ChainBreak::not_a_move, n);
             break;
         }
-        if (!seen.insert(n).second) {
+        if (met_before(n)) {
             stop(ChainBreak::loop, n);
             break;
         }
