@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include "platform/files.h"
@@ -86,7 +87,11 @@ bool sync_files_and_folder(const std::string& folder, const std::vector<std::str
             if (!synced(folder + "/" + names[i], O_NOFOLLOW)) all_synced = false;
     };
     std::vector<std::thread> syncers;
-    for (std::size_t t = 1; t < std::min(k_syncers, names.size()); ++t) syncers.emplace_back(sync_some);
+    try {
+        for (std::size_t t = 1; t < std::min(k_syncers, names.size()); ++t) syncers.emplace_back(sync_some);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those there are, this one included, do it all.
+    }
     sync_some();
     for (std::thread& syncer : syncers) syncer.join();
     return all_synced && synced(folder, O_DIRECTORY);
