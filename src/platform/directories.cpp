@@ -79,7 +79,7 @@ bool synced(const std::string& path, int flags) {
 bool sync_files_and_folder(const std::string& folder, const std::vector<std::string>& names) {
     // One fsync waits for its own journal commit; fsyncs that wait together
     // share one.
-    constexpr std::size_t k_syncers = 16;
+    constexpr std::size_t k_syncers = 32;
     std::atomic<std::size_t> next {0};
     std::atomic<bool> all_synced {true};
     auto sync_some = [&] {
