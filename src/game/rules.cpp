@@ -61,14 +61,16 @@ bool any_offset(const Board& board, std::uint8_t colour, const int* man_table, c
     return false;
 }
 
-// The bytes of a word of eight squares that equal `byte`, as the low eight
-// bits: each byte compared without a branch and its bit gathered by one
-// multiplication.
-inline std::uint64_t bytes_equal(std::uint64_t word, std::uint8_t byte) {
-    constexpr std::uint64_t k_low_bits = 0x7F7F7F7F7F7F7F7Full, k_high_bits = 0x8080808080808080ull;
-    const std::uint64_t differs = word ^ (byte * 0x0101010101010101ull);
-    const std::uint64_t equal = ~(((differs & k_low_bits) + k_low_bits) | differs) & k_high_bits;
-    return (equal * 0x02040810204081ull) >> 56;
+// Sixteen squares (two rows) compared at once; each byte of a comparison
+// is all ones where it holds.
+using Squares16 = std::uint8_t __attribute__((vector_size(16)));
+
+// The high bits of the eight bytes of a row gathered into eight bits by one
+// multiplication, moved to the squares of the row.
+inline std::uint64_t row_squares(const Squares16& matches, int half, int row) {
+    std::uint64_t word;
+    std::memcpy(&word, reinterpret_cast<const std::uint8_t*>(&matches) + 8 * half, sizeof word);
+    return (((word & 0x8080808080808080ull) * 0x02040810204081ull) >> 56) << (8 * row);
 }
 
 // The squares (square n is bit n) of the mover's kings, of all its pieces
@@ -78,14 +80,20 @@ struct Sides {
 };
 Sides sides_of(const Board& board, std::uint8_t colour) {
     const std::uint8_t other = other_colour(colour);
+    const std::uint8_t king = colour | KIND_KING, man = colour | KIND_MAN;
+    const std::uint8_t other_king = other | KIND_KING, other_man = other | KIND_MAN;
     Sides sides;
-    for (int row = 0; row < 8; ++row) {
-        std::uint64_t word;
-        std::memcpy(&word, board + 8 * row, sizeof word);
-        const std::uint64_t kings = bytes_equal(word, colour | KIND_KING);
-        sides.kings |= kings << (8 * row);
-        sides.pieces |= (kings | bytes_equal(word, colour | KIND_MAN)) << (8 * row);
-        sides.others |= (bytes_equal(word, other | KIND_MAN) | bytes_equal(word, other | KIND_KING)) << (8 * row);
+    for (int rows = 0; rows < 8; rows += 2) {
+        Squares16 bytes;
+        std::memcpy(&bytes, board + 8 * rows, sizeof bytes);
+        const Squares16 kings = reinterpret_cast<Squares16>(bytes == king);
+        const Squares16 pieces = kings | reinterpret_cast<Squares16>(bytes == man);
+        const Squares16 others = reinterpret_cast<Squares16>(bytes == other_man) | reinterpret_cast<Squares16>(bytes == other_king);
+        for (int half = 0; half < 2; ++half) {
+            sides.kings |= row_squares(kings, half, rows + half);
+            sides.pieces |= row_squares(pieces, half, rows + half);
+            sides.others |= row_squares(others, half, rows + half);
+        }
     }
     return sides;
 }
