@@ -3,6 +3,8 @@
 // while he moves against it, and it replies: the caller's action and the
 // house's answer are two actions, so a kill between them leaves the house
 // with something to do, and the caller's next visit has it done at log-on.
+// The endgame tables' file is there already, as after the board's first
+// reply: the visits read it instead of building the tables.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -14,6 +16,7 @@
 #include "house/house_player.h"
 #include "support/file_check.h"
 #include "support/scripted_visit.h"
+#include "support/tables_file.h"
 
 namespace quorvel {
 namespace {
@@ -64,6 +67,7 @@ public:
     KilledVisit(const std::string& start, const Visitor& visitor, int n) : where("killed at " + std::to_string(n)) {
         std::filesystem::create_symlink(QUORVEL_BINARY, dir.file("quorvel"));
         dir.write("QUORVEL.DAT", start);
+        add_tables_file(dir);
         status = play(dir, visitor, n, false).status;
         const std::string journal = dir.exists("quorvel.jnl") ? dir.read("quorvel.jnl") : "";
         left = rolled_back(dir.read("QUORVEL.DAT"), journal);
