@@ -7,14 +7,13 @@
 // reply: the visits read it instead of building the tables.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 
 #include "datafile/data_file_fixture.h"
 #include "game/game_record.h"
-#include "game/rules.h"
 #include "house/house_player.h"
 #include "support/file_check.h"
+#include "support/house_game.h"
 #include "support/scripted_visit.h"
 #include "support/tables_file.h"
 
@@ -23,38 +22,8 @@ namespace {
 
 using namespace testing;
 
-constexpr int k_ann = 1;
 constexpr int k_killed = 128 + SIGKILL;
 
-// Ann plays black against the house at the start of a game.
-std::string house_game_file() {
-    const auto now = static_cast<StoredTime>(std::time(nullptr));
-    FileBuilder file;
-    PlayerRecord ann = make_player(k_ann, "Ann");
-    ann.blink_delay = 0; // no pauses in the flashes of the replay
-    PlayerRecord house = make_player(house::k_house_user_number, "The House");
-    house::set_level(house, 1);
-    for (PlayerRecord* player : {&ann, &house}) {
-        player->last_on = now;
-        player->slots[0] = 3;
-        file.add(*player);
-    }
-    GameRecord game = make_game(1);
-    game.black_number = k_ann;
-    game.red_number = house::k_house_user_number;
-    game.started_time = now;
-    checkers::set_start_position(game.board);
-    file.add(game);
-    return file.bytes();
-}
-
-const Visitor k_move = {k_ann, "Ann", 10,
-                        {{"Your Selection ?", "t"},
-                         {"(Q)uit ", "m"},
-                         {"Move from : ", "c3d4"},
-                         {"Is this move OK? (Y/N) ", "y"},
-                         {"(Q)uit ", "q"},
-                         {"Your Selection ?", "q"}}};
 // Whatever the game holds, it waits for Ann once the house is through.
 const Visitor k_next_visit = {k_ann, "Ann", 10, {{"Your Selection ?", "q"}, {"Your Selection ?", "q"}}};
 
@@ -98,7 +67,7 @@ TEST(HouseKilled, AKillBetweenTheMoveAndTheReplyIsAnsweredAtTheNextVisit) {
     const std::string start = house_game_file();
     bool house_left_to_move = false;
     for (int n = 1;; ++n) {
-        KilledVisit killed(start, k_move, n);
+        KilledVisit killed(start, k_move_against_house, n);
         if (killed.ran_through()) break;
         killed.expect_killed_sound();
         const int moves_left = game_of(killed.left).move_count;
