@@ -2,7 +2,9 @@
 // a board starts it: the caller moves, the house thinks and replies, the
 // caller quits. Figures: the peak memory of the whole visit (VmHWM) and the
 // time from the caller's Y to the game menu after the reply, at levels 1, 5
-// and 10, beside the same visit against another caller, who makes no reply,
+// and 10, on a board's first reply (no endgame tables' file yet: the visit
+// builds the tables and writes it) and on a later one (the file there),
+// beside the same visit against another caller, who makes no reply,
 // measured in the same run. The door process must stay within 64 MiB while
 // the house thinks.
 #include <chrono>
@@ -14,6 +16,7 @@
 #include "game/rules.h"
 #include "house/house_player.h"
 #include "support/door_setup.h"
+#include "house/reply.h"
 #include "support/pty_process.h"
 #include "support/visit_run.h"
 
@@ -52,8 +55,7 @@ struct Figures {
     double reply_ms = -1;
 };
 
-Figures visit(int opponent, int level) {
-    TempDir dir;
+Figures visit(const TempDir& dir, int opponent, int level) {
     lay_out(dir, opponent, level);
     Pty console;
     Pty line;
@@ -87,13 +89,21 @@ Figures visit(int opponent, int level) {
 
 void report(const char* what, int opponent, int level) {
     for (int run = 1; run <= k_runs; ++run) {
-        const Figures against_caller = visit(2, 0);
-        const Figures figures = visit(opponent, level);
-        std::printf("%-28s run %d: peak %6ld KiB (baseline %6ld KiB, limit %ld KiB)%s; Y to the menu %7.1f ms "
-                    "(baseline %5.1f ms)\n",
-                    what, run, figures.peak_kib, against_caller.peak_kib, k_limit_kib,
-                    figures.peak_kib >= 0 && figures.peak_kib <= k_limit_kib ? "" : " OVER",
-                    figures.reply_ms, against_caller.reply_ms);
+        const Figures against_caller = visit(TempDir {}, 2, 0);
+        const TempDir first;
+        const TempDir later; // finds the file that the first visit wrote
+        for (const bool tables_file : {false, true}) {
+            if (tables_file && first.exists(house::k_tables_file_name))
+                std::filesystem::copy_file(first.file(house::k_tables_file_name),
+                                           later.file(house::k_tables_file_name));
+            const Figures figures = visit(tables_file ? later : first, opponent, level);
+            std::printf("%-22s %-13s run %d: peak %6ld KiB (baseline %6ld KiB, limit %ld KiB)%s; Y to the menu "
+                        "%7.1f ms (baseline %5.1f ms)\n",
+                        what, tables_file ? "tables file" : "no file yet", run, figures.peak_kib,
+                        against_caller.peak_kib, k_limit_kib,
+                        figures.peak_kib >= 0 && figures.peak_kib <= k_limit_kib ? "" : " OVER", figures.reply_ms,
+                        against_caller.reply_ms);
+        }
     }
 }
 

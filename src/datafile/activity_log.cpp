@@ -20,16 +20,20 @@ std::string now_text() { return local_time_text(platform::os().wall_time(), "%Y-
 } // namespace
 
 std::string log_quoted(const std::string& text) {
-    std::string out = "\"";
+    static constexpr char k_hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
     for (unsigned char c : text) {
         if (c == '"' || c == '\\')
             out += {'\\', static_cast<char>(c)};
         else if (c < 0x20 || c == 0x7F)
-            out += format("\\x%02x", c);
+            out += {'\\', 'x', k_hex[c >> 4], k_hex[c & 0xF]};
         else
             out += static_cast<char>(c);
     }
-    return out + '"';
+    out += '"';
+    return out;
 }
 
 std::string activity_line(const DoorInfo* door, const std::string& event) {

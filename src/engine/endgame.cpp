@@ -9,14 +9,27 @@
 // is solved level by level, backwards from the positions already known: a
 // move into a loss wins, and a position whose every move leads into a win
 // for the opponent is lost.
+//
+// All the tables lie in one block of bytes, in the order they are built,
+// and the file that keeps them is that block behind a header: "QVTABLES",
+// the format's version (4 bytes), the block's length (8 bytes, both least
+// significant byte first) and the BLAKE2b-256 checksum of all that and the
+// block. A file whose header, length or checksum is not this program's is
+// never used: the tables are built again and the file replaced.
 #include "engine/endgame.h"
+
+#include <sodium.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <span>
 #include <vector>
 
 #include "engine/movegen.h"
+#include "platform/files.h"
 
 namespace quorvel::engine {
 
@@ -117,36 +130,66 @@ struct Combinations {
     std::int64_t all(int k) const { return choose[k_dark_squares][k]; }
 };
 
+// Raised whenever the entries' meaning, the materials or their order change.
+constexpr std::uint32_t k_file_version = 1;
+constexpr char k_file_magic[8] = {'Q', 'V', 'T', 'A', 'B', 'L', 'E', 'S'};
+constexpr std::size_t k_checksum_bytes = crypto_generichash_BYTES; // 32
+constexpr std::size_t k_header_bytes = sizeof k_file_magic + 4 + 8 + k_checksum_bytes;
+
+// Where a material's entries lie in the block.
 struct Table {
     bool built = false;
-    std::vector<std::uint8_t> entries;
+    std::size_t offset = 0;
+    std::size_t size = 0;
 };
 
 class Tables {
 public:
+    // Every table laid out, its entries unknown.
     Tables() {
-        std::vector<Material> all;
         for (int a = 0; a <= k_per_side; ++a)
             for (int b = 0; b <= k_per_side; ++b)
                 for (int c = 0; c <= k_per_side; ++c)
                     for (int d = 0; d <= k_per_side; ++d)
-                        if (in_tables({a, b, c, d})) all.push_back({a, b, c, d});
+                        if (in_tables({a, b, c, d})) order_.push_back({a, b, c, d});
         // A jump leads to fewer pieces, crowning to fewer men.
-        std::stable_sort(all.begin(), all.end(), [](const Material& x, const Material& y) {
+        std::stable_sort(order_.begin(), order_.end(), [](const Material& x, const Material& y) {
             return x.pieces() != y.pieces() ? x.pieces() < y.pieces() : x.men() < y.men();
         });
-        for (const Material& m : all)
+        std::size_t offset = 0;
+        for (const Material& m : order_) {
+            table(m).offset = offset;
+            table(m).size = size(m);
+            offset += size(m);
+        }
+        block_.assign(offset, k_unknown);
+    }
+
+    void build() {
+        for (const Material& m : order_)
             if (!table(m).built) solve(m);
     }
+
+    // Takes the tables from the file when it holds them whole; false, the
+    // entries left unknown, when it does not.
+    bool read(const std::string& path);
+    // Writes the file whole, or leaves what was there; false when it cannot.
+    bool write(const std::string& path) const;
 
     // The entry of a placement of a material in the tables.
     std::uint8_t entry(const Placement& p) const {
         const Material m = material_of(p);
-        return tables_[m.mover_men][m.mover_kings][m.opponent_men][m.opponent_kings].entries[index(m, p)];
+        return block_[tables_[m.mover_men][m.mover_kings][m.opponent_men][m.opponent_kings].offset + index(m, p)];
     }
 
 private:
     Table& table(const Material& m) { return tables_[m.mover_men][m.mover_kings][m.opponent_men][m.opponent_kings]; }
+    std::span<std::uint8_t> entries(const Material& m) {
+        const Table& t = table(m);
+        return {block_.data() + t.offset, t.size};
+    }
+    // The header for the block as it is now.
+    std::string header() const;
 
     std::size_t size(const Material& m) const {
         return static_cast<std::size_t>(c_.all(m.mover_men) * c_.all(m.mover_kings) * c_.all(m.opponent_men) *
@@ -184,7 +227,9 @@ private:
     void solve(const Material& m);
 
     Combinations c_;
+    std::vector<Material> order_; // as built, and as the block holds them
     Table tables_[k_per_side + 1][k_per_side + 1][k_per_side + 1][k_per_side + 1];
+    std::vector<std::uint8_t> block_;
 };
 
 // What the moves out of a table (jumps, crowning) promise, for the mover.
@@ -227,14 +272,10 @@ void Tables::solve(const Material& m) {
     // an exit, unless the quiet moves settle them sooner.
     std::vector<std::vector<std::pair<int, std::uint32_t>>> at_level(256);
     std::vector<Move> moves;
+    for (std::size_t g = 0; g < group.size(); ++g) pending[g].assign(table(group[g]).size, Pending {});
     for (std::size_t g = 0; g < group.size(); ++g) {
-        Table& t = table(group[g]);
-        t.entries.assign(size(group[g]), k_unknown);
-        pending[g].assign(t.entries.size(), Pending {});
-    }
-    for (std::size_t g = 0; g < group.size(); ++g) {
-        Table& t = table(group[g]);
-        for (std::size_t i = 0; i < t.entries.size(); ++i) {
+        const std::span<std::uint8_t> t = entries(group[g]);
+        for (std::size_t i = 0; i < t.size(); ++i) {
             Placement placement;
             if (!placement_at(group[g], i, placement)) continue;
             const Position p = position_of(placement);
@@ -249,7 +290,7 @@ void Tables::solve(const Material& m) {
                     exits.add(after(p, move));
             }
             if (quiet == 0) {
-                t.entries[i] = moves.empty() ? encoded(0) : exits.value();
+                t[i] = moves.empty() ? encoded(0) : exits.value();
                 continue;
             }
             Pending& e = pending[g][i];
@@ -260,23 +301,23 @@ void Tables::solve(const Material& m) {
     }
     int deepest = 0;
     for (std::size_t g = 0; g < group.size(); ++g)
-        for (std::uint8_t e : table(group[g]).entries)
+        for (std::uint8_t e : entries(group[g]))
             if (is_known(e)) deepest = std::max(deepest, e - 1);
     for (int level = 0; level < 254; ++level)
         if (!at_level[level].empty()) deepest = std::max(deepest, level);
 
     for (int plies = 0; plies <= deepest && plies < 253; ++plies) {
         for (const auto& [g, i] : at_level[plies]) {
-            std::uint8_t& e = table(group[g]).entries[i];
+            std::uint8_t& e = entries(group[g])[i];
             if (e == k_unknown) e = encoded(plies);
         }
         for (std::size_t g = 0; g < group.size(); ++g) {
             const Material& here = group[g];
             const std::size_t back_g = group.size() == 1 ? 0 : 1 - g;
-            Table& back = table(group[back_g]);
-            const std::vector<std::uint8_t>& entries = table(here).entries;
-            const std::uint8_t* const first = entries.data();
-            const std::uint8_t* const end = first + entries.size();
+            const std::span<std::uint8_t> back = entries(group[back_g]);
+            const std::span<std::uint8_t> these = entries(here);
+            const std::uint8_t* const first = these.data();
+            const std::uint8_t* const end = first + these.size();
             for (const std::uint8_t* at = first; (at = static_cast<const std::uint8_t*>(
                                                       std::memchr(at, encoded(plies), static_cast<std::size_t>(end - at))));
                  ++at) {
@@ -298,7 +339,7 @@ void Tables::solve(const Material& m) {
                                                turned(kind == 1 ? earlier : p.opponent_kings), turned(p.mover_men),
                                                turned(p.mover_kings)};
                             const std::size_t j = index(group[back_g], q);
-                            std::uint8_t& e = back.entries[j];
+                            std::uint8_t& e = back[j];
                             if (e != k_unknown) continue;
                             Pending& left = pending[back_g][j];
                             if (plies % 2 == 0) {
@@ -327,14 +368,95 @@ void Tables::solve(const Material& m) {
     for (const Material& t : group) table(t).built = true;
 }
 
-const Tables& tables() {
-    static const Tables built;
-    return built;
+std::string Tables::header() const {
+    std::string h(k_file_magic, sizeof k_file_magic);
+    for (int i = 0; i < 4; ++i) h += static_cast<char>(k_file_version >> (8 * i));
+    for (int i = 0; i < 8; ++i) h += static_cast<char>(static_cast<std::uint64_t>(block_.size()) >> (8 * i));
+    unsigned char sum[k_checksum_bytes];
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, sizeof sum);
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(h.data()), h.size());
+    crypto_generichash_update(&state, block_.data(), block_.size());
+    crypto_generichash_final(&state, sum, sizeof sum);
+    return h.append(reinterpret_cast<const char*>(sum), sizeof sum);
+}
+
+// Reads `count` bytes at `offset`, again after a short read.
+bool read_whole(int fd, std::int64_t offset, void* buffer, std::size_t count) {
+    auto* at = static_cast<char*>(buffer);
+    while (count > 0) {
+        const long got = platform::read_at(fd, offset, at, count);
+        if (got <= 0) return false;
+        at += got;
+        offset += got;
+        count -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool write_whole(int fd, std::int64_t offset, const void* buffer, std::size_t count) {
+    const auto* at = static_cast<const char*>(buffer);
+    while (count > 0) {
+        const long wrote = platform::write_at(fd, offset, at, count);
+        if (wrote <= 0) return false;
+        at += wrote;
+        offset += wrote;
+        count -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+bool Tables::read(const std::string& path) {
+    const int fd = platform::open_read_only(path); // a link or no regular file is refused
+    if (fd < 0) return false;
+    std::string stored(k_header_bytes, '\0');
+    const bool whole = platform::file_length(fd) == static_cast<std::int64_t>(k_header_bytes + block_.size()) &&
+                       read_whole(fd, 0, stored.data(), stored.size()) &&
+                       read_whole(fd, static_cast<std::int64_t>(k_header_bytes), block_.data(), block_.size());
+    platform::close_file(fd);
+    if (whole && stored == header()) return true;
+    std::fill(block_.begin(), block_.end(), k_unknown);
+    return false;
+}
+
+bool Tables::write(const std::string& path) const {
+    const auto slash = path.rfind('/');
+    std::string temporary;
+    const int fd = platform::create_temporary_file(slash == std::string::npos ? "" : path.substr(0, slash + 1),
+                                                   temporary);
+    if (fd < 0) return false;
+    const std::string h = header();
+    const bool written = write_whole(fd, 0, h.data(), h.size()) &&
+                         write_whole(fd, static_cast<std::int64_t>(h.size()), block_.data(), block_.size()) &&
+                         platform::sync_file(fd) == 0;
+    if (platform::close_file(fd) == 0 && written && platform::replace_file(temporary, path)) return true;
+    platform::remove_file(temporary);
+    return false;
+}
+
+std::once_flag g_prepared;
+std::unique_ptr<Tables> g_tables;
+
+// The tables, made by the first call: from the file at `path` when it holds
+// them, else built (and the file written, when a path is given).
+const Tables& tables(const std::string& path = "") {
+    std::call_once(g_prepared, [&path] {
+        auto made = std::make_unique<Tables>();
+        const bool checksums = sodium_init() >= 0;
+        if (path.empty() || !checksums || !made->read(path)) {
+            made->build();
+            if (!path.empty() && checksums) made->write(path);
+        }
+        g_tables = std::move(made);
+    });
+    return *g_tables;
 }
 
 } // namespace
 
 void prepare_endgame_tables() { tables(); }
+
+void prepare_endgame_tables(const std::string& path) { tables(path); }
 
 EndgameValue probe_endgame(const Position& p) {
     const Placement placement = placement_of(p);

@@ -41,7 +41,16 @@ bool play_turned(Board& board, const MoveEntry& stored, bool turned, std::uint8_
 
 MoveChain read_move_chain(int first, std::size_t limit, const MoveRecordSource& source) {
     MoveChain chain;
+    // A loop is looked for in the records read so far; a long chain keeps
+    // them in a set as well.
+    constexpr std::size_t k_looked_through = 16;
     std::set<int> seen;
+    auto met_before = [&](int n) {
+        if (chain.records.size() < k_looked_through)
+            return std::find(chain.records.begin(), chain.records.end(), n) != chain.records.end();
+        if (seen.empty()) seen.insert(chain.records.begin(), chain.records.end());
+        return !seen.insert(n).second;
+    };
     auto stop = [&chain](ChainBreak why, int n) {
         chain.broken = why;
         chain.at_record = n;
@@ -56,7 +65,7 @@ MoveChain read_move_chain(int first, std::size_t limit, const MoveRecordSource& 
             stop(ChainBreak::not_a_move, n);
             break;
         }
-        if (!seen.insert(n).second) {
+        if (met_before(n)) {
             stop(ChainBreak::loop, n);
             break;
         }
@@ -115,14 +124,11 @@ bool capture_stopped_short(const Board& before, const Board& played, const MoveE
     if (!on_board(move.start_square) || !on_board(last) || std::abs(row_of(last) - row_of(move.start_square)) != 2)
         return false; // no capture
     for (int step = 1; step < k_max_steps && move.landing_squares[step] != 0; ++step) last = move.landing_squares[step];
-    Board after;
-    std::copy(played, played + k_squares, after);
-    if (kind_of(after[last]) != kind_of(before[move.start_square])) return false; // crowned: the move ends there
+    if (kind_of(played[last]) != kind_of(before[move.start_square])) return false; // crowned: the move ends there
     const bool black = index % 2 == 0;
-    if (black) {
-        std::reverse(after, after + k_squares);
-        last = k_squares - 1 - last;
-    }
+    Board after;
+    orient_for(after, played, black ? COLOUR_BLACK : COLOUR_RED);
+    if (black) last = k_squares - 1 - last;
     const int* jumps = kind_of(after[last]) == KIND_KING ? k_king_jumps : k_man_jumps;
     for (; *jumps != 0; ++jumps)
         if (is_jump(classify_step(after, last, last + *jumps, true))) return true;

@@ -45,11 +45,16 @@ std::string move_notation(const MoveEntry& entry) {
         capture = capture || spans_two_rows(from, landing);
         from = landing;
     }
-    std::string text = std::to_string(square_number(entry.start_square));
+    auto append_number = [](std::string& text, int number) { // 1 to 32
+        if (number >= 10) text += static_cast<char>('0' + number / 10);
+        text += static_cast<char>('0' + number % 10);
+    };
+    std::string text;
+    append_number(text, square_number(entry.start_square));
     for (std::uint8_t landing : entry.landing_squares) {
         if (landing == 0) break;
         text += capture ? 'x' : '-';
-        text += std::to_string(square_number(landing));
+        append_number(text, square_number(landing));
     }
     return text;
 }

@@ -14,9 +14,18 @@ void set_start_position(Board& board) {
     for (int square : {40, 42, 44, 46, 49, 51, 53, 55, 56, 58, 60, 62}) board[square] = k_red_man;
 }
 
+// Turned a word at a time: the last word, its bytes swapped, comes first.
 void orient_for(Board& target, const Board& stored, std::uint8_t colour) {
-    std::memmove(target, stored, k_squares);
-    if (colour == COLOUR_BLACK) std::reverse(target, target + k_squares);
+    std::uint64_t words[8];
+    std::memcpy(words, stored, k_squares);
+    if (colour == COLOUR_BLACK) {
+        for (int i = 0; i < 4; ++i) {
+            const std::uint64_t first = words[i];
+            words[i] = __builtin_bswap64(words[7 - i]);
+            words[7 - i] = __builtin_bswap64(first);
+        }
+    }
+    std::memcpy(target, words, k_squares);
 }
 
 Step classify_step(const Board& board, int from, int to, bool jumps_only) {
@@ -52,20 +61,41 @@ bool any_offset(const Board& board, std::uint8_t colour, const int* man_table, c
     return false;
 }
 
-// The squares of a board as bits (square n is bit n) where the bytes equal
-// `byte`: eight squares a word, each byte compared without a branch and its
-// bit gathered by one multiplication.
-std::uint64_t squares_holding(const Board& board, std::uint8_t byte) {
-    constexpr std::uint64_t k_low_bits = 0x7F7F7F7F7F7F7F7Full, k_high_bits = 0x8080808080808080ull;
-    std::uint64_t squares = 0;
-    for (int row = 0; row < 8; ++row) {
-        std::uint64_t word;
-        std::memcpy(&word, board + 8 * row, sizeof word);
-        const std::uint64_t differs = word ^ (byte * 0x0101010101010101ull);
-        const std::uint64_t equal = ~(((differs & k_low_bits) + k_low_bits) | differs) & k_high_bits;
-        squares |= ((equal * 0x02040810204081ull) >> 56) << (8 * row);
+// Sixteen squares (two rows) compared at once; each byte of a comparison
+// is all ones where it holds.
+using Squares16 = std::uint8_t __attribute__((vector_size(16)));
+
+// The high bits of the eight bytes of a row gathered into eight bits by one
+// multiplication, moved to the squares of the row.
+inline std::uint64_t row_squares(const Squares16& matches, int half, int row) {
+    std::uint64_t word;
+    std::memcpy(&word, reinterpret_cast<const std::uint8_t*>(&matches) + 8 * half, sizeof word);
+    return (((word & 0x8080808080808080ull) * 0x02040810204081ull) >> 56) << (8 * row);
+}
+
+// The squares (square n is bit n) of the mover's kings, of all its pieces
+// and of the other side's pieces, the board read once.
+struct Sides {
+    std::uint64_t kings = 0, pieces = 0, others = 0;
+};
+Sides sides_of(const Board& board, std::uint8_t colour) {
+    const std::uint8_t other = other_colour(colour);
+    const std::uint8_t king = colour | KIND_KING, man = colour | KIND_MAN;
+    const std::uint8_t other_king = other | KIND_KING, other_man = other | KIND_MAN;
+    Sides sides;
+    for (int rows = 0; rows < 8; rows += 2) {
+        Squares16 bytes;
+        std::memcpy(&bytes, board + 8 * rows, sizeof bytes);
+        const Squares16 kings = reinterpret_cast<Squares16>(bytes == king);
+        const Squares16 pieces = kings | reinterpret_cast<Squares16>(bytes == man);
+        const Squares16 others = reinterpret_cast<Squares16>(bytes == other_man) | reinterpret_cast<Squares16>(bytes == other_king);
+        for (int half = 0; half < 2; ++half) {
+            sides.kings |= row_squares(kings, half, rows + half);
+            sides.pieces |= row_squares(pieces, half, rows + half);
+            sides.others |= row_squares(others, half, rows + half);
+        }
     }
-    return squares;
+    return sides;
 }
 
 } // namespace
@@ -82,10 +112,7 @@ bool side_can_jump(const Board& board, std::uint8_t colour) {
     if (colour != COLOUR_BLACK && colour != COLOUR_RED) return false;
     constexpr std::uint64_t k_not_left_two = 0xFCFCFCFCFCFCFCFCull;  // columns 2 to 7
     constexpr std::uint64_t k_not_right_two = 0x3F3F3F3F3F3F3F3Full; // columns 0 to 5
-    const std::uint8_t other = other_colour(colour);
-    const std::uint64_t kings = squares_holding(board, colour | KIND_KING);
-    const std::uint64_t pieces = squares_holding(board, colour | KIND_MAN) | kings;
-    const std::uint64_t others = squares_holding(board, other | KIND_MAN) | squares_holding(board, other | KIND_KING);
+    const auto [kings, pieces, others] = sides_of(board, colour);
     const std::uint64_t empty = ~(pieces | others);
     // Up the view (-18 and -14, every piece), then down (+18 and +14, kings).
     return ((((pieces & k_not_left_two) >> 9) & others) >> 9 & empty) != 0 ||

@@ -115,6 +115,7 @@ Acts play(datafile::Store& store, GameRecord& game) {
         acts.closed = game::close_ended_game(store, game, house);
         return acts;
     }
+    if (thinks(game)) prepare_tables(store);
     if (offer_waits_for_house(game)) {
         acts.answered_draw = true;
         acts.agreed_draw = agrees_to_draw(store, game, house);

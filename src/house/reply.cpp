@@ -4,6 +4,7 @@
 #include "house/reply.h"
 
 #include "engine/door_board.h"
+#include "engine/endgame.h"
 #include "engine/search.h"
 #include "game/move_chain.h"
 #include "game/rules.h"
@@ -46,6 +47,10 @@ Reply search(const checkers::Board& board, std::uint8_t colour, const std::vecto
 }
 
 } // namespace
+
+void prepare_tables(const datafile::Store& store) {
+    engine::prepare_endgame_tables(store.file_path(k_tables_file_name));
+}
 
 void fix_limits(const FixedLimits& limits) { fixed = limits; }
 

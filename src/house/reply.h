@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "datafile/store.h"
 #include "game/board.h"
 
 namespace quorvel::house {
@@ -18,6 +19,14 @@ struct Reply {
     bool lost = false;  // the search proves that the side to move loses
     bool level = false; // the score is within a fifth of a man of 0
 };
+
+// The file in the data directory that keeps the engine's endgame tables
+// from one process to the next. Written at the first reply that finds none
+// (or a damaged one); deleting it costs the next reply the time of a build.
+constexpr const char* k_tables_file_name = "QUORVEL.EGT";
+// Readies the tables for the searches below, through that file in the
+// store's directory.
+void prepare_tables(const datafile::Store& store);
 
 // The reply on the stored board (red's orientation) for `colour`, the side
 // to move, after the game's moves `history` (for the positions it must not go

@@ -1,5 +1,6 @@
-// Whole folders on Linux: mkdtemp, an fsync of each file written and of the
-// folder, renameat2 with RENAME_EXCHANGE for the swap, and a walk that
+// Whole folders on Linux: mkdtemp, an fsync of each file written (from a
+// few threads at once, so that the file system commits many in one go) and
+// of the folder, renameat2 with RENAME_EXCHANGE for the swap, and a walk that
 // removes each entry.
 #include "platform/directories.h"
 
@@ -9,8 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "platform/files.h"
 
@@ -72,9 +77,24 @@ bool synced(const std::string& path, int flags) {
 } // namespace
 
 bool sync_files_and_folder(const std::string& folder, const std::vector<std::string>& names) {
-    for (const std::string& name : names)
-        if (!synced(folder + "/" + name, O_NOFOLLOW)) return false;
-    return synced(folder, O_DIRECTORY);
+    // One fsync waits for its own journal commit; fsyncs that wait together
+    // share one.
+    constexpr std::size_t k_syncers = 32;
+    std::atomic<std::size_t> next {0};
+    std::atomic<bool> all_synced {true};
+    auto sync_some = [&] {
+        for (std::size_t i; all_synced && (i = next++) < names.size();)
+            if (!synced(folder + "/" + names[i], O_NOFOLLOW)) all_synced = false;
+    };
+    std::vector<std::thread> syncers;
+    try {
+        for (std::size_t t = 1; t < std::min(k_syncers, names.size()); ++t) syncers.emplace_back(sync_some);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those there are, this one included, do it all.
+    }
+    sync_some();
+    for (std::thread& syncer : syncers) syncer.join();
+    return all_synced && synced(folder, O_DIRECTORY);
 }
 
 bool move_directory_into_place(const std::string& from, const std::string& to) {

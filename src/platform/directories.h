@@ -19,8 +19,8 @@ std::vector<std::string> directory_entries(const std::string& path);
 std::string make_temporary_directory(const std::string& path);
 // A new file holding `content`, readable by everyone; false on any failure.
 bool write_new_file(const std::string& path, const std::string& content);
-// Puts the named files of the folder onto the disk, each in turn, then the
-// folder's own entries; nothing else on the file system.
+// Puts the named files of the folder onto the disk, then the folder's own
+// entries; nothing else on the file system.
 bool sync_files_and_folder(const std::string& folder, const std::vector<std::string>& names);
 // Makes `from` appear as `to` in one step: a folder already at `to` is
 // swapped with `from` (it then sits at `from`), else `from` is renamed.

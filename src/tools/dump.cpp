@@ -2,7 +2,10 @@
 // record type is read in record order, so nothing depends on the lists.
 #include "tools/dump.h"
 
+#include <cmath>
+
 #include <algorithm>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,65 +21,184 @@
 
 namespace quorvel::tools {
 
-using nlohmann::ordered_json;
-
 namespace {
 
-ordered_json time_value(StoredTime time) {
-    const std::string text = local_time_text(time, "%Y-%m-%d %H:%M:%S", "");
-    if (time == 0 || text.empty()) return nullptr;
-    return text;
-}
+// Writes one record's part of the document as it goes, in either form:
+// JSON indented by two a level (its lines after the first `base` further
+// in, as it stands inside the whole document), or lines of "name: value"
+// from `base` in, a member that holds others on a line of its own with
+// them below it two further in, and "name: none" for an empty list.
+class Writer {
+public:
+    Writer(bool json, std::string& out, const std::string& base) : json_(json), out_(out), base_(base) {}
+
+    void number(const char* key, long long value) { scalar(key, std::to_string(value)); }
+    void flag(const char* key, bool value) { scalar(key, json_ ? (value ? "true" : "false") : (value ? "yes" : "no")); }
+    void null(const char* key) { scalar(key, json_ ? "null" : "-"); }
+    void text(const char* key, const std::string& value) { scalar(key, quoted(value)); }
+    // A time of the file, null when it has none or cannot be shown.
+    void time(const char* key, StoredTime time) {
+        const std::string text = local_time_text(time, "%Y-%m-%d %H:%M:%S", "");
+        if (time == 0 || text.empty()) null(key);
+        else this->text(key, text);
+    }
+    // A list of strings: one a line in JSON, on the member's own line, split
+    // by spaces, as text.
+    void texts(const char* key, const std::vector<std::string>& values) {
+        if (json_) {
+            open(key, '[');
+            for (const std::string& value : values) {
+                member(nullptr);
+                out_ += quoted(value);
+            }
+            close(']');
+            return;
+        }
+        out_ += indent_;
+        out_ += key;
+        out_ += values.empty() ? ": none" : ":";
+        for (const std::string& value : values) {
+            out_ += ' ';
+            out_ += quoted(value);
+        }
+        out_ += '\n';
+    }
+    // An object that holds members, or a list of objects; a key of nullptr
+    // for an element of a list ("-" as text).
+    void open_object(const char* key) { open(key, '{'); }
+    void close_object() { close('}'); }
+    void open_list(const char* key, bool empty) {
+        if (!json_ && empty) {
+            out_ += indent_ + key + ": none\n";
+            indent_ += "  ";
+            return;
+        }
+        open(key, '[');
+    }
+    void close_list() { close(']'); }
+
+private:
+    std::string quoted(const std::string& value) const {
+        if (!json_) return datafile::log_quoted(value);
+        // Printable ASCII without a quote or a backslash stands as it is.
+        if (std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }))
+            return '"' + value + '"';
+        return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    // Starts a value inside the open object or list (JSON), or its line.
+    void member(const char* key) {
+        if (!json_) {
+            out_ += indent_;
+            out_ += key ? key : "-";
+            return;
+        }
+        if (!first_.empty()) {
+            out_ += first_.back() ? "\n" : ",\n";
+            first_.back() = false;
+            out_ += base_;
+            out_.append(2 * first_.size(), ' ');
+        }
+        if (key) {
+            out_ += '"';
+            out_ += key;
+            out_ += "\": ";
+        }
+    }
+    void scalar(const char* key, const std::string& value) {
+        member(key);
+        if (!json_) out_ += ": ";
+        out_ += value;
+        if (!json_) out_ += '\n';
+    }
+    void open(const char* key, char bracket) {
+        member(key);
+        if (json_) {
+            out_ += bracket;
+            first_.push_back(true);
+        } else {
+            out_ += '\n';
+            indent_ += "  ";
+        }
+    }
+    void close(char bracket) {
+        if (!json_) {
+            indent_.resize(indent_.size() - 2);
+            return;
+        }
+        const bool empty = first_.back();
+        first_.pop_back();
+        if (!empty) {
+            out_ += '\n';
+            out_ += base_;
+            out_.append(2 * first_.size(), ' ');
+        }
+        out_ += bracket;
+    }
+
+    bool json_;
+    std::string& out_;
+    const std::string& base_;
+    std::string indent_ = base_; // text: where a member's line starts
+    std::vector<bool> first_;    // JSON: per open object or list, whether nothing is in it yet
+};
 
 std::string text_value(const char* field, std::size_t size) { return utf8_of(field_text(field, size)); }
 
-ordered_json player_ref(const PlayerNames& names, int user_number) {
+void player_ref(Writer& w, const char* key, const PlayerNames& names, int user_number) {
     const std::string& name = names(user_number);
-    return {{"user_number", user_number}, {"name", name.empty() ? ordered_json(nullptr) : ordered_json(utf8_of(name))}};
+    w.open_object(key);
+    w.number("user_number", user_number);
+    if (name.empty()) w.null("name");
+    else w.text("name", utf8_of(name));
+    w.close_object();
 }
 
-ordered_json settings(const HeaderRecord& h, const DataImage& image) {
-    return {{"file_version", h.file_version},
-            {"records", image.count()},
-            {"created", time_value(h.stamp_time)},
-            {"daily_minutes", h.daily_minutes},
-            {"idle_minutes", h.idle_minutes},
-            {"max_games", h.max_games},
-            {"keep_days", h.keep_days},
-            {"comm_base", h.comm_base},
-            {"comm_irq", h.comm_irq},
-            {"upgrade_pending", h.upgrade_pending}};
+void settings(Writer& w, const HeaderRecord& h, const DataImage& image) {
+    w.open_object("settings");
+    w.number("file_version", h.file_version);
+    w.number("records", image.count());
+    w.time("created", h.stamp_time);
+    w.number("daily_minutes", h.daily_minutes);
+    w.number("idle_minutes", h.idle_minutes);
+    w.number("max_games", h.max_games);
+    w.number("keep_days", h.keep_days);
+    w.number("comm_base", h.comm_base);
+    w.number("comm_irq", h.comm_irq);
+    w.number("upgrade_pending", h.upgrade_pending);
+    w.close_object();
 }
 
-ordered_json player(int n, const PlayerRecord& p) {
-    ordered_json slots = ordered_json::array();
+void player(Writer& w, int n, const PlayerRecord& p) {
+    w.open_object(nullptr);
+    w.number("record", n);
+    w.number("user_number", p.user_number);
+    w.text("name", text_value(p.name, sizeof p.name));
+    w.time("last_on", p.last_on);
+    w.number("games_won", p.games_won);
+    w.number("games_lost", p.games_lost);
+    w.number("games_drawn", p.games_drawn);
+    w.number("minutes_today", p.minutes_today);
+    w.flag("show_captured", (p.option_bits & k_show_captured) != 0);
+    w.flag("refuses_challenges", (p.option_bits & k_refuses_challenges) != 0);
+    w.flag("black_and_white", (p.option_bits & k_black_and_white) != 0);
+    w.number("blink_delay", p.blink_delay);
+    w.text("piece_chars", text_value(p.piece_chars, sizeof p.piece_chars));
+    w.text("team_identifiers", text_value(p.team_identifiers, sizeof p.team_identifiers));
+    const bool no_slots = std::all_of(p.slots, p.slots + k_slot_count, [](std::uint16_t slot) { return slot == 0; });
+    w.open_list("slots", no_slots);
     for (int s = 0; s < k_slot_count; ++s) {
         const std::uint16_t slot = p.slots[s];
         if (slot == 0) continue;
-        if (slot & k_challenge_mark)
-            slots.push_back({{"slot", s + 1}, {"challenge_record", slot & ~k_challenge_mark}});
-        else
-            slots.push_back({{"slot", s + 1}, {"game_record", slot}});
+        w.open_object(nullptr);
+        w.number("slot", s + 1);
+        if (slot & k_challenge_mark) w.number("challenge_record", slot & ~k_challenge_mark);
+        else w.number("game_record", slot);
+        w.close_object();
     }
-    ordered_json doc = ordered_json::object();
-    doc["record"] = n;
-    doc["user_number"] = p.user_number;
-    doc["name"] = text_value(p.name, sizeof p.name);
-    doc["last_on"] = time_value(p.last_on);
-    doc["games_won"] = p.games_won;
-    doc["games_lost"] = p.games_lost;
-    doc["games_drawn"] = p.games_drawn;
-    doc["minutes_today"] = p.minutes_today;
-    doc["show_captured"] = (p.option_bits & k_show_captured) != 0;
-    doc["refuses_challenges"] = (p.option_bits & k_refuses_challenges) != 0;
-    doc["black_and_white"] = (p.option_bits & k_black_and_white) != 0;
-    doc["blink_delay"] = p.blink_delay;
-    doc["piece_chars"] = text_value(p.piece_chars, sizeof p.piece_chars);
-    doc["team_identifiers"] = text_value(p.team_identifiers, sizeof p.team_identifiers);
-    doc["slots"] = std::move(slots);
+    w.close_list();
     // The house player's level is kept in its blink_delay.
-    if (house::is_house(p)) doc["house_level"] = house::level_of(p);
-    return doc;
+    if (house::is_house(p)) w.number("house_level", house::level_of(p));
+    w.close_object();
 }
 
 const char* colour_text(char choice) {
@@ -88,21 +210,34 @@ const char* colour_text(char choice) {
     }
 }
 
-ordered_json challenge(int n, const ChallengeRecord& c) {
+void challenge(Writer& w, int n, const ChallengeRecord& c) {
     const char* answer = c.answer == game::k_accepted ? "accepted"
                          : c.answer == game::k_refused ? "rejected"
                          : c.answer == 0               ? "open"
                                                        : "unknown";
-    return {{"record", n},
-            {"challenger", {{"user_number", c.challenger}, {"name", text_value(c.challenger_name, sizeof c.challenger_name)}}},
-            {"challengee", {{"user_number", c.challengee}, {"name", text_value(c.challengee_name, sizeof c.challengee_name)}}},
-            {"colours", colour_text(c.colour_choice)},
-            {"answer", answer},
-            // The door stamps a challenge again when it is answered, so only
-            // an open one still holds the time it was issued.
-            {"issued", c.answer == 0 ? time_value(c.stamp_time) : nullptr},
-            {"answered", c.answer == 0 ? nullptr : time_value(c.answer_time)},
-            {"game_record", c.game_record}};
+    w.open_object(nullptr);
+    w.number("record", n);
+    w.open_object("challenger");
+    w.number("user_number", c.challenger);
+    w.text("name", text_value(c.challenger_name, sizeof c.challenger_name));
+    w.close_object();
+    w.open_object("challengee");
+    w.number("user_number", c.challengee);
+    w.text("name", text_value(c.challengee_name, sizeof c.challengee_name));
+    w.close_object();
+    w.text("colours", colour_text(c.colour_choice));
+    w.text("answer", answer);
+    // The door stamps a challenge again when it is answered, so only an
+    // open one still holds the time it was issued.
+    if (c.answer == 0) {
+        w.time("issued", c.stamp_time);
+        w.null("answered");
+    } else {
+        w.null("issued");
+        w.time("answered", c.answer_time);
+    }
+    w.number("game_record", c.game_record);
+    w.close_object();
 }
 
 const char* result_text(int result) {
@@ -130,8 +265,8 @@ const char* draw_text(int state) {
 
 // Rows from black's side (row 0) down: b B r R pieces, '.' an empty dark
 // square, ' ' a light one, '?' a byte that is no piece.
-ordered_json board_rows(const GameRecord& g) {
-    ordered_json rows = ordered_json::array();
+std::vector<std::string> board_rows(const GameRecord& g) {
+    std::vector<std::string> rows;
     for (int row = 0; row < 8; ++row) {
         std::string text;
         for (int column = 0; column < 8; ++column) {
@@ -150,89 +285,52 @@ ordered_json board_rows(const GameRecord& g) {
     return rows;
 }
 
-ordered_json game(const DataImage& image, const PlayerNames& names, int n, const GameRecord& g) {
+void game(Writer& w, const DataImage& image, const PlayerNames& names, int n, const GameRecord& g,
+          const LeagueView* league) {
     const GameHistory history = game_history(image, g);
-    ordered_json moves = ordered_json::array();
+    std::vector<std::string> moves;
+    moves.reserve(history.moves.size());
     for (const MoveEntry& move : history.moves) moves.push_back(checkers::move_notation(move));
-    ordered_json doc = ordered_json::object();
-    doc["record"] = n;
-    doc["number"] = g.game_number;
-    doc["red"] = player_ref(names, g.red_number);
-    doc["black"] = player_ref(names, g.black_number);
-    doc["to_move"] = g.to_move == game::k_black_to_move ? "black" : g.to_move == game::k_red_to_move ? "red" : "unknown";
-    doc["result"] = result_text(g.result);
-    doc["pdn_result"] = pdn_result(g.result);
-    doc["closed"] = g.closed != 0;
-    doc["draw_offer"] = draw_text(g.draw_state);
-    doc["started"] = time_value(g.started_time);
-    doc["last_move"] = time_value(g.stamp_time);
-    doc["ended"] = time_value(g.ended_time);
-    doc["move_count"] = g.move_count;
-    doc["moves"] = std::move(moves);
-    if (!history.broken.empty()) doc["history_breaks"] = history.broken;
-    doc["board"] = board_rows(g);
-    return doc;
+    w.open_object(nullptr);
+    w.number("record", n);
+    w.number("number", g.game_number);
+    player_ref(w, "red", names, g.red_number);
+    player_ref(w, "black", names, g.black_number);
+    w.text("to_move", g.to_move == game::k_black_to_move ? "black" : g.to_move == game::k_red_to_move ? "red" : "unknown");
+    w.text("result", result_text(g.result));
+    w.text("pdn_result", pdn_result(g.result));
+    w.flag("closed", g.closed != 0);
+    w.text("draw_offer", draw_text(g.draw_state));
+    w.time("started", g.started_time);
+    w.time("last_move", g.stamp_time);
+    w.time("ended", g.ended_time);
+    w.number("move_count", g.move_count);
+    w.texts("moves", moves);
+    if (!history.broken.empty()) w.text("history_breaks", history.broken);
+    w.texts("board", board_rows(g));
+    const auto in_league = league ? league->games.find(n) : decltype(league->games.end()) {};
+    if (league && in_league != league->games.end()) {
+        w.open_object("league");
+        w.text("game", in_league->second.id);
+        w.text("home", in_league->second.home);
+        w.text("other_board", in_league->second.other_board);
+        w.close_object();
+    }
+    w.close_object();
 }
 
 const char* const k_chain_names[4] = {"message from red", "message from black", "reminder of red",
                                       "reminder of black"};
 
-ordered_json note(int n, const NoteRecord& m) {
+void note(Writer& w, int n, const NoteRecord& m) {
     const bool known = m.chain_index >= 0 && m.chain_index < 4;
-    return {{"record", n},
-            {"game_record", m.game_record},
-            {"chain", known ? k_chain_names[m.chain_index] : "unknown"},
-            {"written", time_value(m.stamp_time)},
-            {"text", text_value(m.text, sizeof m.text)}};
-}
-
-std::string scalar(const ordered_json& value) {
-    if (value.is_null()) return "-";
-    if (value.is_boolean()) return value.get<bool>() ? "yes" : "no";
-    if (value.is_string()) return datafile::log_quoted(value.get<std::string>());
-    return value.dump();
-}
-
-bool all_scalars(const ordered_json& array) {
-    for (const auto& item : array)
-        if (item.is_structured()) return false;
-    return true;
-}
-
-void render(const ordered_json& value, const std::string& indent, std::string& out);
-
-// One member of an object (or, labelled "-", an element of an array).
-void render_item(const std::string& label, const ordered_json& v, const std::string& indent, std::string& out) {
-    if (v.is_array() && all_scalars(v)) {
-        std::string line;
-        for (const auto& element : v) line += (line.empty() ? "" : " ") + scalar(element);
-        out += indent + label + ": " + (v.empty() ? "none" : line) + "\n";
-    } else if (v.is_structured()) {
-        out += indent + label + (v.empty() ? ": none" : "") + "\n";
-        render(v, indent + "  ", out);
-    } else {
-        out += indent + label + ": " + scalar(v) + "\n";
-    }
-}
-
-void render(const ordered_json& value, const std::string& indent, std::string& out) {
-    for (auto item = value.begin(); item != value.end(); ++item)
-        render_item(value.is_object() ? item.key() : "-", item.value(), indent, out);
-}
-
-// A value as JSON, indented by two a level, its lines after the first
-// `indent` further in: as it stands inside the whole document.
-std::string json_at(const ordered_json& value, const std::string& indent) {
-    const std::string text = value.dump(2, ' ', false, ordered_json::error_handler_t::replace);
-    std::string placed;
-    placed.reserve(text.size() + text.size() / 4);
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t line_end = std::min(text.find('\n', at), text.size() - 1) + 1;
-        placed.append(text, at, line_end - at);
-        if (text[line_end - 1] == '\n') placed += indent;
-        at = line_end;
-    }
-    return placed;
+    w.open_object(nullptr);
+    w.number("record", n);
+    w.number("game_record", m.game_record);
+    w.text("chain", known ? k_chain_names[m.chain_index] : "unknown");
+    w.time("written", m.stamp_time);
+    w.text("text", text_value(m.text, sizeof m.text));
+    w.close_object();
 }
 
 // The dump's sections after the settings: the records of one type each,
@@ -244,12 +342,13 @@ struct Section {
 constexpr Section k_sections[] = {
     {"players", type_player}, {"challenges", type_challenge}, {"games", type_game}, {"notes", type_note}};
 
-ordered_json section_item(const DataImage& image, const PlayerNames& names, int type, int n) {
+void section_item(Writer& w, const DataImage& image, const PlayerNames& names, int type, int n,
+                  const LeagueView* league) {
     switch (type) {
-    case type_player: return player(n, image.record<PlayerRecord>(n));
-    case type_challenge: return challenge(n, image.record<ChallengeRecord>(n));
-    case type_game: return game(image, names, n, image.record<GameRecord>(n));
-    default: return note(n, image.record<NoteRecord>(n));
+    case type_player: return player(w, n, image.record<PlayerRecord>(n));
+    case type_challenge: return challenge(w, n, image.record<ChallengeRecord>(n));
+    case type_game: return game(w, image, names, n, image.record<GameRecord>(n), league);
+    default: return note(w, n, image.record<NoteRecord>(n));
     }
 }
 
@@ -257,28 +356,22 @@ ordered_json section_item(const DataImage& image, const PlayerNames& names, int 
 
 void write_dump(const DataImage& image, bool json, ToolOutput& output, const LeagueView* league) {
     const PlayerNames names(image);
-    const ordered_json header = settings(image.header(), image);
-    std::string text;
-    if (json) {
-        output.put("{\n  \"settings\": " + json_at(header, "  "));
-    } else {
-        render_item("settings", header, "", text);
-        output.put(text);
+    const std::string top = json ? "  " : "", item_base = json ? "    " : "  ";
+    std::string text = json ? "{\n  " : "";
+    {
+        Writer w(json, text, top);
+        settings(w, image.header(), image);
     }
+    output.put(text);
     for (const Section& section : k_sections) {
         bool any = false;
         for (int n = 1; n < image.count(); ++n) {
             if (image.type_of(n) != section.type) continue;
-            ordered_json item = section_item(image, names, section.type, n);
-            if (league && section.type == type_game) add_league_game(*league, n, item);
             text.clear();
-            if (json) {
-                text = any ? ",\n    " : format(",\n  \"%s\": [\n    ", section.name);
-                text += json_at(item, "    ");
-            } else {
-                if (!any) text = std::string(section.name) + "\n";
-                render_item("-", item, "  ", text);
-            }
+            if (json) text = any ? ",\n    " : format(",\n  \"%s\": [\n    ", section.name);
+            else if (!any) text = std::string(section.name) + "\n";
+            Writer w(json, text, item_base);
+            section_item(w, image, names, section.type, n, league);
             output.put(text);
             any = true;
         }
@@ -286,13 +379,26 @@ void write_dump(const DataImage& image, bool json, ToolOutput& output, const Lea
         else if (!any) output.put(std::string(section.name) + ": none\n");
     }
     if (league && !league->league.empty()) {
-        if (json) {
-            output.put(",\n  \"league\": " + json_at(league_json(*league), "  "));
-        } else {
-            text.clear();
-            render_item("league", league_json(*league), "", text);
-            output.put(text);
+        text = json ? ",\n  " : "";
+        Writer w(json, text, top);
+        w.open_object("league");
+        w.text("name", league->league);
+        w.text("board", league->board);
+        w.open_list("players", league->players.empty());
+        for (const LeaguePlayerView& p : league->players) {
+            w.open_object(nullptr);
+            w.text("player", p.player);
+            w.text("board", p.board);
+            w.text("address", p.address);
+            w.number("won", p.won);
+            w.number("lost", p.lost);
+            w.number("drawn", p.drawn);
+            w.number("rating", std::llround(p.rating));
+            w.close_object();
         }
+        w.close_list();
+        w.close_object();
+        output.put(text);
     }
     if (json) output.put("\n}\n");
 }

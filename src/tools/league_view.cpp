@@ -24,24 +24,9 @@ LeagueView read_league_view(const std::string& directory, const DataImage& image
                                  league::board_text({game.remote_address, game.remote_board})};
     }
     for (const league::RosterEntry& entry : ledger.roster)
-        view.players.push_back({{"player", entry.id},
-                                {"board", league::tag_of_id(entry.id)},
-                                {"address", entry.address},
-                                {"won", entry.won},
-                                {"lost", entry.lost},
-                                {"drawn", entry.drawn},
-                                {"rating", entry.rating}});
+        view.players.push_back({entry.id, league::tag_of_id(entry.id), entry.address, entry.won, entry.lost,
+                                entry.drawn, entry.rating});
     return view;
-}
-
-void add_league_game(const LeagueView& view, int n, nlohmann::ordered_json& item) {
-    const auto found = view.games.find(n);
-    if (found == view.games.end()) return;
-    item["league"] = {{"game", found->second.id}, {"home", found->second.home}, {"other_board", found->second.other_board}};
-}
-
-nlohmann::ordered_json league_json(const LeagueView& view) {
-    return {{"name", view.league}, {"board", view.board}, {"players", view.players}};
 }
 
 } // namespace quorvel::tools

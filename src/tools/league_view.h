@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "tools/data_image.h"
 
@@ -18,18 +18,22 @@ struct LeagueGameView {
     std::string other_board; // "TAG (address)"
 };
 
+struct LeaguePlayerView {
+    std::string player; // Name@TAG
+    std::string board;  // TAG
+    std::string address;
+    int won = 0, lost = 0, drawn = 0;
+    double rating = 0;
+};
+
 struct LeagueView {
     std::string league;
     std::string board; // this board, "TAG (address)"
     std::map<int, LeagueGameView> games; // by game record
-    nlohmann::ordered_json players = nlohmann::ordered_json::array();
+    std::vector<LeaguePlayerView> players;
 };
 
 LeagueView read_league_view(const std::string& directory, const DataImage& image);
 
-// A dump's item of game record n gets its "league" part when it is a
-// league game; the league's own section.
-void add_league_game(const LeagueView& view, int n, nlohmann::ordered_json& item);
-nlohmann::ordered_json league_json(const LeagueView& view);
 
 } // namespace quorvel::tools

@@ -3,7 +3,6 @@
 #include "tools/pdn.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "core/format.h"
 #include "game/board.h"
@@ -26,7 +25,7 @@ constexpr const char* k_stopped_rule = "English draughts, but a multiple capture
 constexpr const char* k_stopped_comment = "{capture stopped}";
 
 std::string tag(const char* name, const std::string& value) {
-    return format("[%s \"%s\"]\n", name, value.c_str());
+    return std::string("[") + name + " \"" + value + "\"]\n";
 }
 
 // The local date of the game's start, "????.??.??" when it has none.
@@ -51,10 +50,12 @@ const char* ending_comment(int result) {
     }
 }
 
-std::string wrapped(const std::vector<std::string>& tokens) {
+// The move text, its tokens joined by spaces into lines within the width.
+struct WrappedText {
     std::string text;
     std::size_t line = 0;
-    for (const std::string& token : tokens) {
+
+    void add(const std::string& token) {
         if (line > 0 && line + 1 + token.size() > k_line_width) {
             text += '\n';
             line = 0;
@@ -65,8 +66,7 @@ std::string wrapped(const std::vector<std::string>& tokens) {
         text += token;
         line += token.size();
     }
-    return text + '\n';
-}
+};
 
 } // namespace
 
@@ -98,7 +98,7 @@ std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, co
                      const std::string& event) {
     const GameRecord game = image.record<GameRecord>(n);
     const std::string result = pdn_result(game.result);
-    std::string text = tag("Event", event.empty() ? format("Quorvel game %d", game.game_number) : pdn_tag_text(event));
+    std::string text = tag("Event", event.empty() ? "Quorvel game " + std::to_string(game.game_number) : pdn_tag_text(event));
     text += tag("Site", site.empty() ? "?" : pdn_tag_text(site));
     text += tag("Date", pdn_date(game.started_time));
     text += tag("Round", "-");
@@ -108,19 +108,19 @@ std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, co
     text += tag("GameType", "21");
 
     const GameHistory history = game_history(image, game);
-    std::vector<std::string> tokens;
+    WrappedText moves;
     checkers::Board board;
     checkers::set_start_position(board);
     bool stopped_any = false, legal = true; // past an illegal move the board is unknown
     for (std::size_t i = 0; i < history.moves.size(); ++i) {
         const MoveEntry& move = history.moves[i];
-        if (i % 2 == 0) tokens.push_back(std::to_string(i / 2 + 1) + '.');
-        tokens.push_back(checkers::move_notation(move));
+        if (i % 2 == 0) moves.add(std::to_string(i / 2 + 1) + '.');
+        moves.add(checkers::move_notation(move));
         checkers::Board after;
         std::copy(board, board + checkers::k_squares, after);
         legal = legal && game::play_stored_move(move, i, after);
         if (legal && game::capture_stopped_short(board, after, move, i)) {
-            tokens.push_back(k_stopped_comment);
+            moves.add(k_stopped_comment);
             stopped_any = true;
         }
         if (legal) std::copy(after, after + checkers::k_squares, board);
@@ -128,13 +128,15 @@ std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, co
     if (stopped_any) text += tag("Variant", k_stopped_rule);
     text += '\n';
     if (!history.broken.empty()) {
-        tokens.push_back(format("{The move history breaks here: %s; the game has %d moves}", history.broken.c_str(),
-                                game.move_count));
+        moves.add(format("{The move history breaks here: %s; the game has %d moves}", history.broken.c_str(),
+                         game.move_count));
     } else if (const char* comment = ending_comment(game.result)) {
-        tokens.push_back(comment);
+        moves.add(comment);
     }
-    tokens.push_back(result);
-    return text + wrapped(tokens) + '\n';
+    moves.add(result);
+    text += moves.text;
+    text += "\n\n";
+    return text;
 }
 
 } // namespace quorvel::tools

@@ -84,14 +84,19 @@ std::string board_svg(const std::uint8_t* board, const std::vector<int>& marked)
         const int x = column_of(index) * k_cell;
         const int y = row_of(index) * k_cell;
         const bool on = std::find(marked.begin(), marked.end(), index) != marked.end();
-        svg += format("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#5d8a48\"/>", x, y, k_cell, k_cell);
-        svg += format("<use id=\"piece-%d\" href=\"%s\" x=\"%d\" y=\"%d\"/>", n, piece_id(board[index]),
-                      x + k_cell / 2, y + k_cell / 2);
-        svg += format("<rect id=\"mark-%d\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"none\" "
-                      "stroke=\"#f5c400\" stroke-width=\"4\" visibility=\"%s\"/>",
-                      n, x + 2, y + 2, k_cell - 4, k_cell - 4, on ? "visible" : "hidden");
-        svg += format("<text x=\"%d\" y=\"%d\" font-size=\"9\" font-family=\"sans-serif\" fill=\"#eef5e8\">%d</text>\n",
-                      x + 4, y + 12, n);
+        // Joined rather than formatted: a page has 32 squares, a site thousands of pages.
+        const std::string n_text = std::to_string(n), cell = std::to_string(k_cell),
+                          inner = std::to_string(k_cell - 4);
+        svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + cell +
+               "\" height=\"" + cell + "\" fill=\"#5d8a48\"/>";
+        svg += "<use id=\"piece-" + n_text + "\" href=\"" + piece_id(board[index]) + "\" x=\"" +
+               std::to_string(x + k_cell / 2) + "\" y=\"" + std::to_string(y + k_cell / 2) + "\"/>";
+        svg += "<rect id=\"mark-" + n_text + "\" x=\"" + std::to_string(x + 2) + "\" y=\"" + std::to_string(y + 2) +
+               "\" width=\"" + inner + "\" height=\"" + inner +
+               "\" fill=\"none\" stroke=\"#f5c400\" stroke-width=\"4\" visibility=\"" + (on ? "visible" : "hidden") +
+               "\"/>";
+        svg += "<text x=\"" + std::to_string(x + 4) + "\" y=\"" + std::to_string(y + 12) +
+               "\" font-size=\"9\" font-family=\"sans-serif\" fill=\"#eef5e8\">" + n_text + "</text>\n";
     }
     svg += edge_labels();
     svg += "</svg>";

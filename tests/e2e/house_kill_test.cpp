@@ -3,55 +3,27 @@
 // while he moves against it, and it replies: the caller's action and the
 // house's answer are two actions, so a kill between them leaves the house
 // with something to do, and the caller's next visit has it done at log-on.
+// The endgame tables' file is there already, as after the board's first
+// reply: the visits read it instead of building the tables.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 
 #include "datafile/data_file_fixture.h"
 #include "game/game_record.h"
-#include "game/rules.h"
 #include "house/house_player.h"
 #include "support/file_check.h"
+#include "support/house_game.h"
 #include "support/scripted_visit.h"
+#include "support/tables_file.h"
 
 namespace quorvel {
 namespace {
 
 using namespace testing;
 
-constexpr int k_ann = 1;
 constexpr int k_killed = 128 + SIGKILL;
 
-// Ann plays black against the house at the start of a game.
-std::string house_game_file() {
-    const auto now = static_cast<StoredTime>(std::time(nullptr));
-    FileBuilder file;
-    PlayerRecord ann = make_player(k_ann, "Ann");
-    ann.blink_delay = 0; // no pauses in the flashes of the replay
-    PlayerRecord house = make_player(house::k_house_user_number, "The House");
-    house::set_level(house, 1);
-    for (PlayerRecord* player : {&ann, &house}) {
-        player->last_on = now;
-        player->slots[0] = 3;
-        file.add(*player);
-    }
-    GameRecord game = make_game(1);
-    game.black_number = k_ann;
-    game.red_number = house::k_house_user_number;
-    game.started_time = now;
-    checkers::set_start_position(game.board);
-    file.add(game);
-    return file.bytes();
-}
-
-const Visitor k_move = {k_ann, "Ann", 10,
-                        {{"Your Selection ?", "t"},
-                         {"(Q)uit ", "m"},
-                         {"Move from : ", "c3d4"},
-                         {"Is this move OK? (Y/N) ", "y"},
-                         {"(Q)uit ", "q"},
-                         {"Your Selection ?", "q"}}};
 // Whatever the game holds, it waits for Ann once the house is through.
 const Visitor k_next_visit = {k_ann, "Ann", 10, {{"Your Selection ?", "q"}, {"Your Selection ?", "q"}}};
 
@@ -64,6 +36,7 @@ public:
     KilledVisit(const std::string& start, const Visitor& visitor, int n) : where("killed at " + std::to_string(n)) {
         std::filesystem::create_symlink(QUORVEL_BINARY, dir.file("quorvel"));
         dir.write("QUORVEL.DAT", start);
+        add_tables_file(dir);
         status = play(dir, visitor, n, false).status;
         const std::string journal = dir.exists("quorvel.jnl") ? dir.read("quorvel.jnl") : "";
         left = rolled_back(dir.read("QUORVEL.DAT"), journal);
@@ -94,7 +67,7 @@ TEST(HouseKilled, AKillBetweenTheMoveAndTheReplyIsAnsweredAtTheNextVisit) {
     const std::string start = house_game_file();
     bool house_left_to_move = false;
     for (int n = 1;; ++n) {
-        KilledVisit killed(start, k_move, n);
+        KilledVisit killed(start, k_move_against_house, n);
         if (killed.ran_through()) break;
         killed.expect_killed_sound();
         const int moves_left = game_of(killed.left).move_count;

@@ -48,6 +48,18 @@ TEST(MoveChain, ItReadsUpToTheLimitAndSaysWhereAndWhyItBreaks) {
         {"the limit within a record", [](Chain& c) { c.add(3, 5); c.add(5, 0, 4); }, 10, 10, ChainBreak::none, 0},
         {"a link to no move record", [](Chain& c) { c.add(3, 7); }, 16, 8, ChainBreak::not_a_move, 7},
         {"a loop", [](Chain& c) { c.add(3, 5); c.add(5, 3); }, 40, 16, ChainBreak::loop, 3},
+        {"a long chain back to an early record",
+         [](Chain& c) {
+             for (int n = 3; n < 42; ++n) c.add(n, n + 1);
+             c.add(42, 4);
+         },
+         1000, 320, ChainBreak::loop, 4},
+        {"a long chain back to a late record",
+         [](Chain& c) {
+             for (int n = 3; n < 42; ++n) c.add(n, n + 1);
+             c.add(42, 30);
+         },
+         1000, 320, ChainBreak::loop, 30},
         {"a record of nine moves", [](Chain& c) { c.add(3, 5); c.add(5, 0, 9); }, 16, 8, ChainBreak::bad_count, 5},
         {"a square off the dark squares",
          [](Chain& c) { c.add(3, 0).move_entries[2].landing_squares[0] = 2; }, 8, 2, ChainBreak::off_board, 3},

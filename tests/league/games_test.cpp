@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "datafile/player_lookup.h"
 #include "game/notation.h"
 #include "league/data_side.h"
@@ -12,6 +14,7 @@
 #include "league/league_games.h"
 #include "league/packet.h"
 #include "support/fake_platform.h"
+#include "tools/dump.h"
 #include "tools/league_view.h"
 
 namespace quorvel::testing {
@@ -189,8 +192,14 @@ TEST_F(MemberGames, AGameBetweenTwoMembersEndsTheSameOnBothAndCountsInTheLeagueF
     tools::DataImage image;
     image.bytes = read_file(boards[1].directory + "QUORVEL.DAT");
     const tools::LeagueView view = tools::read_league_view(boards[1].directory, image);
-    ASSERT_EQ(view.games.count(a), 1u);
-    EXPECT_EQ(view.games.at(a).other_board, "B02 (21:1/102@league)");
+    tools::ToolOutput dumped;
+    tools::write_dump(image, true, dumped, &view);
+    const nlohmann::json dump = nlohmann::json::parse(dumped.out);
+    bool named = false;
+    for (const auto& game : dump["games"])
+        if (game["record"] == a) named = game["league"]["other_board"] == "B02 (21:1/102@league)";
+    EXPECT_TRUE(named) << dumped.out;
+    EXPECT_EQ(dump["league"]["players"].size(), 6u);
     for (int board = 0; board < 3; ++board) EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {});
 }
 
