@@ -3,8 +3,13 @@
 // the league's state alone; a round that takes 1 000 packets from one
 // member at once, beside its parts measured alone (reading and checking
 // the files, removing them once they are applied, the durable writes of the
-// state twice and one acknowledgement); and the packet files one action costs
-// from member to member through the hub, acknowledgements included. The
+// state twice and one acknowledgement); the packet files one action costs
+// from member to member through the hub, acknowledgements included; and a
+// visit's start on a member (the data file opened and the league's round)
+// with 0, 10 and 1 000 packets waiting in its inbox, each beside the start
+// of the same board in no league (the data file opened alone). The packets
+// waiting are the hub's roster news, one player's figures each, which the
+// member's game side applies to his record. The
 // files lie in a temporary directory (TMPDIR, else /tmp): run it on the disk
 // the board uses.
 #include <chrono>
@@ -14,6 +19,8 @@
 #include "league/action_log.h"
 #include "league/inbox.h"
 #include "league/league_fixture.h"
+#include "league/league_games.h"
+#include "league/round.h"
 #include "league/sync.h"
 #include "platform/directories.h"
 #include "platform/files.h"
@@ -116,10 +123,66 @@ void files_per_action() {
                 static_cast<double>(files) / k_actions);
 }
 
+// The best of `runs` starts of the board, each on a fresh copy of it.
+double best_start(const std::string& board, const std::string& copy, bool league, int runs) {
+    double best = 1e9;
+    for (int run = 0; run < runs; ++run) {
+        std::filesystem::remove_all(copy);
+        std::filesystem::copy(board, copy, std::filesystem::copy_options::recursive);
+        if (!league) std::filesystem::remove(copy + "/quorvel.lge");
+        LeagueState state;
+        if (league && load_state(copy + "/", state).empty()) { // the copy's own folders
+            state.links[0].inbox = copy + "/in";
+            state.links[0].outbox = copy + "/out";
+            save_state(copy + "/", state);
+        }
+        platform::sync_files_and_folder(copy, platform::directory_entries(copy));
+        datafile::Store store;
+        const auto start = Clock::now();
+        store.open(copy + "/quorvel");
+        if (league) league_round(store, copy + "/", k_now);
+        best = std::min(best, ms_since(start));
+        store.close();
+    }
+    return best;
+}
+
+void visit_starts() {
+    for (const int waiting : {0, 10, 1000}) {
+        quorvel::testing::TempDir dir;
+        auto boards = quorvel::testing::lay_out_star(dir, 2);
+        quorvel::testing::add_players(boards, 10);
+        for (int round = 0; round < 4; ++round) {
+            for (const auto& board : boards) {
+                quorvel::testing::BoardFile file(board);
+                league_round(file.store, board.directory, k_now);
+            }
+            quorvel::testing::carry_all(boards);
+        }
+        LeagueState hub = quorvel::testing::state_of(boards[0]);
+        for (int i = 0; i < waiting; ++i)
+            queue_action(hub, {hub.self, boards[1].board, "roster", 1000000 + i,
+                               "{\"kind\":\"roster\",\"players\":[[\"P1@HUB\",\"21:1/100@league\"," +
+                                   std::to_string(i % 50) + ",0,0,1500.0]]}",
+                               ""});
+        prepare_outgoing(hub, k_now);
+        do_chores(boards[0].directory, hub);
+        save_state(boards[0].directory, hub);
+        quorvel::testing::carry_all(boards);
+        const std::string member = boards[1].directory.substr(0, boards[1].directory.size() - 1);
+        const int runs = waiting == 1000 ? 3 : 9;
+        const double with = best_start(member, dir.file("copy"), true, runs);
+        const double without = best_start(member, dir.file("copy"), false, runs);
+        std::printf("a visit's start with %4d packets waiting: %.2f ms   (the same board in no league: %.2f ms)\n",
+                    waiting, with, without);
+    }
+}
+
 } // namespace
 
 int main() {
     idle_rounds();
     thousand_packets();
     files_per_action();
+    visit_starts();
 }

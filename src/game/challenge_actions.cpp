@@ -36,7 +36,7 @@ bool tossed(const ChallengeRecord& challenge) {
 
 // The game of an accepted challenge, black to move from the start position;
 // the coin, when the challenger chose one, is tossed here.
-int start_game(datafile::Store& store, ChallengeRecord& challenge) {
+int start_game(datafile::Store& store, ChallengeRecord& challenge, char toss) {
     GameRecord game {};
     game.record_type = type_game;
     game.started_time = now();
@@ -45,7 +45,8 @@ int start_game(datafile::Store& store, ChallengeRecord& challenge) {
     set_filler(game, type_game);
     bool challenger_black = challenge.colour_choice == k_challenger_black;
     if (tossed(challenge)) {
-        const bool challengee_won = platform::os().wall_time() % 2 != 0;
+        const bool challengee_won =
+            toss != 0 ? toss == k_toss_won_by_challengee : platform::os().wall_time() % 2 != 0;
         challenge.toss_result = challengee_won ? k_toss_won_by_challengee : k_toss_won_by_challenger;
         challenger_black = !challengee_won;
     }
@@ -95,7 +96,7 @@ Issued issue_challenge(datafile::Store& store, PlayerRecord& challenger, PlayerR
     return issued;
 }
 
-Answered answer_challenge(datafile::Store& store, PlayerRecord& challengee, int n, bool accept) {
+Answered answer_challenge(datafile::Store& store, PlayerRecord& challengee, int n, bool accept, char toss) {
     Answered answered;
     ChallengeRecord challenge;
     read_challenge(store, n, challenge);
@@ -105,7 +106,7 @@ Answered answer_challenge(datafile::Store& store, PlayerRecord& challengee, int 
     challenge.answer_time = now();
     if (accept) {
         challenge.answer = k_accepted;
-        answered.game = start_game(store, challenge);
+        answered.game = start_game(store, challenge, toss);
         if (tossed(challenge)) answered.toss_result = challenge.toss_result;
         *slot = static_cast<std::uint16_t>(answered.game);
         challenge.game_record = static_cast<std::int16_t>(answered.game);

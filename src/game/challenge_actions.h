@@ -38,8 +38,10 @@ struct Answered {
 // The challengee's answer to challenge record n: an acceptance makes the
 // game (black to move from the start, the colours as chosen or as the coin
 // falls: the challengee wins it at an odd second) and puts it in his slot,
-// a refusal frees the slot.
-Answered answer_challenge(datafile::Store& store, PlayerRecord& challengee, int challenge, bool accept);
+// a refusal frees the slot. A toss result given (k_toss_won_by_...) is how
+// the coin fell on the board that tossed it.
+Answered answer_challenge(datafile::Store& store, PlayerRecord& challengee, int challenge, bool accept,
+                          char toss = 0);
 
 // The challenger has seen the answer to challenge record n: it is released
 // and his slot takes its game (0 for a refusal). False when the challenge is

@@ -15,32 +15,21 @@ StoredTime now() { return static_cast<StoredTime>(platform::os().wall_time()); }
 
 void write_game(datafile::Store& store, GameRecord& game) { store.write(game.record_number, game); }
 
-// The side that wins by the result; none for a draw or a running game.
-Side winner_of(std::int16_t result) {
-    switch (result) {
-    case k_result_black_won:
-    case k_result_red_resigned: return Side::black;
-    case k_result_red_won:
-    case k_result_black_resigned: return Side::red;
-    default: return Side::none;
-    }
-}
-
-void count_result(PlayerRecord& player, Side side, std::int16_t result) {
-    if (result == k_result_drawn)
-        ++player.games_drawn;
-    else if (winner_of(result) == side)
-        ++player.games_won;
-    else if (winner_of(result) != Side::none)
-        ++player.games_lost;
-}
-
 // An offer of the side's opponent waits for the side's answer.
 bool offer_waits_for(const GameRecord& game, Side side) {
     return game.draw_state == (side == Side::red ? k_black_offers_draw : k_red_offers_draw);
 }
 
 } // namespace
+
+void count_result(PlayerRecord& player, Side side, std::int16_t result, int by) {
+    if (result == k_result_drawn)
+        player.games_drawn = static_cast<std::int16_t>(player.games_drawn + by);
+    else if (winner_of(result) == side)
+        player.games_won = static_cast<std::int16_t>(player.games_won + by);
+    else if (winner_of(result) != Side::none)
+        player.games_lost = static_cast<std::int16_t>(player.games_lost + by);
+}
 
 void end_game(datafile::Store& store, GameRecord& game, PlayerRecord& ender, std::int16_t result) {
     datafile::Store::Action action(store);

@@ -10,8 +10,13 @@
 
 #include "core/records.h"
 #include "datafile/store.h"
+#include "game/game_record.h"
 
 namespace quorvel::game {
+
+// Counts the result in the player's figures as the side's: `by` 1, or -1
+// to take it back.
+void count_result(PlayerRecord& player, Side side, std::int16_t result, int by = 1);
 
 // Ends the game with the result code, `ender` (one of its players) being the
 // one who ends it: the winner counts a win and the loser a loss, or both a

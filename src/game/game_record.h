@@ -75,6 +75,16 @@ inline int player_of(const GameRecord& game, Side side) {
 inline Side side_to_move(const GameRecord& game) {
     return game.to_move == k_red_to_move ? Side::red : game.to_move == k_black_to_move ? Side::black : Side::none;
 }
+// The side that wins by the result; none for a draw or a running game.
+inline Side winner_of(std::int16_t result) {
+    switch (result) {
+    case k_result_black_won:
+    case k_result_red_resigned: return Side::black;
+    case k_result_red_won:
+    case k_result_black_resigned: return Side::red;
+    default: return Side::none;
+    }
+}
 // It is the player's turn in the game.
 inline bool to_move(const GameRecord& game, int user_number) {
     const Side side = side_of(game, user_number);

@@ -4,9 +4,13 @@
 // a record, or with nothing waiting, gets no byte at all.
 #include "main/logon_notices.h"
 
+#include <cstring>
+
 #include "core/format.h"
 #include "datafile/store.h"
 #include "game/game_record.h"
+#include "league/tidings.h"
+#include "platform/files.h"
 #include "main/door_file.h"
 #include "players/player_search.h"
 #include "session/visit.h"
@@ -85,6 +89,10 @@ void logon_notices(const std::string& program_path, const std::string& door_path
         bool told = false;
         challenge_pass(told);
         move_pass(told);
+        const std::string name(visit.caller_record.name, strnlen(visit.caller_record.name, sizeof visit.caller_record.name));
+        for (const std::string& tiding :
+             league::tidings_for(platform::program_directory(visit.program_path), name, false))
+            notice(told, tiding + "\r\n");
         if (told) terminal::reset_attributes();
     }
     visit_store().close();

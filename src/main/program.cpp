@@ -13,6 +13,8 @@
 #include "core/format.h"
 #include "core/visit_stop.h"
 #include "datafile/upgrade.h"
+#include "league/round.h"
+#include "league/tidings.h"
 #include "main/door_file.h"
 #include "main/file_error_notice.h"
 #include "main/lifecycle.h"
@@ -31,6 +33,7 @@
 #include "terminal/screen.h"
 #include "terminal/serial.h"
 #include "terminal/status_line.h"
+#include "terminal/terminal.h"
 #include "terminal/time_limits.h"
 #include "terminal/visit_store.h"
 #include "tools/commands.h"
@@ -119,6 +122,45 @@ void find_caller() {
     players::create_player();
 }
 
+// The league's round: what other boards' players did is in the file before
+// the log-on's reports, and what the caller did goes out as he leaves. A
+// round that fails leaves the visit to go on; quorvel.er1 says why.
+void league_round_of_visit(datafile::Store& store) {
+    try {
+        const league::RoundResult round = league::league_round(
+            store, platform::program_directory(visit.program_path), platform::os().wall_time());
+        if (!round.fault.empty()) store.log_line(round.fault);
+        if (!round.report.problems.empty()) store.log_line(round.report.problems);
+    } catch (const std::runtime_error& fault) {
+        store.log_line(fault.what());
+    }
+}
+
+// What the league has to tell the caller, in the menu box, a page of
+// tidings at a time.
+void show_league_tidings() {
+    const std::string name(visit.caller_record.name, strnlen(visit.caller_record.name, sizeof visit.caller_record.name));
+    for (const std::string& tiding :
+         league::tidings_for(platform::program_directory(visit.program_path), name, true)) {
+        terminal::clear_text_lines();
+        std::string line;
+        for (std::size_t at = 0; at < tiding.size();) {
+            std::size_t end = tiding.find(' ', at);
+            if (end == std::string::npos) end = tiding.size();
+            const std::string word = tiding.substr(at, end - at);
+            if (!line.empty() && line.size() + 1 + word.size() > terminal::k_message_width - 2) {
+                terminal::add_text_line(line, false);
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+            at = end + 1;
+        }
+        if (!line.empty()) terminal::add_text_line(line, false);
+        terminal::show_text_lines(true);
+        terminal::wait_space();
+    }
+}
+
 // The run up to its normal end; a stop leaves it as a VisitStop.
 [[noreturn]] void run(int argc, const char* const* argv) {
     if (argc >= 2 && tools::is_tool_command(argv[1])) tools::run_tool_command(argc, argv);
@@ -140,6 +182,7 @@ void find_caller() {
     datafile::Store& store = visit_store();
     const HeaderRecord& header = store.header();
     if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file(store);
+    league_round_of_visit(store);
     find_caller();
     terminal::compute_visit_limit();
     visit_begin();
@@ -157,6 +200,7 @@ void find_caller() {
     door::show_file_error_notice();
     checkers::answer_house_games();
     checkers::report_finished_games();
+    show_league_tidings();
     players::answer_challenges();
     checkers::take_turns_now();
 
@@ -164,6 +208,8 @@ void find_caller() {
     terminal::charge_visit_time();
     players::offer_to_stay_listed();
     store.commit(); // its log lines before the visit's end
+    league_round_of_visit(store);
+    if (visit.caller_record.record_number > 0) players::reload_caller_record();
     log_visit_end(0);
     visit_end();
     platform::exit_process(0);

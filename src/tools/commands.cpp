@@ -16,6 +16,7 @@
 #include "tools/dump.h"
 #include "tools/house_command.h"
 #include "tools/engine_command.h"
+#include "tools/league_view.h"
 #include "tools/league_command.h"
 #include "tools/log_tail.h"
 #include "tools/pdn.h"
@@ -163,7 +164,8 @@ int dump(const std::string& directory, const Options& options, ToolOutput& outpu
     LockedFile file;
     int code = k_exit_sound;
     if (!open_to_look(directory, file, output, code)) return code;
-    write_dump(file.image, options.json, output);
+    const LeagueView league = read_league_view(directory, file.image);
+    write_dump(file.image, options.json, output, &league);
     return k_exit_sound;
 }
 
@@ -186,11 +188,17 @@ int export_games(const std::string& directory, const Options& options, ToolOutpu
     if (!open_to_look(directory, file, output, code)) return code;
     bool found = false;
     const PlayerNames names(file.image);
+    const LeagueView league = read_league_view(directory, file.image);
     for (int n : games_to_export(file.image)) {
         const GameRecord game = file.image.record<GameRecord>(n);
         if (options.game != 0 && game.game_number != options.game) continue;
         if (options.finished && game.result == 0) continue;
-        output.put(pdn_game(file.image, names, n, options.site));
+        const auto in_league = league.games.find(n);
+        output.put(pdn_game(file.image, names, n, options.site,
+                            in_league == league.games.end()
+                                ? ""
+                                : "Quorvel league " + league.league + " game " + in_league->second.id + ", " +
+                                      league.board + " against " + in_league->second.other_board));
         found = true;
     }
     if (options.game != 0 && !found) {

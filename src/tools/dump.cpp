@@ -2,6 +2,8 @@
 // record type is read in record order, so nothing depends on the lists.
 #include "tools/dump.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <vector>
 
@@ -302,7 +304,8 @@ std::vector<std::string> board_rows(const GameRecord& g) {
     return rows;
 }
 
-void game(Writer& w, const DataImage& image, const PlayerNames& names, int n, const GameRecord& g) {
+void game(Writer& w, const DataImage& image, const PlayerNames& names, int n, const GameRecord& g,
+          const LeagueView* league) {
     const GameHistory history = game_history(image, g);
     std::vector<std::string> moves;
     moves.reserve(history.moves.size());
@@ -324,6 +327,14 @@ void game(Writer& w, const DataImage& image, const PlayerNames& names, int n, co
     w.texts("moves", moves);
     if (!history.broken.empty()) w.text("history_breaks", history.broken);
     w.texts("board", board_rows(g));
+    const auto in_league = league ? league->games.find(n) : decltype(league->games.end()) {};
+    if (league && in_league != league->games.end()) {
+        w.open_object("league");
+        w.text("game", in_league->second.id);
+        w.text("home", in_league->second.home);
+        w.text("other_board", in_league->second.other_board);
+        w.close_object();
+    }
     w.close_object();
 }
 
@@ -350,18 +361,19 @@ struct Section {
 constexpr Section k_sections[] = {
     {"players", type_player}, {"challenges", type_challenge}, {"games", type_game}, {"notes", type_note}};
 
-void section_item(Writer& w, const DataImage& image, const PlayerNames& names, int type, int n) {
+void section_item(Writer& w, const DataImage& image, const PlayerNames& names, int type, int n,
+                  const LeagueView* league) {
     switch (type) {
     case type_player: return player(w, n, image.record<PlayerRecord>(n));
     case type_challenge: return challenge(w, n, image.record<ChallengeRecord>(n));
-    case type_game: return game(w, image, names, n, image.record<GameRecord>(n));
+    case type_game: return game(w, image, names, n, image.record<GameRecord>(n), league);
     default: return note(w, n, image.record<NoteRecord>(n));
     }
 }
 
 } // namespace
 
-void write_dump(const DataImage& image, bool json, ToolOutput& output) {
+void write_dump(const DataImage& image, bool json, ToolOutput& output, const LeagueView* league) {
     const PlayerNames names(image);
     TimeText times;
     const std::string top = json ? "  " : "", item_base = json ? "    " : "  ";
@@ -379,12 +391,34 @@ void write_dump(const DataImage& image, bool json, ToolOutput& output) {
             if (json) text = any ? ",\n    " : format(",\n  \"%s\": [\n    ", section.name);
             else if (!any) text = std::string(section.name) + "\n";
             Writer w(json, text, item_base, times);
-            section_item(w, image, names, section.type, n);
+            section_item(w, image, names, section.type, n, league);
             output.put(text);
             any = true;
         }
         if (json) output.put(any ? "\n  ]" : format(",\n  \"%s\": []", section.name));
         else if (!any) output.put(std::string(section.name) + ": none\n");
+    }
+    if (league && !league->league.empty()) {
+        text = json ? ",\n  " : "";
+        Writer w(json, text, top, times);
+        w.open_object("league");
+        w.text("name", league->league);
+        w.text("board", league->board);
+        w.open_list("players", league->players.empty());
+        for (const LeaguePlayerView& p : league->players) {
+            w.open_object(nullptr);
+            w.text("player", p.player);
+            w.text("board", p.board);
+            w.text("address", p.address);
+            w.number("won", p.won);
+            w.number("lost", p.lost);
+            w.number("drawn", p.drawn);
+            w.number("rating", std::llround(p.rating));
+            w.close_object();
+        }
+        w.close_list();
+        w.close_object();
+        output.put(text);
     }
     if (json) output.put("\n}\n");
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "tools/data_image.h"
+#include "tools/league_view.h"
 #include "tools/tool_output.h"
 
 namespace quorvel::tools {
@@ -13,6 +14,8 @@ namespace quorvel::tools {
 // Writes the dump to `output` record by record: JSON, one document
 // indented by two a level, or indented lines of "name: value" with strings
 // in double quotes and \" \\ and \xNN for control bytes.
-void write_dump(const DataImage& image, bool json, ToolOutput& output);
+// With the board's league, each league game gets its part and the league
+// its section at the end.
+void write_dump(const DataImage& image, bool json, ToolOutput& output, const LeagueView* league = nullptr);
 
 } // namespace quorvel::tools

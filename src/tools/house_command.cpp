@@ -115,14 +115,8 @@ public:
     explicit HeldStore(const std::string& directory) {
         const Opened opened = open_locked(directory, true, file_);
         if (opened != Opened::opened) throw Refusal {opened_text(opened, file_.path), opened_exit_code(opened)};
-        std::snprintf(who_.user_name, sizeof who_.user_name, "quorvel house");
-        store.worker.door = &who_;
-        store.attach(file_.fd, directory);
-        store.lock_for_writing();
-        store.recover_journal();
-        store.unlock_after_writing();
+        hold_store(store, file_, directory, who_, "quorvel house");
         HeaderRecord& header = store.header();
-        store.read(0, header);
         if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file(store);
     }
     ~HeldStore() { store.close(); }

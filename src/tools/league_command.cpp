@@ -1,17 +1,23 @@
 // The league's commands: create and add-board on the hub, join on a member,
-// sync, status and leave everywhere. Until the game's actions are plugged
-// in, sync hands what arrives to the action log (league/action_log.h); the
-// command "league test-action", left out of the usage, queues an action of
-// the log's kind, for the tests that run boards end to end.
+// sync, status, abandon and leave everywhere. sync runs the round on the
+// data file (league/round.h). The command "league test-action", left out of
+// the usage, queues an action of the transport's stand-in game side
+// (league/action_log.h), whose texts are no JSON: the tests that run the
+// transport alone end to end use it, and sync hands such actions to it.
 #include "tools/league_command.h"
 
+#include <functional>
 #include <map>
 
 #include "core/format.h"
+#include "core/door_info.h"
+#include "datafile/store.h"
+#include "datafile/upgrade.h"
 #include "league/action_log.h"
 #include "league/boards.h"
 #include "league/join_code.h"
 #include "league/outbox.h"
+#include "league/round.h"
 #include "league/state.h"
 #include "league/status.h"
 #include "league/sync.h"
@@ -28,6 +34,7 @@ const char* const k_league_usage =
     "       quorvel league join CODE --address ADDR --tag TAG --outbox DIR --inbox DIR [--dir DIR]\n"
     "       quorvel league sync [--dir DIR]\n"
     "       quorvel league status [--json] [--dir DIR]\n"
+    "       quorvel league abandon GAME [--dir DIR]\n"
     "       quorvel league leave [--dir DIR]\n";
 
 namespace {
@@ -182,13 +189,23 @@ std::string join(const std::string& directory, const Command& command) {
                   state.league.c_str(), league::board_text(link.board).c_str());
 }
 
-std::string sync(const std::string& directory, ToolOutput& output, int& code) {
-    LeagueState state = loaded(directory);
-    league::ActionLog log = league::open_action_log(directory);
-    league::GameSide game = league::logging_game_side(log);
-    const league::SyncReport report = league::sync(directory, state, game, platform::os().wall_time());
-    output.err += report.problems;
-    if (!report.problems.empty()) code = k_exit_damaged;
+// The store on the locked data file for the length of a round, a hot
+// journal rolled back first as a visit's start does.
+// The activity log names the command as the one who acts.
+struct StoreOnFile {
+    StoreOnFile(const std::string& directory, const LockedFile& file) {
+        hold_store(store, file, directory, who, "quorvel league");
+        const HeaderRecord& header = store.header();
+        if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file(store);
+    }
+    ~StoreOnFile() { store.close(); }
+    StoreOnFile(const StoreOnFile&) = delete;
+    StoreOnFile& operator=(const StoreOnFile&) = delete;
+    DoorInfo who;
+    datafile::Store store;
+};
+
+std::string report_line(const league::SyncReport& report) {
     if (!report.changed && report.refused == 0 && report.newer == 0) return "";
     std::string line = format("league sync: %d applied, %d passed on, %d duplicate%s dropped, %d held, %d written",
                               report.applied, report.passed_on, report.duplicates, report.duplicates == 1 ? "" : "s",
@@ -198,20 +215,80 @@ std::string sync(const std::string& directory, ToolOutput& output, int& code) {
     return line + "\n";
 }
 
-std::string leave(const std::string& directory, const Command& command) {
+std::string sync(const std::string& directory, const LockedFile& file, ToolOutput& output, int& code) {
+    (void)loaded(directory);
+    StoreOnFile held(directory, file);
+    league::ActionLog log = league::open_action_log(directory);
+    league::GameSide stand_in = league::logging_game_side(log);
+    const league::RoundResult round = league::league_round(held.store, directory, platform::os().wall_time(), {}, &stand_in);
+    if (!round.fault.empty()) throw Refusal {round.fault + "\n", k_exit_damaged};
+    const league::SyncReport& report = round.report;
+    output.err += report.problems;
+    if (!report.problems.empty()) code = k_exit_damaged;
+    return report_line(report);
+}
+
+// A round of the league that also ends games, its packets written; "" or
+// what failed.
+std::string ending_round(const std::string& directory, const LockedFile& file,
+                         const std::function<std::string(league::DataSide&)>& end) {
+    StoreOnFile held(directory, file);
+    const league::RoundResult round = league::league_round(held.store, directory, platform::os().wall_time(), end);
+    return round.fault.empty() ? round.report.problems : round.fault + "\n";
+}
+
+std::string leave(const std::string& directory, const LockedFile& file, const Command& command, ToolOutput& output) {
     expect(command, 0, {});
     const LeagueState state = loaded(directory);
     if (state.hub && !state.links.empty())
         check("the hub keeps its league while boards are linked to it");
+    int ended = 0;
+    output.err += ending_round(directory, file, [&](league::DataSide& side) {
+        for (league::LeagueGame& game : side.ledger.games) {
+            if (game.stage == league::GameStage::ended) continue;
+            league::end_league_game(side, game, "left", "the board " + side.state.self.tag + " left the league");
+            ++ended;
+        }
+        return std::string();
+    });
     if (platform::remove_file(league::state_path(directory)) != 0)
         throw Refusal {league::state_path(directory) + " cannot be removed: " + platform::last_error_text() + "\n",
                        k_exit_damaged};
     std::string text = format("this board left the league %s\n", state.league.c_str());
+    if (ended > 0)
+        text += format("%d league game%s ended drawn; the packets that say so are in the outbox\n", ended,
+                       ended == 1 ? "" : "s");
     for (const league::Link& link : state.links)
         if (!link.waiting.empty())
             text += format("%zu packet%s to %s had no answer yet and will not be sent again\n", link.waiting.size(),
                            link.waiting.size() == 1 ? "" : "s", league::board_text(link.board).c_str());
     return text;
+}
+
+std::string abandon(const std::string& directory, const LockedFile& file, const Command& command, ToolOutput& output) {
+    expect(command, 1, {});
+    (void)loaded(directory);
+    const std::string id = command.words[0];
+    const std::int64_t now = platform::os().wall_time();
+    std::string refusal;
+    const std::string problems = ending_round(directory, file, [&](league::DataSide& side) {
+        league::LeagueGame* game = league::league_game(side.ledger, id);
+        if (!game) refusal = "no league game of this board is called " + id;
+        else if (game->stage == league::GameStage::ended) refusal = "the league game " + id + " has ended already";
+        else if (now - game->heard < league::k_abandon_seconds)
+            refusal = format("%s was last heard from %lld days ago; a game may be abandoned after %lld days of silence",
+                             game->remote_board.c_str(), static_cast<long long>((now - game->heard) / 86400),
+                             static_cast<long long>(league::k_abandon_seconds / 86400));
+        if (!refusal.empty()) return refusal;
+        league::end_league_game(side, *game, "abandoned",
+                                format("abandoned by the sysop of %s after %lld days without word from %s",
+                                       side.state.self.tag.c_str(), static_cast<long long>((now - game->heard) / 86400),
+                                       game->remote_board.c_str()));
+        return std::string();
+    });
+    if (!refusal.empty()) check(refusal);
+    output.err += problems;
+    return format("the league game %s ended drawn; both players are told\n", id.c_str());
 }
 
 // league test-action TAG ADDRESS GAME PLACE TEXT: an action for the log's
@@ -235,6 +312,7 @@ int run(const std::string& directory, const Command& command, ToolOutput& output
     const bool looks = command.name == "status";
     const bool creates = command.name == "create" || command.name == "join";
     if (!looks && !creates && command.name != "add-board" && command.name != "sync" && command.name != "leave" &&
+        command.name != "abandon" &&
         command.name != "test-action")
         throw Refusal {format("quorvel league: what is \"%s\"?\n", command.name.c_str())};
     LockedFile file;
@@ -244,11 +322,12 @@ int run(const std::string& directory, const Command& command, ToolOutput& output
     if (command.name == "create") output.out += create(directory, command);
     if (command.name == "add-board") output.out += add_board(directory, command);
     if (command.name == "join") output.out += join(directory, command);
-    if (command.name == "leave") output.out += leave(directory, command);
+    if (command.name == "leave") output.out += leave(directory, file, command, output);
+    if (command.name == "abandon") output.out += abandon(directory, file, command, output);
     if (command.name == "test-action") output.out += test_action(directory, command);
     if (command.name == "sync") {
         expect(command, 0, {});
-        output.out += sync(directory, output, code);
+        output.out += sync(directory, file, output, code);
     }
     if (command.name == "status") {
         expect(command, 0, {});

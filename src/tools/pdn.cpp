@@ -95,10 +95,11 @@ std::string pdn_tag_text(const std::string& cp437) {
     return utf8_of(escaped);
 }
 
-std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, const std::string& site) {
+std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, const std::string& site,
+                     const std::string& event) {
     const GameRecord game = image.record<GameRecord>(n);
     const std::string result = pdn_result(game.result);
-    std::string text = tag("Event", "Quorvel game " + std::to_string(game.game_number));
+    std::string text = tag("Event", event.empty() ? "Quorvel game " + std::to_string(game.game_number) : pdn_tag_text(event));
     text += tag("Site", site.empty() ? "?" : pdn_tag_text(site));
     text += tag("Date", pdn_date(game.started_time));
     text += tag("Round", "-");

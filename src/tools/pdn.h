@@ -24,7 +24,9 @@ std::string pdn_tag_text(const std::string& cp437);
 // Game record `n` of the image as one PDN game, ending in an empty line.
 // `site` is the board's name ("?" when empty). A move history that breaks
 // is written up to the break, followed by a comment that says so. The
-// players are named from `names`, made of the same image.
-std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, const std::string& site);
+// players are named from `names`, made of the same image. A league game's
+// event names the league, the game and both boards.
+std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, const std::string& site,
+                     const std::string& event = "");
 
 } // namespace quorvel::tools

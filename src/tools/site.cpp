@@ -124,7 +124,8 @@ int write_site(const SiteOptions& options, std::string& out, std::string& err) {
     }
     if (!may_replace(folder, err)) return k_exit_usage;
 
-    const SiteData data = read_site_data(std::move(image));
+    SiteData data = read_site_data(std::move(image));
+    read_league_standings(options.program_directory, data);
     const std::string building = platform::make_temporary_directory(folder);
     if (building.empty()) {
         err = format("%s: no new folder can be made beside it; nothing was written\n", folder.c_str());

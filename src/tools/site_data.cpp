@@ -4,6 +4,9 @@
 // ends it with a fault that names the record.
 #include "tools/site_data.h"
 
+#include "league/ledger.h"
+#include "league/state.h"
+
 #include "core/format.h"
 #include "datafile/store.h"
 
@@ -78,6 +81,17 @@ SiteGame with_moves(const DataImage& image, const SiteGame& game) {
     full.replayed = replay_positions(full.moves);
     if (!full.replayed.fault.empty()) full.faults.push_back(full.replayed.fault);
     return full;
+}
+
+void read_league_standings(const std::string& directory, SiteData& data) {
+    league::LeagueState state;
+    league::Ledger ledger;
+    if (!league::has_state(directory) || !league::load_state(directory, state).empty() ||
+        !league::load_ledger(directory, ledger).empty())
+        return;
+    data.league = state.league;
+    for (const league::RosterEntry& entry : ledger.roster)
+        data.league_players.push_back({entry.id, entry.won, entry.lost, entry.drawn, entry.rating});
 }
 
 } // namespace quorvel::tools

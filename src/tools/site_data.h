@@ -24,8 +24,17 @@ struct SiteGame {
     std::vector<std::string> faults; // why the moves end early
 };
 
+// A player of the league as the board's ledger knows him.
+struct LeagueStanding {
+    std::string id; // Name@TAG
+    int won = 0, lost = 0, drawn = 0;
+    double rating = 0;
+};
+
 struct SiteData {
     DataImage image;
+    std::string league; // its name, "" for a board in no league
+    std::vector<LeagueStanding> league_players;
     std::vector<PlayerRecord> players;
     std::vector<SiteGame> games;     // without their moves
     std::vector<std::string> faults; // the parts that could not be read, the lists'
@@ -33,6 +42,8 @@ struct SiteData {
 };
 
 SiteData read_site_data(DataImage image);
+// The league's players, from the state and the ledger beside the data file.
+void read_league_standings(const std::string& directory, SiteData& data);
 
 // The game with its moves, their positions and the faults met on the way.
 SiteGame with_moves(const DataImage& image, const SiteGame& game);

@@ -287,6 +287,31 @@ std::string SiteNames::operator()(int user_number) const {
 std::string game_page_name(const SiteGame& game) { return format("game-%d.html", game.number); }
 std::string game_pdn_name(const SiteGame& game) { return format("game-%d.pdn", game.number); }
 
+// The league's players of every board, by their rating.
+std::string league_standings(const SiteData& data) {
+    if (data.league.empty()) return "";
+    std::vector<LeagueStanding> rows = data.league_players;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const LeagueStanding& a, const LeagueStanding& b) { return a.rating > b.rating; });
+    std::string html = "<section id=\"league\">\n<h2>The league " + html_escape(data.league) +
+                       "</h2>\n<p>The players of every board of the league, each named with his board's tag, and "
+                       "their league games. The rating is Elo's, reckoned over league games only: everyone starts at "
+                       "1500, and each game moves it by 32 times the difference between the score (1, ½ or 0) and "
+                       "the score the two ratings expected; each player's own board reckons it.</p>\n";
+    html += "<table>\n<thead><tr><th scope=\"col\">Player</th><th scope=\"col\">Board</th>"
+            "<th scope=\"col\" class=\"number\">Won</th><th scope=\"col\" class=\"number\">Lost</th>"
+            "<th scope=\"col\" class=\"number\">Drawn</th><th scope=\"col\" class=\"number\">Rating</th>"
+            "</tr></thead>\n<tbody>\n";
+    for (const LeagueStanding& row : rows) {
+        const std::size_t at = row.id.rfind('@');
+        html += "<tr><td>" + html_escape(row.id.substr(0, at)) + "</td><td>" + html_escape(row.id.substr(at + 1)) +
+                "</td>" + format("<td class=\"number\">%d</td><td class=\"number\">%d</td><td class=\"number\">%d</td>"
+                                 "<td class=\"number\">%.0f</td></tr>\n",
+                                 row.won, row.lost, row.drawn, row.rating);
+    }
+    return html + "</tbody>\n</table>\n</section>\n";
+}
+
 std::string index_page(const SiteData& data, const SiteNames& names, const std::vector<std::string>& faults,
                        std::int64_t now) {
     std::string html = page_start("Checkers: standings and games");
@@ -296,6 +321,7 @@ std::string index_page(const SiteData& data, const SiteNames& names, const std::
     html += faults_notice(faults);
     // Appended one by one: with many players the standings are megabytes.
     html += standings(data);
+    html += league_standings(data);
     html += running_games(data, names, now);
     html += finished_games(data, names);
     html += "</main>\n";

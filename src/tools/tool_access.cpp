@@ -4,6 +4,8 @@
 // back here, only applied to the image: the file is left as it is.
 #include "tools/tool_access.h"
 
+#include <cstdio>
+
 #include "core/format.h"
 #include "datafile/journal.h"
 #include "datafile/store.h"
@@ -121,5 +123,16 @@ std::string opened_text(Opened opened, const std::string& path) {
 }
 
 int opened_exit_code(Opened opened) { return opened == Opened::busy ? k_exit_busy : k_exit_usage; }
+
+void hold_store(datafile::Store& store, const LockedFile& file, const std::string& directory, DoorInfo& who,
+                const char* command) {
+    std::snprintf(who.user_name, sizeof who.user_name, "%s", command);
+    store.worker.door = &who;
+    store.attach(file.fd, directory);
+    store.lock_for_writing();
+    store.recover_journal();
+    store.unlock_after_writing();
+    store.read(0, store.header());
+}
 
 } // namespace quorvel::tools

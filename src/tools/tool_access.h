@@ -7,7 +7,9 @@
 
 #include <string>
 
+#include "core/door_info.h"
 #include "datafile/journal.h"
+#include "datafile/store.h"
 #include "tools/data_image.h"
 
 namespace quorvel::tools {
@@ -46,6 +48,12 @@ Opened open_locked(const std::string& directory, bool exclusive, LockedFile& fil
 // only an action it is writing is waited for (2 seconds at most). The lock
 // is held until the file is closed.
 Opened open_between_actions(const std::string& directory, LockedFile& file);
+
+// The store on the file a command holds locked, as a visit's start leaves
+// it: a hot journal rolled back and the header read. `who` (the command's
+// name as the user) names it in the activity log; it outlives the store.
+void hold_store(datafile::Store& store, const LockedFile& file, const std::string& directory, DoorInfo& who,
+                const char* command);
 
 // The text a command prints for each outcome but `opened`.
 std::string opened_text(Opened opened, const std::string& path);

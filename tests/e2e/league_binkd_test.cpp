@@ -20,6 +20,8 @@
 
 #include "e2e/league_setup.h"
 #include "support/guide_text.h"
+#include "league/inbox.h"
+#include "support/line_visit.h"
 
 namespace quorvel {
 namespace {
@@ -213,6 +215,139 @@ TEST_F(LeagueBinkd, ActionsReachTheOtherMemberOnceInOrderWhateverTheWayDoes) {
     EXPECT_EQ(status(league.alpha)["links"][0]["waiting"], 1);
     EXPECT_EQ(status(league.hub)["links"][0]["refused"], 1);
     EXPECT_EQ(LeagueOfThree::kept(league.hub), "");
+    for (const std::string& board : {league.hub, league.alpha, league.beta})
+        EXPECT_EQ(run_quorvel("check", board).code, 0) << board;
+}
+
+// Callers of ALPHA and BETA on ptys play a short game through the hub, each
+// visit's packets going out at its end and the members polling the hub as
+// their cron would: Ann of ALPHA challenges Bob of BETA, who accepts and
+// moves; Ann answers; Bob resigns. On the way the hub's binkd is killed
+// with SIGKILL in a session and started again, a copy of one packet is
+// changed (refused, in bad/), one goes twice and one is held back a while.
+class LeagueCallers : public LeagueBinkd {
+protected:
+    // A visit of the board's player 1, his keys after log-on given by `play`.
+    void visit_as(const std::string& board, const char* name, const std::function<void(LineVisit&)>& play) {
+        TempDir caller;
+        fs::create_symlink(QUORVEL_BINARY, caller.file("quorvel"));
+        LineVisit visit(caller, Caller {.user_number = 1, .name = name, .security = 10, .remote = 1, .com_port = 1},
+                        LineVisitOptions {.environment = {{"QUORVEL_DIR", board}}});
+        play(visit);
+        EXPECT_EQ(visit.end(), 0) << name << "\n" << visit.received();
+        EXPECT_EQ(run_quorvel("check", board).code, 0) << board;
+    }
+    static void quit(LineVisit& visit) { visit.answer("Your Selection ?", "q"); }
+    // From the main menu: the game of the caller's turn, the move, back.
+    static void move(LineVisit& visit, const std::string& squares) {
+        visit.answer("Your Selection ?", "t");
+        visit.answer("(Q)uit ", "m");
+        visit.answer("Move from : ", squares);
+        visit.answer("Is this move OK? (Y/N) ", "y");
+        visit.answer("(Q)uit ", "q");
+    }
+    // Both members poll, so that what either made reaches the other.
+    void round_trip() {
+        poll(league.alpha, "ALPHA");
+        poll(league.beta, "BETA");
+        poll(league.alpha, "ALPHA");
+    }
+    // The packet file in the folder that holds the text.
+    static std::string packet_with(const std::string& folder, const std::string& text) {
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file() && read_file(entry.path()).find(text) != std::string::npos) return entry.path();
+        ADD_FAILURE() << "no packet in " << folder << " holds " << text;
+        return "";
+    }
+    std::string ledger(const std::string& board) { return read_file(board + "quorvel.lgg"); }
+    nlohmann::json game_of(const std::string& board) {
+        const nlohmann::json json = nlohmann::json::parse(ledger(board));
+        for (const auto& game : json["ledger"]["games"]) return game;
+        return {};
+    }
+};
+
+TEST_F(LeagueCallers, AnnOfAlphaAndBobOfBetaPlayAGameThroughTheHub) {
+    const auto first_visit = [](LineVisit& visit) {
+        quit(visit);
+        visit.answer("challenge you?", "y"); // stay on the player list
+    };
+    visit_as(league.alpha, "Ann", first_visit);
+    visit_as(league.beta, "Bob", first_visit);
+    round_trip();
+    visit_as(league.alpha, "Ann", [](LineVisit& ann) {
+        ann.answer("Quit to BBS", "c");
+        ann.answer("Challenge another player", "c");
+        ann.answer("like to challenge?", "bob\r");
+        ann.answer("Bob@BETA", "");
+        ann.answer("Challenge (Y/N/Q)", "y");
+        ann.answer("I'll play red", "rqq");
+    });
+    // The challenge goes twice; a changed copy of it goes too.
+    const std::string challenge = packet_with(league.alpha + "out", "challenge");
+    fs::copy_file(challenge, league.alpha + "out/0000ZZZZ.QVL");
+    std::string changed = read_file(challenge);
+    changed.replace(changed.find("Ann@ALPHA"), 3, "Amy");
+    std::ofstream(league.alpha + "out/0000ZZZY.QVL", std::ios::binary) << changed;
+    round_trip();
+    EXPECT_EQ(league::packet_files_in(league.hub_from("ALPHA") + "/bad"), 1);
+
+    visit_as(league.beta, "Bob", [](LineVisit& bob) {
+        bob.answer("Accept the challenge ?", "y");
+        bob.answer("Take your turn(s) now", "");
+        move(bob, "c3d4"); // black moves first
+        quit(bob);
+    });
+    // Bob's packets: the answer held back a while, the move first.
+    const std::string answer = packet_with(league.beta + "out", "answer");
+    fs::rename(answer, league.root.file("held-back"));
+    poll(league.beta, "BETA");
+    EXPECT_EQ(status(league.hub)["links"][1]["held"], 1);
+    // The hub's binkd is killed in Bob's next session and started again.
+    std::thread killer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stop_hub(SIGKILL);
+    });
+    fs::rename(league.root.file("held-back"), answer);
+    std::system((std::string("timeout 20 ") + k_binkd + " -p -P 21:1/100@league " + league.beta +
+                 "binkd.cfg >> " + league.beta + "binkd/console.txt 2>&1").c_str());
+    killer.join();
+    start_hub();
+    round_trip();
+    poll(league.beta, "BETA");
+    round_trip();
+
+    char today[16];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(today, sizeof today, "%m/%d/%y", std::localtime(&now));
+    visit_as(league.alpha, "Ann", [&](LineVisit& ann) {
+        ann.answer("accepted your challenge on", "");
+        ann.answer(today, " ");
+        move(ann, "g3h4");
+        quit(ann);
+    });
+    round_trip();
+    visit_as(league.beta, "Bob", [](LineVisit& bob) {
+        bob.answer("Your Selection ?", "t");
+        bob.answer("(Q)uit ", "s");
+        bob.answer("resign and take a loss", "y");
+        bob.answer("(N)otes  (Q)uit ", "q");
+        quit(bob);
+    });
+    round_trip();
+
+    const nlohmann::json on_alpha = game_of(league.alpha), on_beta = game_of(league.beta);
+    EXPECT_EQ(on_alpha["result"], "won");
+    EXPECT_EQ(on_beta["result"], "lost");
+    ASSERT_EQ(on_alpha["actions"].size(), 5u) << ledger(league.alpha);
+    ASSERT_EQ(on_beta["actions"].size(), 5u) << ledger(league.beta);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(on_alpha["actions"][i]["position"], on_beta["actions"][i]["position"]) << i;
+    visit_as(league.alpha, "Ann", [](LineVisit& ann) {
+        ann.answer("Bob@BETA RESIGNED!", "");
+        ann.answer("Spacebar to continue", " ");
+        quit(ann);
+    });
     for (const std::string& board : {league.hub, league.alpha, league.beta})
         EXPECT_EQ(run_quorvel("check", board).code, 0) << board;
 }

@@ -12,8 +12,12 @@
 #include <map>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "league/league_fixture.h"
+#include "league/league_games.h"
 #include "league/sync.h"
+#include "support/fake_platform.h"
 
 namespace quorvel::testing {
 namespace {
@@ -106,6 +110,18 @@ void deliver(int round, std::vector<InFlight>& wire) {
     });
 }
 
+// The mailer's round: every board's outbox picked up, what is due delivered.
+void mail_round(const std::vector<LeagueBoard>& boards, int round, std::mt19937& random, const Chances& chances,
+                std::vector<InFlight>& wire) {
+    for (std::size_t n = 1; n < boards.size(); ++n) {
+        pick_up(boards[n].directory + "out", boards[0].directory + "from-" + boards[n].board.tag, round, random,
+                chances, wire);
+        pick_up(boards[0].directory + "to-" + boards[n].board.tag, boards[n].directory + "in", round, random,
+                chances, wire);
+    }
+    deliver(round, wire);
+}
+
 void play_league(int board_count, int actions_per_pair, unsigned seed, const Chances& chances = {}) {
     TempDir dir;
     const std::vector<LeagueBoard> boards = lay_out_star(dir, board_count);
@@ -146,13 +162,7 @@ void play_league(int board_count, int actions_per_pair, unsigned seed, const Cha
             } catch (const Crash&) {
             }
         }
-        for (std::size_t n = 1; n < boards.size(); ++n) {
-            pick_up(boards[n].directory + "out", boards[0].directory + "from-" + boards[n].board.tag, round, random,
-                    chances, wire);
-            pick_up(boards[0].directory + "to-" + boards[n].board.tag, boards[n].directory + "in", round, random,
-                    chances, wire);
-        }
-        deliver(round, wire);
+        mail_round(boards, round, random, chances, wire);
         bool done = made_total == total && wire.empty();
         for (std::size_t n = 0; n < boards.size() && done; ++n)
             for (const Link& link : state_of(boards[n]).links)
@@ -178,6 +188,109 @@ void play_league(int board_count, int actions_per_pair, unsigned seed, const Cha
         }
     }
     EXPECT_GT(crashes, 0) << "the seed gave no crash: the test shows less than it says";
+}
+
+// The text of a logged action without what only its maker knew.
+std::string logged_text(const Logged& logged) {
+    nlohmann::json text = nlohmann::json::parse(logged.text);
+    text.erase("seen");
+    return std::to_string(logged.place) + " " + text.dump() + " " + logged.position;
+}
+
+std::string mirrored(const std::string& result) {
+    return result == "won" ? "lost" : result == "lost" ? "won" : result;
+}
+
+struct Played {
+    int games = 0;    // league games both boards saw to their end
+    int finished = 0; // of them played to a result
+    int moves = 0;
+};
+
+// Players of every board play real games through the lossy mailer until
+// `target` challenges have been made and every game has ended; then both
+// boards of each game hold the same actions, positions and mirrored
+// results, nothing was refused, and every data file passes check.
+Played play_real_games(int board_count, int players, int target, unsigned seed, const Chances& chances,
+                       const Habits& habits = {}) {
+    TempDir dir;
+    const std::vector<LeagueBoard> boards = lay_out_star(dir, board_count);
+    add_players(boards, players);
+    FakePlatform fake; // the clock: three hours a round, so that a lost packet goes again within a few
+    platform::install(&fake);
+    std::mt19937 random(seed);
+    std::vector<InFlight> wire;
+    int challenges = 0;
+    int round = 0;
+    std::int64_t now = 1800000000;
+    int refused = 0;
+    const auto league_round_here = [&](datafile::Store& store, const LeagueBoard& board) {
+        const league::RoundResult result = league::league_round(store, board.directory, now);
+        EXPECT_EQ(result.fault, "");
+        EXPECT_EQ(result.report.problems, "");
+        refused += result.report.refused;
+    };
+    for (; round < 20000; ++round, now += 3 * 3600) {
+        fake.wall = now;
+        for (const LeagueBoard& board : boards) {
+            BoardFile file(board);
+            league_round_here(file.store, board);
+            const league::Ledger ledger = ledger_of(board);
+            for (int record : local_players(file.store)) {
+                play_slots(file.store, record, random, habits);
+                if (challenges < target && challenge_someone(file.store, record, ledger, random, habits)) ++challenges;
+            }
+            league_round_here(file.store, board);
+        }
+        mail_round(boards, round, random, chances, wire);
+        if (challenges < target || !wire.empty()) continue;
+        bool done = true;
+        for (std::size_t n = 0; n < boards.size() && done; ++n) {
+            for (const Link& link : state_of(boards[n]).links)
+                done = done && link.waiting.empty() && link.held.empty() && !link.ack_owed;
+            for (const league::LeagueGame& game : ledger_of(boards[n]).games)
+                done = done && game.stage == league::GameStage::ended;
+        }
+        if (done) break;
+    }
+    platform::install(nullptr);
+    EXPECT_LT(round, 20000) << "the league never came to rest";
+    EXPECT_EQ(refused, 0);
+    Played played;
+    std::map<std::string, league::LeagueGame> seen;
+    for (const LeagueBoard& board : boards) {
+        EXPECT_EQ(file_faults(board), std::vector<std::string> {}) << board.board.tag;
+        for (const league::LeagueGame& game : ledger_of(board).games) {
+            EXPECT_EQ(game.ended_by, "") << game.id << " on " << board.board.tag;
+            const auto other = seen.find(game.id);
+            if (other == seen.end()) {
+                seen[game.id] = game;
+                continue;
+            }
+            std::vector<std::string> mine, theirs;
+            for (const Logged& logged : game.actions) mine.push_back(logged_text(logged));
+            for (const Logged& logged : other->second.actions) theirs.push_back(logged_text(logged));
+            EXPECT_EQ(mine, theirs) << game.id;
+            EXPECT_EQ(game.result, mirrored(other->second.result)) << game.id;
+            EXPECT_EQ(game.messages_out, other->second.messages_in) << game.id;
+            ++played.games;
+            played.finished += game.result == "won" || game.result == "lost" || game.result == "drawn";
+            for (const Logged& logged : game.actions) played.moves += logged.text.find("\"move\"") != std::string::npos;
+        }
+    }
+    EXPECT_EQ(played.games * 2, static_cast<int>(seen.size()) + played.games) << "a game is on one board only";
+    return played;
+}
+
+TEST(LeagueGames, ThreeBoardsPlayHundredsOfGamesToTheSameEndOnBothBoards) {
+    const Played played = play_real_games(3, 10, 120, 4, {.loss = 0.1, .duplicate = 0.1});
+    EXPECT_GE(played.finished, 90);
+    EXPECT_GT(played.moves, 2000);
+}
+
+TEST(LeagueGames, TwentyBoardsOfTenPlayersPlayToTheSameEndOnBothBoards) {
+    const Played played = play_real_games(20, 10, 200, 5, {.loss = 0.1, .duplicate = 0.1}, {.resign_after = 24});
+    EXPECT_GE(played.finished, 150);
 }
 
 TEST(LeagueSimulation, ThreeBoardsApplyEveryActionOnceInOrder) { play_league(3, 40, 1); }

@@ -1,0 +1,45 @@
+// The round: the game side's action is open from the handing out to the
+// commit, and dropped when anything between throws.
+#include "league/round.h"
+
+namespace quorvel::league {
+
+namespace {
+
+GameSide either_side(GameSide& game, GameSide& stand_in) {
+    GameSide side;
+    side.apply = [&](const Action& action) {
+        return action.text.rfind('{', 0) == 0 ? game.apply(action) : stand_in.apply(action);
+    };
+    side.commit = [&] {
+        stand_in.commit();
+        game.commit();
+    };
+    return side;
+}
+
+} // namespace
+
+RoundResult league_round(datafile::Store& store, const std::string& directory, std::int64_t now,
+                         const std::function<std::string(DataSide&)>& also, GameSide* stand_in) {
+    RoundResult result;
+    if (!has_state(directory)) return result;
+    result.in_league = true;
+    LeagueState state;
+    result.fault = load_state(directory, state);
+    if (!result.fault.empty()) return result;
+    DataSide side {store, directory, state, {}, now, {}, {}};
+    side.unit.emplace(store); // a throw unwinds it, and the round's writes fall
+    result.fault = hand_out(side);
+    if (result.fault.empty() && also) result.fault = also(side);
+    if (!result.fault.empty()) {
+        store.abandon();
+        return result;
+    }
+    GameSide game = data_game_side(side);
+    GameSide both = stand_in ? either_side(game, *stand_in) : game;
+    result.report = sync(directory, state, both, now);
+    return result;
+}
+
+} // namespace quorvel::league
