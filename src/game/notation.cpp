@@ -45,18 +45,21 @@ std::string move_notation(const MoveEntry& entry) {
         capture = capture || spans_two_rows(from, landing);
         from = landing;
     }
-    auto append_number = [](std::string& text, int number) { // 1 to 32
-        if (number >= 10) text += static_cast<char>('0' + number / 10);
-        text += static_cast<char>('0' + number % 10);
+    // Written into a buffer and made a string once: the tools make a text
+    // for every move of the file.
+    char text[3 * (k_max_steps + 1)];
+    std::size_t length = 0;
+    auto append_number = [&](int number) { // 1 to 32
+        if (number >= 10) text[length++] = static_cast<char>('0' + number / 10);
+        text[length++] = static_cast<char>('0' + number % 10);
     };
-    std::string text;
-    append_number(text, square_number(entry.start_square));
+    append_number(square_number(entry.start_square));
     for (std::uint8_t landing : entry.landing_squares) {
         if (landing == 0) break;
-        text += capture ? 'x' : '-';
-        append_number(text, square_number(landing));
+        text[length++] = capture ? 'x' : '-';
+        append_number(square_number(landing));
     }
-    return text;
+    return std::string(text, length);
 }
 
 bool parse_move(const std::string& text, MoveEntry& entry) {

@@ -23,6 +23,23 @@ namespace quorvel::tools {
 
 namespace {
 
+// The last time shown and its text: a record's stamps, and those of records
+// written together, are mostly the same second, formatted once.
+struct TimeText {
+    StoredTime time = 0;
+    std::string text;
+    bool held = false;
+
+    const std::string& of(StoredTime stamp) {
+        if (!held || stamp != time) {
+            text = local_time_text(stamp, "%Y-%m-%d %H:%M:%S", "");
+            time = stamp;
+            held = true;
+        }
+        return text;
+    }
+};
+
 // Writes one record's part of the document as it goes, in either form:
 // JSON indented by two a level (its lines after the first `base` further
 // in, as it stands inside the whole document), or lines of "name: value"
@@ -30,7 +47,8 @@ namespace {
 // them below it two further in, and "name: none" for an empty list.
 class Writer {
 public:
-    Writer(bool json, std::string& out, const std::string& base) : json_(json), out_(out), base_(base) {}
+    Writer(bool json, std::string& out, const std::string& base, TimeText& times)
+        : json_(json), out_(out), base_(base), times_(times) {}
 
     void number(const char* key, long long value) { scalar(key, std::to_string(value)); }
     void flag(const char* key, bool value) { scalar(key, json_ ? (value ? "true" : "false") : (value ? "yes" : "no")); }
@@ -38,7 +56,7 @@ public:
     void text(const char* key, const std::string& value) { scalar(key, quoted(value)); }
     // A time of the file, null when it has none or cannot be shown.
     void time(const char* key, StoredTime time) {
-        const std::string text = local_time_text(time, "%Y-%m-%d %H:%M:%S", "");
+        const std::string& text = times_.of(time);
         if (time == 0 || text.empty()) null(key);
         else this->text(key, text);
     }
@@ -138,6 +156,7 @@ private:
     bool json_;
     std::string& out_;
     const std::string& base_;
+    TimeText& times_;
     std::string indent_ = base_; // text: where a member's line starts
     std::vector<bool> first_;    // JSON: per open object or list, whether nothing is in it yet
 };
@@ -356,10 +375,11 @@ void section_item(Writer& w, const DataImage& image, const PlayerNames& names, i
 
 void write_dump(const DataImage& image, bool json, ToolOutput& output, const LeagueView* league) {
     const PlayerNames names(image);
+    TimeText times;
     const std::string top = json ? "  " : "", item_base = json ? "    " : "  ";
     std::string text = json ? "{\n  " : "";
     {
-        Writer w(json, text, top);
+        Writer w(json, text, top, times);
         settings(w, image.header(), image);
     }
     output.put(text);
@@ -370,7 +390,7 @@ void write_dump(const DataImage& image, bool json, ToolOutput& output, const Lea
             text.clear();
             if (json) text = any ? ",\n    " : format(",\n  \"%s\": [\n    ", section.name);
             else if (!any) text = std::string(section.name) + "\n";
-            Writer w(json, text, item_base);
+            Writer w(json, text, item_base, times);
             section_item(w, image, names, section.type, n, league);
             output.put(text);
             any = true;
@@ -380,7 +400,7 @@ void write_dump(const DataImage& image, bool json, ToolOutput& output, const Lea
     }
     if (league && !league->league.empty()) {
         text = json ? ",\n  " : "";
-        Writer w(json, text, top);
+        Writer w(json, text, top, times);
         w.open_object("league");
         w.text("name", league->league);
         w.text("board", league->board);

@@ -3,6 +3,7 @@
 #include "tools/pdn.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/format.h"
 #include "game/board.h"
@@ -55,7 +56,7 @@ struct WrappedText {
     std::string text;
     std::size_t line = 0;
 
-    void add(const std::string& token) {
+    void add(std::string_view token) {
         if (line > 0 && line + 1 + token.size() > k_line_width) {
             text += '\n';
             line = 0;

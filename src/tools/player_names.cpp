@@ -4,6 +4,7 @@
 namespace quorvel::tools {
 
 PlayerNames::PlayerNames(const DataImage& image) {
+    names_.reserve(static_cast<std::size_t>(image.count()));
     for (int n = 1; n < image.count(); ++n) {
         if (image.type_of(n) != type_player) continue;
         const PlayerRecord player = image.record<PlayerRecord>(n);
