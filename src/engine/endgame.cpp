@@ -381,29 +381,12 @@ std::string Tables::header() const {
     return h.append(reinterpret_cast<const char*>(sum), sizeof sum);
 }
 
-// Reads `count` bytes at `offset`, again after a short read.
-bool read_whole(int fd, std::int64_t offset, void* buffer, std::size_t count) {
-    auto* at = static_cast<char*>(buffer);
-    while (count > 0) {
-        const long got = platform::read_at(fd, offset, at, count);
-        if (got <= 0) return false;
-        at += got;
-        offset += got;
-        count -= static_cast<std::size_t>(got);
-    }
-    return true;
+bool read_exactly(int fd, std::int64_t offset, void* buffer, std::size_t count) {
+    return platform::read_at(fd, offset, buffer, count) == static_cast<long>(count);
 }
 
-bool write_whole(int fd, std::int64_t offset, const void* buffer, std::size_t count) {
-    const auto* at = static_cast<const char*>(buffer);
-    while (count > 0) {
-        const long wrote = platform::write_at(fd, offset, at, count);
-        if (wrote <= 0) return false;
-        at += wrote;
-        offset += wrote;
-        count -= static_cast<std::size_t>(wrote);
-    }
-    return true;
+bool write_exactly(int fd, std::int64_t offset, const void* buffer, std::size_t count) {
+    return platform::write_at(fd, offset, buffer, count) == static_cast<long>(count);
 }
 
 bool Tables::read(const std::string& path) {
@@ -411,8 +394,8 @@ bool Tables::read(const std::string& path) {
     if (fd < 0) return false;
     std::string stored(k_header_bytes, '\0');
     const bool whole = platform::file_length(fd) == static_cast<std::int64_t>(k_header_bytes + block_.size()) &&
-                       read_whole(fd, 0, stored.data(), stored.size()) &&
-                       read_whole(fd, static_cast<std::int64_t>(k_header_bytes), block_.data(), block_.size());
+                       read_exactly(fd, 0, stored.data(), stored.size()) &&
+                       read_exactly(fd, static_cast<std::int64_t>(k_header_bytes), block_.data(), block_.size());
     platform::close_file(fd);
     if (whole && stored == header()) return true;
     std::fill(block_.begin(), block_.end(), k_unknown);
@@ -426,8 +409,8 @@ bool Tables::write(const std::string& path) const {
                                                    temporary);
     if (fd < 0) return false;
     const std::string h = header();
-    const bool written = write_whole(fd, 0, h.data(), h.size()) &&
-                         write_whole(fd, static_cast<std::int64_t>(h.size()), block_.data(), block_.size()) &&
+    const bool written = write_exactly(fd, 0, h.data(), h.size()) &&
+                         write_exactly(fd, static_cast<std::int64_t>(h.size()), block_.data(), block_.size()) &&
                          platform::sync_file(fd) == 0;
     if (platform::close_file(fd) == 0 && written && platform::replace_file(temporary, path)) return true;
     platform::remove_file(temporary);

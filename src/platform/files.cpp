@@ -160,13 +160,36 @@ int open_read_only(const std::string& path) { return open_plain(path, O_RDONLY);
 
 bool descriptor_is_open(int fd) { return fd >= 0 && fcntl(fd, F_GETFD) != -1; }
 
+namespace {
+
+// Repeats a pread or pwrite after a short transfer or a signal.
+template <class Transfer>
+long whole_transfer(std::size_t count, Transfer transfer) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t moved = transfer(done);
+        if (moved < 0 && errno == EINTR) continue;
+        if (moved <= 0) return done > 0 ? static_cast<long>(done) : static_cast<long>(moved);
+        done += static_cast<std::size_t>(moved);
+    }
+    return static_cast<long>(done);
+}
+
+} // namespace
+
 long read_at(int fd, std::int64_t offset, void* buffer, std::size_t count) {
-    return pread(fd, buffer, count, offset);
+    auto* bytes = static_cast<char*>(buffer);
+    return whole_transfer(count, [&](std::size_t done) {
+        return pread(fd, bytes + done, count - done, offset + static_cast<off_t>(done));
+    });
 }
 
 long write_at(int fd, std::int64_t offset, const void* buffer, std::size_t count) {
     before_change();
-    return pwrite(fd, buffer, count, offset);
+    const auto* bytes = static_cast<const char*>(buffer);
+    return whole_transfer(count, [&](std::size_t done) {
+        return pwrite(fd, bytes + done, count - done, offset + static_cast<off_t>(done));
+    });
 }
 
 std::int64_t file_length(int fd) {

@@ -70,6 +70,9 @@ int open_read_write(const std::string& path);
 int open_read_only(const std::string& path);
 // The descriptor is open in this process (inherited from the board).
 bool descriptor_is_open(int fd);
+// The bytes moved at the offset: all of them, short only at the end of the
+// file or on an error (-1 when nothing was moved), however the kernel splits
+// the transfer.
 long read_at(int fd, std::int64_t offset, void* buffer, std::size_t count);
 long write_at(int fd, std::int64_t offset, const void* buffer, std::size_t count);
 std::int64_t file_length(int fd);

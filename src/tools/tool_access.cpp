@@ -83,14 +83,8 @@ bool read_whole(int fd, DataImage& image) {
     const std::int64_t length = platform::file_length(fd);
     if (length < 0) return false;
     image.bytes.assign(static_cast<std::size_t>(length), '\0');
-    std::size_t done = 0;
-    while (done < image.bytes.size()) {
-        const long got = platform::read_at(fd, static_cast<std::int64_t>(done), image.bytes.data() + done,
-                                           image.bytes.size() - done);
-        if (got <= 0) return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
+    return image.bytes.empty() ||
+           platform::read_at(fd, 0, image.bytes.data(), image.bytes.size()) == static_cast<long>(image.bytes.size());
 }
 
 LockedFile::~LockedFile() {
