@@ -10,7 +10,6 @@
 #include "core/format.h"
 #include "core/door_info.h"
 #include "datafile/store.h"
-#include "datafile/upgrade.h"
 #include "house/house_admin.h"
 #include "house/house_player.h"
 #include "tools/tool_access.h"
@@ -116,8 +115,6 @@ public:
         const Opened opened = open_locked(directory, true, file_);
         if (opened != Opened::opened) throw Refusal {opened_text(opened, file_.path), opened_exit_code(opened)};
         hold_store(store, file_, directory, who_, "quorvel house");
-        HeaderRecord& header = store.header();
-        if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file(store);
     }
     ~HeldStore() { store.close(); }
     HeldStore(const HeldStore&) = delete;

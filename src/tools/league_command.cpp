@@ -12,7 +12,6 @@
 #include "core/format.h"
 #include "core/door_info.h"
 #include "datafile/store.h"
-#include "datafile/upgrade.h"
 #include "league/action_log.h"
 #include "league/boards.h"
 #include "league/join_code.h"
@@ -195,8 +194,6 @@ std::string join(const std::string& directory, const Command& command) {
 struct StoreOnFile {
     StoreOnFile(const std::string& directory, const LockedFile& file) {
         hold_store(store, file, directory, who, "quorvel league");
-        const HeaderRecord& header = store.header();
-        if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file(store);
     }
     ~StoreOnFile() { store.close(); }
     StoreOnFile(const StoreOnFile&) = delete;

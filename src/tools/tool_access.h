@@ -50,8 +50,9 @@ Opened open_locked(const std::string& directory, bool exclusive, LockedFile& fil
 Opened open_between_actions(const std::string& directory, LockedFile& file);
 
 // The store on the file a command holds locked, as a visit's start leaves
-// it: a hot journal rolled back and the header read. `who` (the command's
-// name as the user) names it in the activity log; it outlives the store.
+// it: a hot journal rolled back, the header read, an older file upgraded.
+// `who` (the command's name as the user) names it in the activity log; it
+// outlives the store.
 void hold_store(datafile::Store& store, const LockedFile& file, const std::string& directory, DoorInfo& who,
                 const char* command);
 
