@@ -20,24 +20,25 @@ namespace {
 constexpr std::int64_t k_wait_ms = 2000; // as long as the log-on notices wait
 constexpr std::int64_t k_retry_ms = 100;
 
-bool locked_in_time(int fd, bool exclusive) {
-    const auto kind = exclusive ? platform::LockKind::exclusive : platform::LockKind::shared;
+// Tries the lock until it is won or the wait is over.
+template <class Attempt>
+bool won_in_time(Attempt attempt, std::int64_t retry_ms) {
     const std::int64_t deadline = platform::os().monotonic_ms() + k_wait_ms;
-    while (platform::try_lock(fd, kind) == platform::LockResult::busy) {
+    while (attempt() == platform::LockResult::busy) {
         if (platform::os().monotonic_ms() >= deadline) return false;
-        platform::os().sleep_ms(k_retry_ms);
+        platform::os().sleep_ms(retry_ms);
     }
     return true;
 }
 
+bool locked_in_time(int fd, bool exclusive) {
+    const auto kind = exclusive ? platform::LockKind::exclusive : platform::LockKind::shared;
+    return won_in_time([&] { return platform::try_lock(fd, kind); }, k_retry_ms);
+}
+
 bool action_lock_in_time(int fd) {
-    const std::int64_t deadline = platform::os().monotonic_ms() + k_wait_ms;
-    while (platform::try_lock_byte(fd, datafile::k_action_lock_offset, platform::LockKind::shared) ==
-           platform::LockResult::busy) {
-        if (platform::os().monotonic_ms() >= deadline) return false;
-        platform::os().sleep_ms(5);
-    }
-    return true;
+    return won_in_time(
+        [&] { return platform::try_lock_byte(fd, datafile::k_action_lock_offset, platform::LockKind::shared); }, 5);
 }
 
 // Opens the data file and takes the lock, again while a repair has put
