@@ -19,8 +19,9 @@
 #include <thread>
 
 #include "e2e/league_setup.h"
-#include "support/guide_text.h"
+#include "game/challenge_actions.h"
 #include "league/inbox.h"
+#include "support/guide_text.h"
 #include "support/line_visit.h"
 
 namespace quorvel {
@@ -173,8 +174,21 @@ protected:
 };
 
 TEST_F(LeagueBinkd, ActionsReachTheOtherMemberOnceInOrderWhateverTheWayDoes) {
-    for (const char* words : {"1 first", "2 second"})
-        ASSERT_EQ(run_quorvel(std::string("league test-action BETA 21:1/300@league ALPHA-BETA ") + words, league.alpha).code, 0);
+    league.give_players();
+    league.settle(); // the rosters go round
+    const int hub_in = status(league.hub)["links"][0]["in"], beta_in = status(league.beta)["links"][0]["in"];
+    // Ann of ALPHA challenges Bob of BETA and withdraws the challenge: the
+    // withdrawal is refused unless it comes after the challenge.
+    int challenge_record = 0;
+    LeagueOfThree::act(league.alpha, [&](datafile::Store& store) {
+        challenge(store, league.alpha, 1, "Bob@BETA");
+        challenge_record = LeagueOfThree::player(store, 1).slots[0] & ~k_challenge_mark;
+    });
+    ASSERT_EQ(run_quorvel("league sync", league.alpha).code, 0);
+    LeagueOfThree::act(league.alpha, [&](datafile::Store& store) {
+        PlayerRecord ann = LeagueOfThree::player(store, 1);
+        ASSERT_TRUE(game::retract_challenge(store, ann, challenge_record));
+    });
     ASSERT_EQ(run_quorvel("league sync", league.alpha).code, 0);
     // The first is held back a while, the second goes twice.
     const std::string first = first_packet(league.alpha + "out");
@@ -183,25 +197,36 @@ TEST_F(LeagueBinkd, ActionsReachTheOtherMemberOnceInOrderWhateverTheWayDoes) {
     fs::copy_file(second, league.alpha + "out/0000ZZZZ.QVL");
     poll(league.alpha, "ALPHA");
     EXPECT_EQ(status(league.hub)["links"][0]["held"], 1);
-    EXPECT_EQ(status(league.hub)["links"][0]["in"], 0);
+    EXPECT_EQ(status(league.hub)["links"][0]["in"], hub_in);
 
     stop_hub(SIGKILL);
     start_hub();
     fs::rename(league.root.file("held-back"), first);
     poll(league.alpha, "ALPHA");
-    EXPECT_EQ(status(league.hub)["links"][0]["in"], 2);
+    EXPECT_EQ(status(league.hub)["links"][0]["in"], hub_in + 2);
     EXPECT_EQ(status(league.hub)["links"][1]["waiting"], 2);
     poll(league.beta, "BETA");
-    EXPECT_EQ(LeagueOfThree::kept(league.beta),
-              "{\"origin\":\"ALPHA\",\"game\":\"ALPHA-BETA\",\"place\":1,\"action\":\"first\",\"position\":\"1\"}\n"
-              "{\"origin\":\"ALPHA\",\"game\":\"ALPHA-BETA\",\"place\":2,\"action\":\"second\",\"position\":\"2\"}\n");
+    const auto games_of = [](const std::string& board) {
+        std::vector<std::string> games;
+        for (const league::LeagueGame& game : LeagueOfThree::ledger(board).games) {
+            std::string text = game.id + " " + game.result + ":";
+            for (const league::Logged& action : game.actions)
+                text += " " + nlohmann::json::parse(action.text).value("kind", "");
+            games.push_back(text);
+        }
+        return games;
+    };
+    EXPECT_EQ(games_of(league.beta), std::vector<std::string> {"ALPHA-1 retracted: challenge retract"});
+    LeagueOfThree::act(league.beta, [](datafile::Store& store) {
+        for (std::uint16_t slot : LeagueOfThree::player(store, 1).slots) EXPECT_EQ(slot, 0);
+    });
 
-    // A third, changed on the way, is refused and kept in bad/.
-    ASSERT_EQ(run_quorvel("league test-action BETA 21:1/300@league ALPHA-BETA 3 third", league.alpha).code, 0);
+    // A third, Amy's challenge, changed on the way, is refused and kept in bad/.
+    LeagueOfThree::act(league.alpha, [&](datafile::Store& store) { challenge(store, league.alpha, 2, "Bob@BETA"); });
     ASSERT_EQ(run_quorvel("league sync", league.alpha).code, 0);
     const std::string third = first_packet(league.alpha + "out");
     std::string text = read_file(third);
-    text.replace(text.find("third"), 5, "fifth");
+    text.replace(text.find("Amy@ALPHA"), 3, "Ann");
     std::ofstream(third, std::ios::binary) << text;
     poll(league.alpha, "ALPHA");
     EXPECT_EQ(read_file(league.hub_from("ALPHA") + "/bad/" + fs::path(third).filename().string()), text);
@@ -211,10 +236,11 @@ TEST_F(LeagueBinkd, ActionsReachTheOtherMemberOnceInOrderWhateverTheWayDoes) {
     poll(league.beta, "BETA");
     poll(league.alpha, "ALPHA");
     EXPECT_EQ(status(league.hub)["links"][1]["waiting"], 0);
-    EXPECT_EQ(status(league.beta)["links"][0]["in"], 2);
+    EXPECT_EQ(status(league.beta)["links"][0]["in"], beta_in + 2);
     EXPECT_EQ(status(league.alpha)["links"][0]["waiting"], 1);
     EXPECT_EQ(status(league.hub)["links"][0]["refused"], 1);
-    EXPECT_EQ(LeagueOfThree::kept(league.hub), "");
+    EXPECT_TRUE(LeagueOfThree::ledger(league.hub).games.empty());
+    EXPECT_EQ(games_of(league.beta), std::vector<std::string> {"ALPHA-1 retracted: challenge retract"});
     for (const std::string& board : {league.hub, league.alpha, league.beta})
         EXPECT_EQ(run_quorvel("check", board).code, 0) << board;
 }

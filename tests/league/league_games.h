@@ -59,6 +59,26 @@ inline league::Ledger ledger_of(const LeagueBoard& board) {
     return ledger;
 }
 
+// The player whose league id (Name@TAG) is in the roster of the board in
+// `directory`, as the board's data file holds him.
+inline PlayerRecord roster_player(datafile::Store& store, const std::string& directory, const std::string& id) {
+    league::Ledger ledger;
+    EXPECT_EQ(league::load_ledger(directory, ledger), "");
+    const league::RosterEntry* entry = league::roster_entry(ledger, id);
+    PlayerRecord player {};
+    EXPECT_TRUE(entry && datafile::find_player_by_number(store, entry->user_number, player)) << id;
+    return player;
+}
+
+// The board's player `user` challenges the player `id` of another board.
+inline void challenge(datafile::Store& store, const std::string& directory, int user, const std::string& id,
+                      char colour = game::k_coin_toss) {
+    PlayerRecord challenger {};
+    ASSERT_TRUE(datafile::find_player_by_number(store, user, challenger)) << user;
+    PlayerRecord challengee = roster_player(store, directory, id);
+    ASSERT_EQ(game::issue_challenge(store, challenger, challengee, colour).refusal, game::ChallengeRefusal::none) << id;
+}
+
 // The faults `check` finds in the board's data file.
 inline std::vector<std::string> file_faults(const LeagueBoard& board) {
     tools::DataImage image;
