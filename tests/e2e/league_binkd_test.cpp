@@ -31,6 +31,10 @@ using namespace testing;
 namespace fs = std::filesystem;
 
 constexpr const char* k_binkd = "/usr/sbin/binkd";
+// A file that keeps a session going for a while: the members' binkd sends
+// it at 32 000 bytes a second, so eight seconds.
+constexpr const char* k_bulk_name = "BULK.DAT";
+constexpr std::size_t k_bulk_bytes = 256000;
 
 // A port on the loopback that nothing listens on now.
 int free_port() {
@@ -68,6 +72,7 @@ std::string base_config(const std::string& board, const std::string& address, in
                          "binkd/binkd.pid\n" + "inbound " + board + "binkd/inbound\n" + "inbound-nonsecure " + board +
                          "binkd/inbound\n";
     if (port != 0) config += "iport " + std::to_string(port) + "\n";
+    else config += std::string("limit-rate 32000 ") + k_bulk_name + "\n";
     return config;
 }
 
@@ -109,20 +114,23 @@ protected:
     void start_hub() {
         hub_pid = ::fork();
         if (hub_pid == 0) {
+            ::setpgid(0, 0); // a group of its own, with the process of each session it forks
             const std::string log = league.hub + "binkd/console.txt";
             (void)!std::freopen(log.c_str(), "a", stdout);
             (void)!std::freopen(log.c_str(), "a", stderr);
             ::execl(k_binkd, k_binkd, "-s", hub_config.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
+        ::setpgid(hub_pid, hub_pid);
         for (int tries = 0; tries < 100 && !listening(port); ++tries)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!listening(port)) GTEST_SKIP() << "binkd cannot listen on 127.0.0.1:" << port;
     }
 
+    // The hub's binkd and its sessions.
     void stop_hub(int signal) {
         if (hub_pid <= 0) return;
-        ::kill(hub_pid, signal);
+        ::kill(-hub_pid, signal);
         ::waitpid(hub_pid, nullptr, 0);
         hub_pid = -1;
     }
@@ -249,8 +257,9 @@ TEST_F(LeagueBinkd, ActionsReachTheOtherMemberOnceInOrderWhateverTheWayDoes) {
 // visit's packets going out at its end and the members polling the hub as
 // their cron would: Ann of ALPHA challenges Bob of BETA, who accepts and
 // moves; Ann answers; Bob resigns. On the way the hub's binkd is killed
-// with SIGKILL in a session and started again, a copy of one packet is
-// changed (refused, in bad/), one goes twice and one is held back a while.
+// with SIGKILL in a session, with files on their way, and started again; a
+// copy of one packet is changed (refused, in bad/), one goes twice and one
+// is held back a while.
 class LeagueCallers : public LeagueBinkd {
 protected:
     // A visit of the board's player 1, his keys after log-on given by `play`.
@@ -329,16 +338,39 @@ TEST_F(LeagueCallers, AnnOfAlphaAndBobOfBetaPlayAGameThroughTheHub) {
     fs::rename(answer, league.root.file("held-back"));
     poll(league.beta, "BETA");
     EXPECT_EQ(status(league.hub)["links"][1]["held"], 1);
-    // The hub's binkd is killed in Bob's next session and started again.
-    std::thread killer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        stop_hub(SIGKILL);
-    });
+    // The hub's binkd is killed in Bob's next session, while files are on
+    // their way: the answer goes with a bulk file (no packet: the league
+    // leaves it alone) that BETA's binkd sends slowly, and the kill comes
+    // once the hub has begun to receive it. Then it is started again.
     fs::rename(league.root.file("held-back"), answer);
-    std::system((std::string("timeout 20 ") + k_binkd + " -p -P 21:1/100@league " + league.beta +
-                 "binkd.cfg >> " + league.beta + "binkd/console.txt 2>&1").c_str());
-    killer.join();
+    std::ofstream(league.beta + "out/" + k_bulk_name, std::ios::binary) << std::string(k_bulk_bytes, 'x');
+    const std::string hub_log = league.hub + "binkd/binkd.log";
+    const std::size_t logged = read_file(hub_log).size();
+    std::thread session([&] {
+        std::system((std::string("timeout 60 ") + k_binkd + " -p -P 21:1/100@league " + league.beta + "binkd.cfg >> " +
+                     league.beta + "binkd/console.txt 2>&1")
+                        .c_str());
+    });
+    const auto log_since = [&] { return read_file(hub_log).substr(logged); };
+    for (int tries = 0; tries < 1000 && log_since().find(std::string("receiving ") + k_bulk_name) == std::string::npos;
+         ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    stop_hub(SIGKILL);
+    session.join();
+    const std::string session_log = log_since();
+    ASSERT_NE(session_log.find(std::string("receiving ") + k_bulk_name), std::string::npos) << session_log;
+    EXPECT_EQ(session_log.find(std::string("rcvd: ") + k_bulk_name), std::string::npos)
+        << "the session ended before the kill\n" << session_log;
+    fs::remove(league.beta + "out/" + k_bulk_name);
+    // The cut session's busy flag for BETA stays behind and would turn
+    // BETA's sessions away; the sysop removes it, as the guide says.
+    int flags = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(league.hub + "binkd/outbound"))
+        if (entry.path().extension() == ".bsy") flags += fs::remove(entry.path());
+    EXPECT_EQ(flags, 1);
     start_hub();
+    // What the cut session brought waits for the hub's next round: cron's.
+    ASSERT_EQ(run_quorvel("league sync", league.hub).code, 0);
     round_trip();
     poll(league.beta, "BETA");
     round_trip();
@@ -369,6 +401,14 @@ TEST_F(LeagueCallers, AnnOfAlphaAndBobOfBetaPlayAGameThroughTheHub) {
     ASSERT_EQ(on_beta["actions"].size(), 5u) << ledger(league.beta);
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(on_alpha["actions"][i]["position"], on_beta["actions"][i]["position"]) << i;
+    // Whatever the cut session left, each packet was applied once: none is
+    // held or left in an inbox, and the hub refused only the changed copy.
+    for (const std::string& board : {league.hub, league.alpha, league.beta})
+        for (const auto& link : status(board)["links"]) EXPECT_EQ(link["held"], 0) << board;
+    for (const std::string& inbox : {league.hub_from("ALPHA"), league.hub_from("BETA"), league.alpha + "in", league.beta + "in"})
+        EXPECT_EQ(league::packet_files_in(inbox), 0) << inbox;
+    EXPECT_EQ(status(league.hub)["links"][0]["refused"], 1);
+    EXPECT_EQ(status(league.hub)["links"][1]["refused"], 0);
     visit_as(league.alpha, "Ann", [](LineVisit& ann) {
         ann.answer("Bob@BETA RESIGNED!", "");
         ann.answer("Spacebar to continue", " ");
