@@ -633,6 +633,23 @@ Applied apply_action(DataSide& side, const Action& action) {
     return applied;
 }
 
+// A round killed after its ledger was written but before the league's state
+// stood has logged actions that the state never queued: they are queued
+// now, the messages and roster news that went with them taken up again.
+void queue_unqueued(DataSide& side) {
+    const auto queued = [&](const std::string& game) {
+        const auto found = side.state.queued.find(side.state.self.tag + " " + game);
+        return found == side.state.queued.end() ? std::int64_t {0} : found->second;
+    };
+    for (LeagueGame& game : side.ledger.games) {
+        const std::int64_t from = queued(game.id);
+        for (const Logged& logged : game.actions)
+            if (logged.local && logged.place > from) queue(side, game, game.id, logged.place, logged.text, logged.position);
+        game.messages_out = static_cast<int>(std::min<std::int64_t>(game.messages_out, queued(game.id + k_message_suffix)));
+    }
+    if (queued(k_roster_game) < side.ledger.next_roster - 1) side.ledger.roster_sent.clear();
+}
+
 } // namespace
 
 void end_league_game(DataSide& side, LeagueGame& game, const std::string& kind, const std::string& why) {
@@ -652,6 +669,7 @@ void end_league_game(DataSide& side, LeagueGame& game, const std::string& kind, 
 std::string hand_out(DataSide& side) {
     if (std::string fault = load_ledger(side.directory, side.ledger); !fault.empty()) return fault;
     side.loaded = ledger_text(side.ledger);
+    queue_unqueued(side);
     take_up_challenges(side);
     for (LeagueGame& game : side.ledger.games) {
         if (game.stage == GameStage::challenged) take_up_challenge_stage(side, game);

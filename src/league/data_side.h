@@ -10,7 +10,9 @@
 // as a local action at the game's next place and queues it; a move of the
 // remote side that a killed round left in the data file (its packet comes
 // again) is logged as that side's, and the packet then finds its place
-// taken by itself. So nothing the dialogues do needs the league: what a
+// taken by itself; what the ledger logged and the league's state never
+// queued (a round killed between writing the two) is queued then too. So
+// nothing the dialogues do needs the league: what a
 // caller did reaches the league at the next round, whatever stopped the
 // program in between.
 //
