@@ -123,8 +123,13 @@ void files_per_action() {
                 static_cast<double>(files) / k_actions);
 }
 
-// The best of `runs` starts of the board, each on a fresh copy of it.
-double best_start(const std::string& board, const std::string& copy, bool league, int runs) {
+// The best of `runs` starts of the board, each on a fresh copy of it whose
+// last visit ended, as every visit does, with a round; then the mailer
+// delivered the packets of the folder `packets` into its inbox. In no league
+// the copy has no league's state, and its start runs the same round, which
+// finds none.
+double best_start(const std::string& board, const std::string& packets, const std::string& copy, bool league,
+                  int runs) {
     double best = 1e9;
     for (int run = 0; run < runs; ++run) {
         std::filesystem::remove_all(copy);
@@ -136,11 +141,19 @@ double best_start(const std::string& board, const std::string& copy, bool league
             state.links[0].outbox = copy + "/out";
             save_state(copy + "/", state);
         }
+        {
+            datafile::Store store;
+            store.open(copy + "/quorvel");
+            league_round(store, copy + "/", k_now);
+            store.close();
+        }
+        std::filesystem::copy(packets, copy + "/in");
+        platform::sync_files_and_folder(copy + "/in", platform::directory_entries(copy + "/in"));
         platform::sync_files_and_folder(copy, platform::directory_entries(copy));
         datafile::Store store;
         const auto start = Clock::now();
         store.open(copy + "/quorvel");
-        if (league) league_round(store, copy + "/", k_now);
+        league_round(store, copy + "/", k_now);
         best = std::min(best, ms_since(start));
         store.close();
     }
@@ -168,12 +181,14 @@ void visit_starts() {
         prepare_outgoing(hub, k_now);
         do_chores(boards[0].directory, hub);
         save_state(boards[0].directory, hub);
-        quorvel::testing::carry_all(boards);
+        const std::string packets = dir.file("packets");
+        std::filesystem::create_directories(packets);
+        quorvel::testing::carry(boards[0].directory + "to-" + boards[1].board.tag, packets);
         const std::string member = boards[1].directory.substr(0, boards[1].directory.size() - 1);
-        const int runs = waiting == 1000 ? 3 : 9;
-        const double with = best_start(member, dir.file("copy"), true, runs);
-        const double without = best_start(member, dir.file("copy"), false, runs);
-        std::printf("a visit's start with %4d packets waiting: %.2f ms   (the same board in no league: %.2f ms)\n",
+        const int runs = waiting == 1000 ? 3 : 15;
+        const double with = best_start(member, packets, dir.file("copy"), true, runs);
+        const double without = best_start(member, packets, dir.file("copy"), false, runs);
+        std::printf("a visit's start with %4d packets waiting: %.3f ms   (the same board in no league: %.3f ms)\n",
                     waiting, with, without);
     }
 }

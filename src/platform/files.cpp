@@ -57,7 +57,9 @@ int open_plain(const std::string& path, int flags, mode_t mode = 0) {
         errno = ELOOP;
         return -1;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Reads of a regular file never wait anyway: only a writer's descriptor
+    // needs the flag cleared.
+    if ((flags & O_ACCMODE) != O_RDONLY) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -124,6 +126,14 @@ Entry entry_kind(const std::string& path) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) return Entry::none;
     return S_ISREG(info.st_mode) ? Entry::regular : Entry::other;
+}
+
+std::string file_mark(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return "";
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) + ":" +
+           std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + ":" +
+           std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec);
 }
 
 std::int64_t file_time(const std::string& path) {
@@ -300,16 +310,36 @@ bool replace_file(const std::string& from, const std::string& path) {
     return sync_directory(slash == std::string::npos ? "" : path.substr(0, slash + 1)) == 0;
 }
 
-bool write_file_whole(const std::string& temporary_path, const std::string& path, const std::string& content,
-                      bool for_group) {
+namespace {
+
+bool write_whole(const std::string& temporary_path, const std::string& path, const std::string& content,
+                 bool for_group, bool durable) {
     if (remove_file(temporary_path) != 0) return false;
     const int fd = create_new_file(temporary_path);
     if (fd < 0) return false;
     const bool private_enough = !for_group || keep_from_others(fd);
-    const bool written = private_enough && write_all(fd, content) && sync_file(fd) == 0;
-    if (close(fd) == 0 && written && replace_file(temporary_path, path)) return true;
+    const bool written = private_enough && write_all(fd, content) && (!durable || sync_file(fd) == 0);
+    if (close(fd) == 0 && written) {
+        if (durable) {
+            if (replace_file(temporary_path, path)) return true;
+        } else {
+            before_change();
+            if (rename(temporary_path.c_str(), path.c_str()) == 0) return true;
+        }
+    }
     remove_file(temporary_path);
     return false;
+}
+
+} // namespace
+
+bool write_file_whole(const std::string& temporary_path, const std::string& path, const std::string& content,
+                      bool for_group) {
+    return write_whole(temporary_path, path, content, for_group, true);
+}
+
+bool write_cache_file(const std::string& temporary_path, const std::string& path, const std::string& content) {
+    return write_whole(temporary_path, path, content, false, false);
 }
 
 void copy_file_access(int from, int to) {

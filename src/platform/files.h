@@ -47,6 +47,10 @@ bool is_regular_file(const std::string& path);
 // something else (a symbolic link, a folder, a device).
 enum class Entry { none, regular, other };
 Entry entry_kind(const std::string& path);
+// What tells the file under the name (not followed) from another file, or
+// from itself before a change, for the cost of one lstat: its device, inode,
+// length and times as a text; "" when there is none.
+std::string file_mark(const std::string& path);
 // Its modification time in seconds since 1970, or -1 when it does not exist.
 std::int64_t file_time(const std::string& path);
 
@@ -132,6 +136,9 @@ bool replace_file(const std::string& from, const std::string& path);
 // with the temporary name removed.
 bool write_file_whole(const std::string& temporary_path, const std::string& path, const std::string& content,
                       bool for_group = false);
+// The same for a file whose loss costs only time (a cache): nothing is
+// synced, so a crash may leave the old file, the new one, or an empty one.
+bool write_cache_file(const std::string& temporary_path, const std::string& path, const std::string& content);
 // Gives the file `to` the permissions and, where allowed, the owner of
 // `from`, so that a file put in another's place serves the same users.
 void copy_file_access(int from, int to);
