@@ -3,11 +3,13 @@
 // the league's state alone; a round that takes 1 000 packets from one
 // member at once, beside its parts measured alone (reading and checking
 // the files, removing them once they are applied, the durable writes of the
-// state twice and one acknowledgement); the packet files one action costs
+// state twice and one acknowledgement), and the round less the removal and
+// the writes, which are the file system's; the packet files one action costs
 // from member to member through the hub, acknowledgements included; and a
 // visit's start on a member (the data file opened and the league's round)
-// with 0, 10 and 1 000 packets waiting in its inbox, each beside the start
-// of the same board in no league (the data file opened alone). The packets
+// with 0, 10 and 1 000 packets waiting in its inbox since the round that
+// ended its last visit, each beside the start of the same board in no
+// league (the data file opened and a round that finds no league). The packets
 // waiting are the hub's roster news, one player's figures each, which the
 // member's game side applies to his record. The
 // files lie in a temporary directory (TMPDIR, else /tmp): run it on the disk
@@ -53,9 +55,12 @@ void queue(const quorvel::testing::LeagueBoard& board, const Action& action) {
 void idle_rounds() {
     quorvel::testing::TempDir dir;
     const auto boards = quorvel::testing::lay_out_star(dir, 20);
+    quorvel::testing::add_players(boards, 0);
     constexpr int k_rounds = 200;
+    quorvel::testing::BoardFile hub_file(boards[0]);
+    league_round(hub_file.store, boards[0].directory, k_now); // the last round, which found nothing to do
     auto start = Clock::now();
-    for (int i = 0; i < k_rounds; ++i) sync_board(boards[0]);
+    for (int i = 0; i < k_rounds; ++i) league_round(hub_file.store, boards[0].directory, k_now);
     const double round = ms_since(start) / k_rounds;
     start = Clock::now();
     for (int i = 0; i < k_rounds; ++i) quorvel::testing::state_of(boards[0]);
@@ -67,6 +72,7 @@ void thousand_packets() {
     quorvel::testing::TempDir dir;
     const auto boards = quorvel::testing::lay_out_star(dir, 2);
     constexpr int k_packets = 1000;
+    constexpr int k_runs = 3; // the best of each: the disk's own hiccups are not the round's
     LeagueState member = quorvel::testing::state_of(boards[1]);
     for (int place = 1; place <= k_packets; ++place)
         queue_action(member, quorvel::testing::test_action(boards[1], boards[0], place));
@@ -77,33 +83,57 @@ void thousand_packets() {
     std::filesystem::create_directories(spare);
     std::filesystem::copy(boards[1].directory + "out", spare);
     quorvel::testing::carry_all(boards);
+    const std::string hub_before = dir.file("hub-before");
+    std::filesystem::copy(boards[0].directory, hub_before, std::filesystem::copy_options::recursive);
+    // The hub as the mailer left it, its packets on the disk.
+    const auto lay_out_hub = [&] {
+        std::filesystem::remove_all(boards[0].directory);
+        std::filesystem::copy(hub_before, boards[0].directory, std::filesystem::copy_options::recursive);
+        platform::sync_files_and_folder(inbox, platform::directory_entries(inbox));
+    };
 
     // The packets read and checked alone, as the round reads them.
-    LeagueState hub = quorvel::testing::state_of(boards[0]);
-    auto start = Clock::now();
-    const std::size_t read = read_inboxes(boards[0].directory, hub).arrivals.size();
-    const double reading = ms_since(start);
-    start = Clock::now();
-    const SyncReport report = sync_board(boards[0]);
-    const double round = ms_since(start);
+    const LeagueState hub = quorvel::testing::state_of(boards[0]);
+    double reading = 1e9;
+    std::size_t read = 0;
+    for (int run = 0; run < k_runs; ++run) {
+        const auto start = Clock::now();
+        read = read_inboxes(boards[0].directory, hub).arrivals.size();
+        reading = std::min(reading, ms_since(start));
+    }
+    double round = 1e9;
+    SyncReport report;
+    for (int run = 0; run < k_runs; ++run) {
+        lay_out_hub();
+        const auto start = Clock::now();
+        report = sync_board(boards[0]);
+        round = std::min(round, ms_since(start));
+    }
     // The files of the inbox removed alone, and the durable writes of the
     // round alone (the state twice, one acknowledgement).
-    std::filesystem::copy(spare, inbox);
-    platform::sync_files_and_folder(inbox, platform::directory_entries(inbox)); // on the disk, as the mailer's files were
-    start = Clock::now();
-    for (const auto& entry : std::filesystem::directory_iterator(inbox))
-        if (entry.is_regular_file()) platform::remove_file(entry.path());
-    const double removing = ms_since(start);
-    hub = quorvel::testing::state_of(boards[0]);
-    start = Clock::now();
-    save_state(boards[0].directory, hub);
-    save_state(boards[0].directory, hub);
-    platform::write_file_whole(dir.file(".ack"), dir.file("ack"), std::string(400, 'a'));
-    const double writes = ms_since(start);
-    std::printf("sync of %d packets in one round (%d applied): %.1f ms, %.3f ms a packet\n"
-                "    beside: reading and checking the %zu files %.1f ms, removing them %.1f ms, "
-                "the round's durable writes %.1f ms\n",
-                k_packets, report.applied, round, round / k_packets, read, reading, removing, writes);
+    double removing = 1e9;
+    for (int run = 0; run < k_runs; ++run) {
+        std::filesystem::copy(spare, inbox);
+        platform::sync_files_and_folder(inbox, platform::directory_entries(inbox)); // on the disk, as the mailer's files were
+        const auto start = Clock::now();
+        for (const auto& entry : std::filesystem::directory_iterator(inbox))
+            if (entry.is_regular_file()) platform::remove_file(entry.path());
+        removing = std::min(removing, ms_since(start));
+    }
+    double writes = 1e9;
+    for (int run = 0; run < k_runs; ++run) {
+        const auto start = Clock::now();
+        save_state(boards[0].directory, hub);
+        save_state(boards[0].directory, hub);
+        platform::write_file_whole(dir.file(".ack"), dir.file("ack"), std::string(400, 'a'));
+        writes = std::min(writes, ms_since(start));
+    }
+    std::printf("sync of %d packets in one round (%d applied): %.1f ms, %.3f ms a packet; "
+                "less the removal of the files and the durable writes: %.1f ms\n"
+                "    beside, each alone: reading and checking the %zu files %.1f ms, "
+                "removing %d files (the file system's cost) %.1f ms, the round's durable writes %.1f ms\n",
+                k_packets, report.applied, round, round / k_packets, round - removing - writes, read, reading, k_packets,
+                removing, writes);
 }
 
 void files_per_action() {

@@ -312,15 +312,19 @@ bool replace_file(const std::string& from, const std::string& path) {
 
 namespace {
 
+// How much of a whole file's writing reaches the disk before it returns.
+enum class Lasting { nothing, file, file_and_name };
+
 bool write_whole(const std::string& temporary_path, const std::string& path, const std::string& content,
-                 bool for_group, bool durable) {
+                 bool for_group, Lasting lasting) {
     if (remove_file(temporary_path) != 0) return false;
     const int fd = create_new_file(temporary_path);
     if (fd < 0) return false;
     const bool private_enough = !for_group || keep_from_others(fd);
-    const bool written = private_enough && write_all(fd, content) && (!durable || sync_file(fd) == 0);
+    const bool written =
+        private_enough && write_all(fd, content) && (lasting == Lasting::nothing || sync_file(fd) == 0);
     if (close(fd) == 0 && written) {
-        if (durable) {
+        if (lasting == Lasting::file_and_name) {
             if (replace_file(temporary_path, path)) return true;
         } else {
             before_change();
@@ -335,11 +339,15 @@ bool write_whole(const std::string& temporary_path, const std::string& path, con
 
 bool write_file_whole(const std::string& temporary_path, const std::string& path, const std::string& content,
                       bool for_group) {
-    return write_whole(temporary_path, path, content, for_group, true);
+    return write_whole(temporary_path, path, content, for_group, Lasting::file_and_name);
+}
+
+bool write_file_of_many(const std::string& temporary_path, const std::string& path, const std::string& content) {
+    return write_whole(temporary_path, path, content, false, Lasting::file);
 }
 
 bool write_cache_file(const std::string& temporary_path, const std::string& path, const std::string& content) {
-    return write_whole(temporary_path, path, content, false, false);
+    return write_whole(temporary_path, path, content, false, Lasting::nothing);
 }
 
 void copy_file_access(int from, int to) {

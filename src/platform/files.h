@@ -136,6 +136,10 @@ bool replace_file(const std::string& from, const std::string& path);
 // with the temporary name removed.
 bool write_file_whole(const std::string& temporary_path, const std::string& path, const std::string& content,
                       bool for_group = false);
+// The same for one of many files written into a folder at once: the file is
+// made durable, its name is not; one sync_directory of the folder after the
+// last of them makes all their names last.
+bool write_file_of_many(const std::string& temporary_path, const std::string& path, const std::string& content);
 // The same for a file whose loss costs only time (a cache): nothing is
 // synced, so a crash may leave the old file, the new one, or an empty one.
 bool write_cache_file(const std::string& temporary_path, const std::string& path, const std::string& content);
