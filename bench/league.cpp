@@ -164,7 +164,8 @@ double best_start(const std::string& board, const std::string& packets, const st
     for (int run = 0; run < runs; ++run) {
         std::filesystem::remove_all(copy);
         std::filesystem::copy(board, copy, std::filesystem::copy_options::recursive);
-        if (!league) std::filesystem::remove(copy + "/quorvel.lge");
+        if (!league)
+            for (const char* name : {"quorvel.lge", "quorvel.lgg", "quorvel.lgq"}) std::filesystem::remove(copy + "/" + name);
         LeagueState state;
         if (league && load_state(copy + "/", state).empty()) { // the copy's own folders
             state.links[0].inbox = copy + "/in";

@@ -12,10 +12,35 @@
 
 namespace quorvel::league {
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(QuietNote, changes, resend_at, state_path, state_mark, ledger_path, ledger_mark,
-                                   inboxes, tidings)
-
 namespace {
+
+using Json = nlohmann::json;
+
+// The note is one short array, quick to read: the count, the first resend,
+// the state's name and mark, the ledger's, the inboxes, the players with
+// tidings.
+Json mark_json(const platform::FileMark& m) {
+    return Json::array({m.device, m.inode, m.length, m.modified_ns, m.changed_ns});
+}
+platform::FileMark mark_of(const Json& json) {
+    return {json.at(0).get<std::int64_t>(), json.at(1).get<std::int64_t>(), json.at(2).get<std::int64_t>(),
+            json.at(3).get<std::int64_t>(), json.at(4).get<std::int64_t>()};
+}
+
+std::string note_text(const QuietNote& note) {
+    return Json::array({note.changes, note.resend_at, note.state_name, mark_json(note.state_mark), note.ledger_name,
+                        mark_json(note.ledger_mark), note.inboxes, note.tidings})
+               .dump() +
+           "\n";
+}
+
+QuietNote note_of(const Json& json) {
+    if (json.size() != 8) throw std::invalid_argument("no quiet note");
+    return {json.at(0).get<std::uint32_t>(),           json.at(1).get<std::int64_t>(),
+            json.at(2).get<std::string>(),             json.at(4).get<std::string>(),
+            mark_of(json.at(3)),                       mark_of(json.at(5)),
+            json.at(6).get<std::vector<std::string>>(), json.at(7).get<std::vector<std::string>>()};
+}
 
 constexpr const char* k_temporary_name = ".quorvel-lgq.new";
 constexpr std::size_t k_note_size_limit = std::size_t {1} << 20;
@@ -51,12 +76,12 @@ std::optional<QuietNote> standing_note(const std::string& directory) {
     if (!platform::read_plain_file(directory + k_quiet_name, text, k_note_size_limit)) return std::nullopt;
     QuietNote note;
     try {
-        note = nlohmann::json::parse(text).get<QuietNote>();
+        note = note_of(Json::parse(text));
     } catch (const std::exception&) { // cut short by a crash, or edited
         return std::nullopt;
     }
-    if (note.state_mark.empty() || platform::file_mark(note.state_path) != note.state_mark ||
-        platform::file_mark(note.ledger_path) != note.ledger_mark)
+    if (note.state_mark.length < 0 || platform::file_mark(directory + note.state_name) != note.state_mark ||
+        platform::file_mark(directory + note.ledger_name) != note.ledger_mark)
         return std::nullopt;
     return note;
 }
@@ -74,17 +99,16 @@ void note_round(const std::string& directory, const LeagueState& state, const Le
     QuietNote note;
     note.changes = changes;
     note.resend_at = first_resend(state);
-    note.state_path = state_path(directory);
-    note.state_mark = platform::file_mark(note.state_path);
-    note.ledger_path = ledger_path(directory);
-    note.ledger_mark = platform::file_mark(note.ledger_path);
+    note.state_name = state_path(directory).substr(directory.size());
+    note.state_mark = platform::file_mark(directory + note.state_name);
+    note.ledger_name = ledger_path(directory).substr(directory.size());
+    note.ledger_mark = platform::file_mark(directory + note.ledger_name);
     for (const Link& link : state.links)
         if (std::find(note.inboxes.begin(), note.inboxes.end(), link.inbox) == note.inboxes.end())
             note.inboxes.push_back(link.inbox);
     for (const auto& [player, tidings] : ledger.tidings)
         if (!tidings.empty()) note.tidings.push_back(player);
-    if (!platform::write_cache_file(directory + k_temporary_name, directory + k_quiet_name,
-                                    nlohmann::json(note).dump() + "\n"))
+    if (!platform::write_cache_file(directory + k_temporary_name, directory + k_quiet_name, note_text(note)))
         forget_quiet(directory);
 }
 

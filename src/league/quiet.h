@@ -22,6 +22,7 @@
 
 #include "league/ledger.h"
 #include "league/state.h"
+#include "platform/files.h"
 
 namespace quorvel::league {
 
@@ -30,7 +31,8 @@ constexpr const char* k_quiet_name = "quorvel.lgq";
 struct QuietNote {
     std::uint32_t changes = 0;  // the data file's change count after the round
     std::int64_t resend_at = 0; // when the first packet waiting goes again; 0 when none waits
-    std::string state_path, state_mark, ledger_path, ledger_mark;
+    std::string state_name, ledger_name; // as found in the program's directory
+    platform::FileMark state_mark, ledger_mark;
     std::vector<std::string> inboxes;
     std::vector<std::string> tidings; // the players (Name@TAG) with tidings waiting
 };

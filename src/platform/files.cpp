@@ -128,12 +128,12 @@ Entry entry_kind(const std::string& path) {
     return S_ISREG(info.st_mode) ? Entry::regular : Entry::other;
 }
 
-std::string file_mark(const std::string& path) {
+FileMark file_mark(const std::string& path) {
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) return "";
-    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) + ":" +
-           std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + ":" +
-           std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec);
+    if (lstat(path.c_str(), &info) != 0) return {};
+    const auto ns = [](const timespec& t) { return std::int64_t {t.tv_sec} * 1000000000 + t.tv_nsec; };
+    return {static_cast<std::int64_t>(info.st_dev), static_cast<std::int64_t>(info.st_ino), info.st_size,
+            ns(info.st_mtim), ns(info.st_ctim)};
 }
 
 std::int64_t file_time(const std::string& path) {

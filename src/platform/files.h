@@ -48,9 +48,14 @@ bool is_regular_file(const std::string& path);
 enum class Entry { none, regular, other };
 Entry entry_kind(const std::string& path);
 // What tells the file under the name (not followed) from another file, or
-// from itself before a change, for the cost of one lstat: its device, inode,
-// length and times as a text; "" when there is none.
-std::string file_mark(const std::string& path);
+// from itself before a change, for the cost of one lstat; all -1 when there
+// is none.
+struct FileMark {
+    std::int64_t device = -1, inode = -1, length = -1;
+    std::int64_t modified_ns = -1, changed_ns = -1; // since 1970
+    bool operator==(const FileMark&) const = default;
+};
+FileMark file_mark(const std::string& path);
 // Its modification time in seconds since 1970, or -1 when it does not exist.
 std::int64_t file_time(const std::string& path);
 

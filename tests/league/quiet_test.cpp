@@ -43,8 +43,8 @@ struct Settled {
     }
     std::string member(const std::string& name) const { return boards[1].directory + name; }
     // The marks of B01's files, which tell whether a round wrote any.
-    std::vector<std::string> marks() const {
-        std::vector<std::string> found;
+    std::vector<platform::FileMark> marks() const {
+        std::vector<platform::FileMark> found;
         for (const char* name : {"QUORVEL.DAT", "quorvel.lge", "quorvel.lgg", "quorvel.lgq"})
             found.push_back(platform::file_mark(member(name)));
         return found;
@@ -86,7 +86,7 @@ protected:
 TEST_F(QuietRounds, ARoundAfterAQuietOneWritesNothingAtAll) {
     Settled league(fake);
     ASSERT_TRUE(standing_note(league.boards[1].directory));
-    const std::vector<std::string> before = league.marks();
+    const std::vector<platform::FileMark> before = league.marks();
     for (int i = 0; i < 3; ++i) {
         fake.wall += 3600;
         EXPECT_TRUE(league.round(1).in_league);
