@@ -14,9 +14,11 @@
 // member's game side applies to his record. The
 // files lie in a temporary directory (TMPDIR, else /tmp): run it on the disk
 // the board uses.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "league/action_log.h"
 #include "league/inbox.h"
@@ -72,7 +74,6 @@ void thousand_packets() {
     quorvel::testing::TempDir dir;
     const auto boards = quorvel::testing::lay_out_star(dir, 2);
     constexpr int k_packets = 1000;
-    constexpr int k_runs = 3; // the best of each: the disk's own hiccups are not the round's
     LeagueState member = quorvel::testing::state_of(boards[1]);
     for (int place = 1; place <= k_packets; ++place)
         queue_action(member, quorvel::testing::test_action(boards[1], boards[0], place));
@@ -92,48 +93,48 @@ void thousand_packets() {
         platform::sync_files_and_folder(inbox, platform::directory_entries(inbox));
     };
 
-    // The packets read and checked alone, as the round reads them.
+    // Each run: the round, then, alone and at once after it, the same
+    // number of files read and checked as the round reads them, the same
+    // files removed (the mailer's, on the disk), and the round's durable
+    // writes (the state twice, one acknowledgement). The medians of the
+    // runs are shown: the disk's own hiccups are not the round's.
+    constexpr int k_runs = 5;
     const LeagueState hub = quorvel::testing::state_of(boards[0]);
-    double reading = 1e9;
+    std::vector<double> rounds, readings, removals, writes, rest;
+    SyncReport report;
     std::size_t read = 0;
     for (int run = 0; run < k_runs; ++run) {
-        const auto start = Clock::now();
-        read = read_inboxes(boards[0].directory, hub).arrivals.size();
-        reading = std::min(reading, ms_since(start));
-    }
-    double round = 1e9;
-    SyncReport report;
-    for (int run = 0; run < k_runs; ++run) {
         lay_out_hub();
-        const auto start = Clock::now();
+        const LeagueState laid = quorvel::testing::state_of(boards[0]);
+        auto start = Clock::now();
+        read = read_inboxes(boards[0].directory, laid).arrivals.size();
+        readings.push_back(ms_since(start));
+        start = Clock::now();
         report = sync_board(boards[0]);
-        round = std::min(round, ms_since(start));
-    }
-    // The files of the inbox removed alone, and the durable writes of the
-    // round alone (the state twice, one acknowledgement).
-    double removing = 1e9;
-    for (int run = 0; run < k_runs; ++run) {
+        rounds.push_back(ms_since(start));
         std::filesystem::copy(spare, inbox);
-        platform::sync_files_and_folder(inbox, platform::directory_entries(inbox)); // on the disk, as the mailer's files were
-        const auto start = Clock::now();
+        platform::sync_files_and_folder(inbox, platform::directory_entries(inbox));
+        start = Clock::now();
         for (const auto& entry : std::filesystem::directory_iterator(inbox))
             if (entry.is_regular_file()) platform::remove_file(entry.path());
-        removing = std::min(removing, ms_since(start));
-    }
-    double writes = 1e9;
-    for (int run = 0; run < k_runs; ++run) {
-        const auto start = Clock::now();
+        removals.push_back(ms_since(start));
+        start = Clock::now();
         save_state(boards[0].directory, hub);
         save_state(boards[0].directory, hub);
         platform::write_file_whole(dir.file(".ack"), dir.file("ack"), std::string(400, 'a'));
-        writes = std::min(writes, ms_since(start));
+        writes.push_back(ms_since(start));
+        rest.push_back(rounds.back() - removals.back() - writes.back());
     }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
     std::printf("sync of %d packets in one round (%d applied): %.1f ms, %.3f ms a packet; "
                 "less the removal of the files and the durable writes: %.1f ms\n"
                 "    beside, each alone: reading and checking the %zu files %.1f ms, "
                 "removing %d files (the file system's cost) %.1f ms, the round's durable writes %.1f ms\n",
-                k_packets, report.applied, round, round / k_packets, round - removing - writes, read, reading, k_packets,
-                removing, writes);
+                k_packets, report.applied, median(rounds), median(rounds) / k_packets, median(rest), read,
+                median(readings), k_packets, median(removals), median(writes));
 }
 
 void files_per_action() {
