@@ -4,8 +4,8 @@
 //
 // An action's text is one JSON object; "kind" says what it is:
 //   {"kind":"roster","players":[["Ann@ALPHA","21:1/101@league",3,1,0,1516.0],...]}
-//   {"kind":"challenge","from":"Ann@ALPHA","to":"Bob@BETA","colour":"c"}   place 1
-//   {"kind":"retract"}  {"kind":"answer","accept":true,"toss":"b"}
+//   {"kind":"challenge","from":"Ann@ALPHA","to":"Bob@BETA","colour":"c","rating":1516.0}   place 1
+//   {"kind":"retract"}  {"kind":"answer","accept":true,"toss":"b","rating":1484.0}
 //   {"kind":"move","move":"11-15"}
 //   {"kind":"draw","what":"offer"|"withdraw"|"accept"|"decline"}
 //   {"kind":"resign"}  {"kind":"end","why":"abandoned"|"stopped: ..."|"left"}
@@ -125,6 +125,22 @@ int local_number(datafile::Store& store, const LeagueGame& game) {
     return find_local(store, name_of_id(game.local_player), record) ? record.user_number : 0;
 }
 
+// A remote player's record shows the figures his board announced.
+void show_figures(DataSide& side, const RosterEntry& entry) {
+    PlayerRecord record {};
+    if (!player_record(side.store, entry.user_number, record)) return;
+    record.games_won = static_cast<std::int16_t>(entry.won);
+    record.games_lost = static_cast<std::int16_t>(entry.lost);
+    record.games_drawn = static_cast<std::int16_t>(entry.drawn);
+    side.store.write(record.record_number, record);
+}
+
+// A player's league rating as this board knows it.
+double rating_of(Ledger& ledger, const std::string& id) {
+    const RosterEntry* entry = roster_entry(ledger, id);
+    return entry ? entry->rating : RosterEntry {}.rating;
+}
+
 void apply_roster(DataSide& side, const Json& players) {
     for (const Json& p : players) {
         if (!p.is_array() || p.size() != 6) continue;
@@ -136,12 +152,7 @@ void apply_roster(DataSide& side, const Json& players) {
         entry.drawn = p[4].get<int>();
         entry.rating = p[5].get<double>();
         entry.changed = ++side.ledger.roster_clock;
-        PlayerRecord record {};
-        if (!player_record(side.store, entry.user_number, record)) continue;
-        record.games_won = static_cast<std::int16_t>(entry.won);
-        record.games_lost = static_cast<std::int16_t>(entry.lost);
-        record.games_drawn = static_cast<std::int16_t>(entry.drawn);
-        side.store.write(record.record_number, record);
+        show_figures(side, entry);
     }
 }
 
@@ -182,7 +193,11 @@ void announce_roster(DataSide& side) {
 
 // --- the end of a game ------------------------------------------------------
 
-// The game has ended here: its figures and the local player's rating.
+// The game has ended here: the local player's figures and rating. The
+// change is reckoned from both ratings as the game began, which both boards
+// hold alike, so that it is the opponent's change with the sign turned
+// whatever either board heard in between (an end taken back, a late
+// roster). The opponent's figures are his board's to announce.
 void settle(DataSide& side, LeagueGame& game, const GameRecord& record) {
     game.stage = GameStage::ended;
     game.challenge = 0;
@@ -190,26 +205,26 @@ void settle(DataSide& side, LeagueGame& game, const GameRecord& record) {
     const game::Side winner = game::winner_of(record.result);
     game.result = record.result == game::k_result_drawn ? "drawn" : winner == local ? "won" : "lost";
     RosterEntry* mine = roster_entry(side.ledger, game.local_player);
-    RosterEntry* theirs = roster_entry(side.ledger, game.remote_player);
-    if (!mine || !theirs) return;
+    if (!mine) return;
+    const double own = game.local_rating > 0 ? game.local_rating : mine->rating;
+    const double other = game.remote_rating > 0 ? game.remote_rating : rating_of(side.ledger, game.remote_player);
     const double score = game.result == "won" ? 1 : game.result == "drawn" ? 0.5 : 0;
-    const double expected = 1 / (1 + std::pow(10.0, (theirs->rating - mine->rating) / 400));
+    const double expected = 1 / (1 + std::pow(10.0, (other - own) / 400));
     game.rating_change = 32 * (score - expected);
     mine->rating += game.rating_change;
     (game.result == "won" ? mine->won : game.result == "drawn" ? mine->drawn : mine->lost) += 1;
-    (game.result == "won" ? theirs->lost : game.result == "drawn" ? theirs->drawn : theirs->won) += 1;
     mine->changed = ++side.ledger.roster_clock;
 }
 
-// Takes back what settle counted.
+// Takes back what settle counted. The opponent's record, whose figures the
+// game's end changed here, shows his board's again.
 void unsettle(DataSide& side, LeagueGame& game) {
     RosterEntry* mine = roster_entry(side.ledger, game.local_player);
-    RosterEntry* theirs = roster_entry(side.ledger, game.remote_player);
-    if (!mine || !theirs || game.result.empty()) return;
+    if (RosterEntry* theirs = roster_entry(side.ledger, game.remote_player)) show_figures(side, *theirs);
+    if (!mine || game.result.empty()) return;
     mine->rating -= game.rating_change;
     game.rating_change = 0;
     (game.result == "won" ? mine->won : game.result == "drawn" ? mine->drawn : mine->lost) -= 1;
-    (game.result == "won" ? theirs->lost : game.result == "drawn" ? theirs->drawn : theirs->won) -= 1;
     mine->changed = ++side.ledger.roster_clock;
 }
 
@@ -243,12 +258,14 @@ void take_up_challenges(DataSide& side) {
         game.local_challenger = true;
         game.challenge = n;
         game.heard = side.now;
+        game.local_rating = rating_of(side.ledger, game.local_player);
         side.ledger.games.push_back(game);
         log_local(side, side.ledger.games.back(),
                   {{"kind", "challenge"},
                    {"from", game.local_player},
                    {"to", game.remote_player},
-                   {"colour", std::string(1, challenge.colour_choice)}},
+                   {"colour", std::string(1, challenge.colour_choice)},
+                   {"rating", game.local_rating}},
                   "");
     }
 }
@@ -279,8 +296,12 @@ void take_up_challenge_stage(DataSide& side, LeagueGame& game) {
         game.game = challenge.game_record;
         game.started = record.started_time;
         game.stage = GameStage::running;
+        game.local_rating = rating_of(side.ledger, game.local_player);
         log_local(side, game,
-                  {{"kind", "answer"}, {"accept", true}, {"toss", challenge.toss_result ? std::string(1, challenge.toss_result) : ""}},
+                  {{"kind", "answer"},
+                   {"accept", true},
+                   {"toss", challenge.toss_result ? std::string(1, challenge.toss_result) : ""},
+                   {"rating", game.local_rating}},
                   start_position_text());
     }
     game::take_answer(side.store, remote, game.challenge); // the challenger here never visits
@@ -462,6 +483,7 @@ Applied apply_challenge(DataSide& side, const Action& action, const Json& text) 
     game.local_player = text.value("to", "");
     game.remote_player = text.value("from", "");
     game.heard = side.now;
+    game.remote_rating = text.value("rating", 0.0);
     if (tag_of_id(game.remote_player) != action.origin.tag || tag_of_id(game.local_player) != side.state.self.tag)
         return Applied::refused_illegal;
     game.actions.push_back({1, false, action.text, action.position});
@@ -522,6 +544,7 @@ Applied apply_answer(DataSide& side, LeagueGame& game, const Action& action, con
     game.started = record.started_time;
     game.stage = GameStage::running;
     game.challenge = 0;
+    game.remote_rating = text.value("rating", 0.0);
     return position_text(record) == action.position ? Applied::applied : Applied::refused_position;
 }
 

@@ -3,6 +3,7 @@
 // position was changed on the way, actions that cross, abandon and leave.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -112,6 +113,12 @@ protected:
             PlayerRecord p = player(user);
             ASSERT_NE(game::make_move(store(), g, p, move(text)), game::MoveOutcome::illegal) << text;
         });
+    }
+    // The player `user` resigns game record n on the open board.
+    void resign(int n, int user) {
+        GameRecord g = read<GameRecord>(n);
+        PlayerRecord p = player(user);
+        ASSERT_EQ(game::resign(store(), g, p), game::EndOutcome::done);
     }
     std::vector<std::string> logged(int board, const std::string& id) {
         std::vector<std::string> texts;
@@ -291,6 +298,55 @@ TEST_F(MemberGames, AResignationCrossingAMoveOfTheHomeIsTakenBack) {
     EXPECT_EQ(player(1).games_lost, 0);
     close();
     for (int board : {1, 2}) EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {});
+}
+
+TEST_F(MemberGames, AResignationTakenBackLeavesEveryBoardsFiguresAndRatingsAsIfItHadNotBeenMade) {
+    // A first game that B01's P1 wins: the two ratings part.
+    int a = 0, b = 0;
+    start_game(a, b);
+    visit_board(2, [&] { resign(b, 1); });
+    quiet();
+    visit_board(1, [&] {
+        GameRecord g = read<GameRecord>(a);
+        PlayerRecord ann = player(1);
+        game::close_ended_game(store(), g, ann);
+    });
+    quiet();
+    start_game(a, b);
+    // B01's P1 resigns as the home's P1 moves: the resignation is taken back
+    // on B01, whose P1 resigns again as soon as he has seen the move, in the
+    // visit that takes it back.
+    visit_board(1, [&] { resign(a, 1); });
+    play(2, b, 1, "11-15");
+    carry_all(boards);
+    visit_board(0);
+    carry_all(boards);
+    visit_board(1, [&] { resign(a, 1); });
+    quiet();
+    EXPECT_EQ(logged(1, "B01-2"), logged(2, "B01-2"));
+    // As between two local players: the second game moves both ratings by
+    // the same amount, reckoned from 1516 against 1484.
+    const double change = 32 * (1 / (1 + std::pow(10.0, (1484.0 - 1516.0) / 400)));
+    for (int board = 0; board < 3; ++board) {
+        Ledger ledger = ledger_of(boards[board]);
+        const RosterEntry* ann = roster_entry(ledger, "P1@B01");
+        const RosterEntry* bob = roster_entry(ledger, "P1@B02");
+        ASSERT_TRUE(ann && bob);
+        EXPECT_EQ(std::vector<int>({ann->won, ann->lost, ann->drawn}), std::vector<int>({1, 1, 0})) << board;
+        EXPECT_EQ(std::vector<int>({bob->won, bob->lost, bob->drawn}), std::vector<int>({1, 1, 0})) << board;
+        EXPECT_NEAR(ann->rating, 1516 - change, 1e-9) << board;
+        EXPECT_NEAR(bob->rating, 1484 + change, 1e-9) << board;
+        // The player list shows the same figures.
+        open(board);
+        for (const RosterEntry* entry : {ann, bob}) {
+            const PlayerRecord record = player(tag_of_id(entry->id) == boards[board].board.tag ? 1 : entry->user_number);
+            EXPECT_EQ(std::vector<int>({record.games_won, record.games_lost, record.games_drawn}),
+                      std::vector<int>({1, 1, 0}))
+                << entry->id << " on " << boards[board].board.tag;
+        }
+        close();
+        EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {});
+    }
 }
 
 TEST_F(MemberGames, AGameIsAbandonedOnlyAfterThirtyDaysOfSilenceAndEndsDrawnOnBothBoards) {
