@@ -9,7 +9,7 @@
 //   {"kind":"move","move":"11-15"}
 //   {"kind":"draw","what":"offer"|"withdraw"|"accept"|"decline"}
 //   {"kind":"resign"}  {"kind":"end","why":"abandoned"|"stopped: ..."|"left"}
-//   {"kind":"message","text":"..."}                                       game id + "/m"
+//   {"kind":"message","text":"..."} and the others of league/game_messages.h, under game id + "/m"
 // Each action of a game but the challenge carries "seen": how many of the
 // other board's actions of the game its maker had seen.
 #include "league/data_side.h"
@@ -30,6 +30,7 @@
 #include "game/move_chain.h"
 #include "game/notation.h"
 #include "game/note_actions.h"
+#include "league/game_messages.h"
 #include "league/league_records.h"
 #include "league/outbox.h"
 
@@ -40,7 +41,6 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr const char* k_roster_game = "roster";
-constexpr const char* k_message_suffix = "/m";
 constexpr std::size_t k_roster_batch = 20; // players a packet, well within an action's limit
 
 std::string name_in(const PlayerRecord& player) { return std::string(player.name, strnlen(player.name, sizeof player.name)); }
@@ -69,18 +69,28 @@ int count_of(const LeagueGame& game, bool local) {
     return count;
 }
 
-void queue(DataSide& side, const LeagueGame& game, const std::string& id, std::int64_t place, const std::string& text,
-           const std::string& position) {
+} // namespace
+
+void queue_game_action(DataSide& side, const LeagueGame& game, const std::string& id, std::int64_t place,
+                       const std::string& text, const std::string& position) {
     const std::string fault = queue_action(side.state, {side.state.self, remote_board(game), id, place, text, position});
     if (!fault.empty()) side.state.notes.push_back("League game " + game.id + ": an action cannot go out: " + fault);
 }
+
+bool read_game_of(datafile::Store& store, const LeagueGame& game, GameRecord& record) {
+    if (game.game == 0) return false;
+    store.read(game.game, record);
+    return record.record_type == type_game && record.started_time == game.started;
+}
+
+namespace {
 
 // Logs this board's action at the game's next place and queues it.
 void log_local(DataSide& side, LeagueGame& game, Json text, const std::string& position) {
     if (kind_of(text) != "challenge") text["seen"] = count_of(game, false);
     const Logged logged {static_cast<std::int64_t>(game.actions.size()) + 1, true, text.dump(), position};
     game.actions.push_back(logged);
-    queue(side, game, game.id, logged.place, logged.text, logged.position);
+    queue_game_action(side, game, game.id, logged.place, logged.text, logged.position);
 }
 
 void tell(DataSide& side, const std::string& player, const std::string& text) {
@@ -228,14 +238,6 @@ void unsettle(DataSide& side, LeagueGame& game) {
     mine->changed = ++side.ledger.roster_clock;
 }
 
-// Game record n as the league game holds it: false when the record is
-// another game now.
-bool read_game_of(datafile::Store& store, const LeagueGame& game, GameRecord& record) {
-    if (game.game == 0) return false;
-    store.read(game.game, record);
-    return record.record_type == type_game && record.started_time == game.started;
-}
-
 // --- this board's actions, from the data file --------------------------------
 
 void take_up_challenges(DataSide& side) {
@@ -308,27 +310,6 @@ void take_up_challenge_stage(DataSide& side, LeagueGame& game) {
     game.challenge = 0;
 }
 
-int chain_length(datafile::Store& store, int head) {
-    int count = 0;
-    NoteRecord note {};
-    for (int n = head; n != 0 && count < k_highest_record && game::read_note(store, n, note); n = note.next_note) ++count;
-    return count;
-}
-
-void take_up_messages(DataSide& side, LeagueGame& game, GameRecord& record, int local) {
-    const int own = game::own_chain(record, local, true);
-    const int theirs = own == game::k_messages_from_red ? game::k_messages_from_black : game::k_messages_from_red;
-    game.messages_in = std::max(game.messages_in, chain_length(side.store, record.note_chains[theirs]));
-    NoteRecord note {};
-    int index = 0;
-    for (int n = record.note_chains[own]; n != 0 && game::read_note(side.store, n, note); n = note.next_note, ++index) {
-        if (index < game.messages_out) continue;
-        const std::string text(note.text, strnlen(note.text, sizeof note.text));
-        queue(side, game, game.id + k_message_suffix, ++game.messages_out, Json {{"kind", "message"}, {"text", text}}.dump(),
-              "");
-    }
-}
-
 // The draw offer as the log leaves it: 0 none, 1 this board's, 2 the other's.
 int logged_offer(const LeagueGame& game) {
     int offer = 0;
@@ -384,7 +365,7 @@ void take_up_game(DataSide& side, LeagueGame& game) {
         PlayerRecord remote = remote_record(side, game);
         game::close_ended_game(side.store, record, remote);
     }
-    take_up_messages(side, game, record, local);
+    take_up_messages(side, game, record);
     if (record.result != game::k_result_running) settle(side, game, record);
 }
 
@@ -578,20 +559,6 @@ Applied apply_draw(DataSide& side, LeagueGame& game, const Json& text) {
     return Applied::refused_illegal;
 }
 
-Applied apply_message(DataSide& side, const Action& action, const Json& text) {
-    const std::string id = action.game.substr(0, action.game.size() - std::strlen(k_message_suffix));
-    LeagueGame* game = league_game(side.ledger, id);
-    GameRecord record {};
-    if (!game || !read_game_of(side.store, *game, record)) return Applied::applied; // the game has gone: the message with it
-    if (action.place <= game->messages_in) return Applied::applied;
-    const int local = local_number(side.store, *game);
-    const int own = game::own_chain(record, local, true);
-    game::add_note(side.store, record, own == game::k_messages_from_red ? game::k_messages_from_black : game::k_messages_from_red,
-                   text.value("text", ""));
-    game->messages_in = static_cast<int>(action.place);
-    return Applied::applied;
-}
-
 // The game is stopped: it ends drawn here, and the other board is told.
 void stop_game(DataSide& side, LeagueGame& game, const std::string& why) {
     end_league_game(side, game, "stopped", why);
@@ -606,7 +573,7 @@ Applied apply_action(DataSide& side, const Action& action) {
         apply_roster(side, text.value("players", Json::array()));
         return Applied::applied;
     }
-    if (kind == "message") return apply_message(side, action, text);
+    if (kind == "message" || kind == "unsend" || kind == "read") return apply_message_action(side, action);
     LeagueGame* game = league_game(side.ledger, action.game);
     if (!game) return kind == "challenge" && action.place == 1 ? apply_challenge(side, action, text) : Applied::refused_illegal;
     if (game->remote_board != action.origin.tag) return Applied::refused_illegal;
@@ -678,7 +645,12 @@ std::string hand_out(DataSide& side) {
     take_up_challenges(side);
     for (LeagueGame& game : side.ledger.games) {
         if (game.stage == GameStage::challenged) take_up_challenge_stage(side, game);
-        if (game.stage == GameStage::running) take_up_game(side, game);
+        if (game.stage == GameStage::running) {
+            take_up_game(side, game);
+        } else if (game.stage == GameStage::ended) { // messages go on while the game is kept
+            GameRecord record {};
+            if (read_game_of(side.store, game, record)) take_up_messages(side, game, record);
+        }
     }
     announce_roster(side);
     return "";

@@ -17,7 +17,7 @@
 namespace quorvel::league {
 
 constexpr const char* k_ledger_name = "quorvel.lgg";
-constexpr int k_ledger_version = 1;
+constexpr int k_ledger_version = 2;
 
 struct RosterEntry {
     std::string id;       // Name@TAG
@@ -44,7 +44,7 @@ enum class GameStage { challenged, running, ended };
 // game's messages.
 struct Message {
     std::int64_t place = 0;
-    int note = 0;     // its note record here
+    int note = 0;     // its note record here; 0 for one of an older ledger, until its note is found
     std::string text; // the note's text, which tells it from a later note in that record
 };
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "datafile/player_lookup.h"
+#include "game/note_actions.h"
 #include "game/notation.h"
 #include "league/data_side.h"
 #include "league/inbox.h"
@@ -119,6 +120,46 @@ protected:
         GameRecord g = read<GameRecord>(n);
         PlayerRecord p = player(user);
         ASSERT_EQ(game::resign(store(), g, p), game::EndOutcome::done);
+    }
+    // The player `user` of the open board writes a message in game record n.
+    void write_message(int n, int user, const std::string& text) {
+        GameRecord g = read<GameRecord>(n);
+        game::add_note(store(), g, game::own_chain(g, player(user).user_number, true), text);
+    }
+    // The texts of the messages he has sent that are still offered to unsend.
+    std::vector<std::string> unsendable(int n, int user) {
+        const GameRecord g = read<GameRecord>(n);
+        std::vector<std::string> texts;
+        NoteRecord note {};
+        for (int r = g.note_chains[game::own_chain(g, player(user).user_number, true)]; r != 0 && game::read_note(store(), r, note);
+             r = note.next_note)
+            texts.push_back(note.text);
+        return texts;
+    }
+    // He unsends his message of that text.
+    void unsend(int n, int user, const std::string& text) {
+        GameRecord g = read<GameRecord>(n);
+        NoteRecord note {};
+        for (int r = g.note_chains[game::own_chain(g, player(user).user_number, true)], previous = 0;
+             r != 0 && game::read_note(store(), r, note); previous = r, r = note.next_note)
+            if (text == note.text) return game::remove_note(store(), g, r, previous);
+        ADD_FAILURE() << "no message " << text;
+    }
+    // He opens the game and is shown his opponent's messages, which go.
+    std::vector<std::string> read_messages(int n, int user) {
+        GameRecord g = read<GameRecord>(n);
+        const int chain = game::own_chain(g, player(user).user_number, true) == game::k_messages_from_red
+                              ? game::k_messages_from_black
+                              : game::k_messages_from_red;
+        std::vector<std::string> texts;
+        NoteRecord note {};
+        for (int r = g.note_chains[chain]; r != 0 && game::read_note(store(), r, note); r = note.next_note) {
+            texts.push_back(note.text);
+            store().free(r);
+        }
+        g.note_chains[chain] = 0;
+        store().write(g.record_number, g);
+        return texts;
     }
     std::vector<std::string> logged(int board, const std::string& id) {
         std::vector<std::string> texts;
@@ -347,6 +388,52 @@ TEST_F(MemberGames, AResignationTakenBackLeavesEveryBoardsFiguresAndRatingsAsIfI
         close();
         EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {});
     }
+}
+
+TEST_F(MemberGames, AMessageUnsentBeforeItIsReadIsTakenOutOnTheOtherBoardAndOneReadIsNoLongerOffered) {
+    int a = 0, b = 0;
+    start_game(a, b);
+    visit_board(1, [&] {
+        write_message(a, 1, "good luck");
+        write_message(a, 1, "see you at the club");
+        write_message(a, 1, "and bring the board");
+    });
+    quiet();
+    visit_board(1, [&] { unsend(a, 1, "see you at the club"); });
+    quiet();
+    std::vector<std::string> shown;
+    visit_board(2, [&] { shown = read_messages(b, 1); });
+    EXPECT_EQ(shown, std::vector<std::string>({"good luck", "and bring the board"}));
+    quiet();
+    // Read on B02, they leave their sender's messages on B01 as they would
+    // on one board; one he writes now goes as any other.
+    visit_board(1, [&] {
+        EXPECT_EQ(unsendable(a, 1), std::vector<std::string> {});
+        write_message(a, 1, "well played");
+    });
+    quiet();
+    visit_board(2, [&] { shown = read_messages(b, 1); });
+    EXPECT_EQ(shown, std::vector<std::string>({"well played"}));
+    EXPECT_EQ(ledger_of(boards[1]).tidings.count("P1@B01"), 0u);
+    for (int board : {1, 2}) EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {});
+}
+
+TEST_F(MemberGames, AMessageReadBeforeItsUnsendArrivesStaysReadAndItsSenderIsTold) {
+    int a = 0, b = 0;
+    start_game(a, b);
+    visit_board(2, [&] { resign(b, 1); }); // messages go on after the end
+    quiet();
+    visit_board(1, [&] { write_message(a, 1, "good game"); });
+    quiet();
+    // B01's P1 unsends it as B02's P1 reads it.
+    visit_board(1, [&] { unsend(a, 1, "good game"); });
+    std::vector<std::string> shown;
+    visit_board(2, [&] { shown = read_messages(b, 1); });
+    quiet();
+    EXPECT_EQ(shown, std::vector<std::string>({"good game"}));
+    EXPECT_EQ(ledger_of(boards[1]).tidings.at("P1@B01"),
+              std::vector<std::string>({"Your message \"good game\" to P1@B02 had been read before you took it back."}));
+    for (int board : {1, 2}) EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {});
 }
 
 TEST_F(MemberGames, AGameIsAbandonedOnlyAfterThirtyDaysOfSilenceAndEndsDrawnOnBothBoards) {
