@@ -87,24 +87,29 @@ protected:
     }
     // P1 of B01 challenges P1 of B02 (who plays black: the challenger chose
     // red), and B02's P1 accepts; the game's record on each member.
-    void start_game(int& on_b01, int& on_b02) {
-        const int remote = number_of(1, "P1@B02");
-        visit_board(1, [&] {
+    void start_game(int& on_b01, int& on_b02) { start_game(1, 2, on_b01, on_b02); }
+    // The same between the P1 of two boards, the second the game's home.
+    void start_game(int challenger, int home, int& on_challenger, int& on_home) {
+        const int remote = number_of(challenger, "P1@" + boards[home].board.tag);
+        visit_board(challenger, [&] {
             PlayerRecord ann = player(1), bob = player(remote);
             ASSERT_EQ(game::issue_challenge(store(), ann, bob, game::k_challenger_red).refusal, game::ChallengeRefusal::none);
         });
         quiet();
-        visit_board(2, [&] {
+        visit_board(home, [&] {
             PlayerRecord bob = player(1);
-            const int challenge = bob.slots[0] & ~k_challenge_mark;
-            on_b02 = game::answer_challenge(store(), bob, challenge, true).game;
+            for (std::uint16_t slot : bob.slots)
+                if (slot & k_challenge_mark) on_home = game::answer_challenge(store(), bob, slot & ~k_challenge_mark, true).game;
         });
         quiet();
-        visit_board(1, [&] {
+        visit_board(challenger, [&] {
             PlayerRecord ann = player(1);
-            const int challenge = ann.slots[0] & ~k_challenge_mark;
-            ASSERT_TRUE(game::take_answer(store(), ann, challenge));
-            on_b01 = player(1).slots[0];
+            for (std::uint16_t slot : ann.slots)
+                if (slot & k_challenge_mark) {
+                    ASSERT_TRUE(game::take_answer(store(), ann, slot & ~k_challenge_mark));
+                }
+            for (std::uint16_t slot : player(1).slots)
+                if (slot != 0 && slot != on_challenger) on_challenger = slot;
         });
     }
     // The player `user` of the board moves in game record n.
@@ -387,6 +392,36 @@ TEST_F(MemberGames, AResignationTakenBackLeavesEveryBoardsFiguresAndRatingsAsIfI
         }
         close();
         EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {});
+    }
+}
+
+TEST_F(MemberGames, AnOpponentsFiguresAnnouncedBeforeAResignationIsTakenBackStandAfterIt) {
+    int a = 0, b = 0, on_hub = 0, h = 0;
+    start_game(a, b);
+    start_game(0, 2, on_hub, h); // B02's P1 plays the hub's P1 as well
+    // B01's P1 resigns; before his board hears of the home's move that
+    // crosses it, it hears B02's P1 lose his game with the hub.
+    visit_board(1, [&] { resign(a, 1); });
+    const std::string held = dir.path() + "held";
+    std::filesystem::create_directories(held);
+    carry(boards[1].directory + "out", held);
+    visit_board(2, [&] { resign(h, 1); });
+    quiet();
+    EXPECT_EQ(roster_entry(ledgers[1] = ledger_of(boards[1]), "P1@B02")->lost, 1);
+    play(2, b, 1, "11-15");
+    carry(held, boards[1].directory + "out");
+    quiet();
+    EXPECT_EQ(ledger_of(boards[1]).tidings.at("P1@B01")[0],
+              "Your resignation in the game with P1@B02 crossed your opponent's move and was not recorded.");
+    for (int board = 0; board < 3; ++board) {
+        Ledger ledger = ledger_of(boards[board]);
+        const RosterEntry* bob = roster_entry(ledger, "P1@B02");
+        EXPECT_EQ(std::vector<int>({bob->won, bob->lost, bob->drawn}), std::vector<int>({0, 1, 0})) << board;
+        open(board);
+        const PlayerRecord record = player(board == 2 ? 1 : bob->user_number);
+        EXPECT_EQ(std::vector<int>({record.games_won, record.games_lost, record.games_drawn}), std::vector<int>({0, 1, 0}))
+            << board;
+        close();
     }
 }
 
