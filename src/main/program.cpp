@@ -49,31 +49,32 @@ bool is_notice_flag(const char* argument) {
     return std::strcmp(argument, "-M") == 0 || std::strcmp(argument, "-m") == 0;
 }
 
-constexpr const char* k_help_text =
-    "Usage:  quorvel DOORFILE [--charset=utf-8|cp437]   a visit of the caller\n"
-    "        quorvel -M DOORFILE     the caller's notices, for the log-on sequence\n"
-    "        quorvel check|repair|backup|dump|export|site|log|house|league|engine [...]\n"
-    "                                the sysop's tools\n"
-    "        quorvel --help | --version\n"
-    "\n"
-    "DOORFILE is the board's chain.txt, door32.sys or door.sys, told apart by its\n"
-    "name in any letter case; a file of another name is read as chain.txt.\n"
-    "\n"
-    "Environment:\n"
-    "  QUORVEL_DIR=DIR            the data directory (default: the program's own)\n"
-    "  QUORVEL_LINE=telnet:N|fd:N|stdio  where the caller is, over the door file\n"
-    "  QUORVEL_COM1..QUORVEL_COM4 the terminal device of COM n (default /dev/ttyS0..3)\n"
-    "  QUORVEL_SYSOP_LEVEL=N      with door32.sys and door.sys, the security level\n"
-    "                             from which the caller is the sysop (default 255)\n"
-    "  QUORVEL_CHARSET=cp437|utf-8  what the caller's terminal shows (default cp437)\n"
-    "  QUORVEL_CONSOLE=cp437|utf-8  how the local console shows line drawing\n"
-    "\n"
-    "Exit codes: 0 done, 1 fatal error, 100 caller lost or idle, 255 the door file\n"
-    "or the data file cannot be used. See quorvel(6).\n";
+std::string help_text() {
+    return "Usage:  quorvel DOORFILE [--charset=utf-8|cp437]   a visit of the caller\n"
+           "        quorvel -M DOORFILE     the caller's notices, for the log-on sequence\n"
+           "        quorvel " + tools::command_names() + " [...]\n"
+           "                                the sysop's tools\n"
+           "        quorvel --help | --version\n"
+           "\n"
+           "DOORFILE is the board's chain.txt, door32.sys or door.sys, told apart by its\n"
+           "name in any letter case; a file of another name is read as chain.txt.\n"
+           "\n"
+           "Environment:\n"
+           "  QUORVEL_DIR=DIR            the data directory (default: the program's own)\n"
+           "  QUORVEL_LINE=telnet:N|fd:N|stdio  where the caller is, over the door file\n"
+           "  QUORVEL_COM1..QUORVEL_COM4 the terminal device of COM n (default /dev/ttyS0..3)\n"
+           "  QUORVEL_SYSOP_LEVEL=N      with door32.sys and door.sys, the security level\n"
+           "                             from which the caller is the sysop (default 255)\n"
+           "  QUORVEL_CHARSET=cp437|utf-8  what the caller's terminal shows (default cp437)\n"
+           "  QUORVEL_CONSOLE=cp437|utf-8  how the local console shows line drawing\n"
+           "\n"
+           "Exit codes: 0 done, 1 fatal error, 100 caller lost or idle, 255 the door file\n"
+           "or the data file cannot be used. See quorvel(6).\n";
+}
 
 // --help and --version print and end the run with 0.
 void answer_option(const char* argument) {
-    if (std::strcmp(argument, "--help") == 0) terminal::put_text(k_help_text);
+    if (std::strcmp(argument, "--help") == 0) terminal::put_text(help_text());
     else if (std::strcmp(argument, "--version") == 0) terminal::put_text("quorvel " QUORVEL_VERSION "\n");
     else return;
     platform::exit_process(0);
