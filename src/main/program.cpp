@@ -2,7 +2,6 @@
 // and --version) and the order of a visit's start and end.
 #include "main/program.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -11,6 +10,7 @@
 #include "checkers/game_lists.h"
 #include "checkers/house_games.h"
 #include "core/format.h"
+#include "core/letter_case.h"
 #include "core/visit_stop.h"
 #include "datafile/upgrade.h"
 #include "league/round.h"
@@ -86,9 +86,9 @@ void answer_option(const char* argument) {
 std::string charset_option(const char* argument) {
     const std::size_t length = std::strlen(k_charset_option);
     if (std::strncmp(argument, k_charset_option, length) != 0) return "";
-    std::string name = argument + length;
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    return name == "utf-8" || name == "cp437" ? name : "";
+    for (const char* name : {"utf-8", "cp437"})
+        if (same_ignoring_case(argument + length, name)) return name;
+    return "";
 }
 
 // A bare word (from a letter or digit on, without '/' or '.') that names no
