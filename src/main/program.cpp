@@ -181,8 +181,7 @@ void show_league_tidings() {
     load_visit(argv[0], argv[1]);
     log_visit_start();
     datafile::Store& store = visit_store();
-    const HeaderRecord& header = store.header();
-    if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file(store);
+    datafile::upgrade_data_file(store);
     league_round_of_visit(store);
     find_caller();
     terminal::compute_visit_limit();

@@ -416,7 +416,7 @@ bool store_stage(int fd, const std::string& directory, const Mending& mending) {
     HeaderRecord& header = store.header();
     store.read(0, header);
     if (mending.lists_broken && header.file_version >= k_current_version) datafile::rebuild_lists(store);
-    if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file(store);
+    datafile::upgrade_data_file(store);
     for (int n : mending.released) store.free(n);
     datafile::renumber_games(store);
     store.write(0, header);

@@ -129,8 +129,7 @@ void hold_store(datafile::Store& store, const LockedFile& file, const std::strin
     store.recover_journal();
     store.unlock_after_writing();
     store.read(0, store.header());
-    const HeaderRecord& header = store.header();
-    if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file(store);
+    datafile::upgrade_data_file(store);
 }
 
 } // namespace quorvel::tools
