@@ -129,9 +129,7 @@ void remove_journal(const std::string& path) {
 std::string Store::journal_path() const { return file_path(k_journal_name); }
 
 std::string Store::data_file_name() const {
-    const std::string path = file_path(k_data_file_name);
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return platform::file_name_of(file_path(k_data_file_name));
 }
 
 // Record 0's stamp_time as the data file holds it: set at creation, never

@@ -403,10 +403,8 @@ bool Tables::read(const std::string& path) {
 }
 
 bool Tables::write(const std::string& path) const {
-    const auto slash = path.rfind('/');
     std::string temporary;
-    const int fd = platform::create_temporary_file(slash == std::string::npos ? "" : path.substr(0, slash + 1),
-                                                   temporary);
+    const int fd = platform::create_temporary_file(platform::folder_of(path), temporary);
     if (fd < 0) return false;
     const std::string h = header();
     const bool written = write_exactly(fd, 0, h.data(), h.size()) &&

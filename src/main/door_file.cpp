@@ -43,7 +43,7 @@ std::string_view trimmed(std::string_view line) {
 }
 
 Kind kind_of(const std::string& path) {
-    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+    const std::string name = platform::file_name_of(path);
     if (same_ignoring_case(name, "door32.sys")) return Kind::door32_sys;
     if (same_ignoring_case(name, "door.sys")) return Kind::door_sys;
     return Kind::chain_txt;

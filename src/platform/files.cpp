@@ -82,16 +82,15 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-std::string own_directory(const std::string& argument0) {
-    auto slash = argument0.rfind('/');
-    return slash == std::string::npos ? "" : argument0.substr(0, slash + 1);
-}
+std::string folder_of(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+std::string file_name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string as_folder(const std::string& path) { return path.empty() || path.back() == '/' ? path : path + '/'; }
 
 std::string program_directory(const std::string& argument0) {
-    std::string directory = environment("QUORVEL_DIR");
-    if (directory.empty()) return own_directory(argument0);
-    if (directory.back() != '/') directory += '/';
-    return directory;
+    const std::string directory = environment("QUORVEL_DIR");
+    return directory.empty() ? folder_of(argument0) : as_folder(directory);
 }
 
 std::string last_error_text() {
@@ -296,8 +295,7 @@ bool replace_file(const std::string& from, const std::string& path) {
     before_change();
     if (rename(from.c_str(), path.c_str()) != 0) return false;
     finished(from);
-    const auto slash = path.rfind('/');
-    return sync_directory(slash == std::string::npos ? "" : path.substr(0, slash + 1)) == 0;
+    return sync_directory(folder_of(path)) == 0;
 }
 
 bool write_file_whole(const std::string& temporary_path, const std::string& path, const std::string& content,

@@ -28,13 +28,18 @@ namespace quorvel::platform {
 // An environment variable, or "" when it is not set.
 std::string environment(const char* name);
 
-// The directory of argument 0 ("" for the current directory), where the
-// program was installed with its help files.
-std::string own_directory(const std::string& argument0);
+// A path's folder, up to and with its last '/' ("" for a bare name, which
+// is in the current folder); of argument 0, where the program was installed
+// with its help files.
+std::string folder_of(const std::string& path);
+// A path's last part, after its last '/'.
+std::string file_name_of(const std::string& path);
+// A folder's path spelled with a '/' at its end, to put a name after ("" is
+// the current folder and stays "").
+std::string as_folder(const std::string& path);
 
 // The directory that holds the program's files: QUORVEL_DIR when set, else
-// the directory of argument 0 ("" for the current directory). Ends in '/'
-// unless it is "".
+// the folder of argument 0. Ends in '/' unless it is "".
 std::string program_directory(const std::string& argument0);
 
 // `directory` + the name of the entry in it that equals `name` ignoring

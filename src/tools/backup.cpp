@@ -12,8 +12,8 @@ namespace quorvel::tools {
 
 int backup(const std::string& directory, const std::string& destination, std::string& out, std::string& err) {
     std::string target = destination;
-    if (platform::is_directory(target)) target += (target.back() == '/' ? "" : "/") + std::string(datafile::k_data_file_name);
-    const std::string folder = target.substr(0, target.rfind('/') + 1); // "" for the current folder
+    if (platform::is_directory(target)) target = platform::as_folder(target) + datafile::k_data_file_name;
+    const std::string folder = platform::folder_of(target);
 
     std::string temporary;
     int fd = -1;

@@ -1,6 +1,7 @@
 // The opens of the data directory's files: a symbolic link or a FIFO under
 // one of their names is refused at once and nothing reaches what it names;
-// and the temporary files a run leaves unfinished go when it ends early.
+// the temporary files a run leaves unfinished go when it ends early; and a
+// path's folder (with its '/', or "" for the current one) and last part.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -52,6 +53,26 @@ TEST(DataDirectoryFiles, TemporaryFilesNotYetPlacedAreRemovedAtAnEarlyEnd) {
     platform::remove_unfinished_temporary_files();
     EXPECT_FALSE(std::filesystem::exists(unfinished));
     EXPECT_TRUE(dir.exists("done"));
+}
+
+TEST(Paths, AFolderKeepsItsSlashAndABareNameIsInTheCurrentOne) {
+    const struct {
+        const char* path;
+        const char* folder;
+        const char* name;
+    } cases[] = {
+        {"QUORVEL.DAT", "", "QUORVEL.DAT"},
+        {"/var/games/quorvel/QUORVEL.DAT", "/var/games/quorvel/", "QUORVEL.DAT"},
+        {"/QUORVEL.DAT", "/", "QUORVEL.DAT"},
+        {"backups/", "backups/", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::folder_of(c.path), c.folder) << c.path;
+        EXPECT_EQ(platform::file_name_of(c.path), c.name) << c.path;
+    }
+    for (const char* folder : {"backups", "backups/"}) EXPECT_EQ(platform::as_folder(folder), "backups/") << folder;
+    EXPECT_EQ(platform::as_folder(""), "");
 }
 
 } // namespace
