@@ -379,15 +379,7 @@ bool make_backup(const std::string& directory, int original, const std::string& 
         out += format("%s is a symbolic link or no regular file: not followed, left alone\n", backup.c_str());
         break;
     }
-    std::string temporary;
-    const int fd = platform::create_temporary_file(directory, temporary);
-    if (fd >= 0) platform::copy_file_access(original, fd);
-    const bool written = fd >= 0 &&
-                         platform::write_at(fd, 0, bytes.data(), bytes.size()) == static_cast<long>(bytes.size()) &&
-                         platform::sync_file(fd) == 0;
-    if (fd >= 0) platform::close_file(fd);
-    if (!written && fd >= 0) platform::remove_file(temporary);
-    if (!written || platform::place_file(temporary, target) != platform::Placed::placed) {
+    if (platform::save_file(target, {bytes}, original, platform::Naming::only_new) != platform::Placed::placed) {
         err += format("%s: the backup cannot be written; nothing was changed\n", target.c_str());
         return false;
     }
