@@ -471,6 +471,33 @@ TEST_F(MemberGames, AMessageReadBeforeItsUnsendArrivesStaysReadAndItsSenderIsTol
     for (int board : {1, 2}) EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {});
 }
 
+TEST_F(MemberGames, MessagesCountedByAnOlderLedgerAreNotSentAgain) {
+    int a = 0, b = 0;
+    start_game(a, b);
+    visit_board(1, [&] { write_message(a, 1, "good luck"); });
+    quiet();
+    // B02's P1 reads it, and both ledgers are as the version that counted
+    // messages wrote them.
+    open(2);
+    EXPECT_EQ(read_messages(b, 1), std::vector<std::string>({"good luck"}));
+    close();
+    for (int board : {1, 2}) {
+        nlohmann::json json = nlohmann::json::parse(read_file(ledger_path(boards[board].directory)));
+        json["version"] = 1;
+        for (auto& game : json["ledger"]["games"]) {
+            game.erase("sent");
+            game.erase("received");
+        }
+        std::ofstream(ledger_path(boards[board].directory)) << json.dump(1);
+    }
+    quiet();
+    visit_board(1, [&] { write_message(a, 1, "have fun"); });
+    quiet();
+    std::vector<std::string> shown;
+    visit_board(2, [&] { shown = read_messages(b, 1); });
+    EXPECT_EQ(shown, std::vector<std::string>({"have fun"}));
+}
+
 TEST_F(MemberGames, AGameIsAbandonedOnlyAfterThirtyDaysOfSilenceAndEndsDrawnOnBothBoards) {
     int a = 0, b = 0;
     start_game(a, b);
