@@ -78,7 +78,7 @@ void queue_game_action(DataSide& side, const LeagueGame& game, const std::string
 }
 
 bool read_game_of(datafile::Store& store, const LeagueGame& game, GameRecord& record) {
-    if (game.game == 0) return false;
+    if (game.game == 0 || game.game >= store.record_count()) return false;
     store.read(game.game, record);
     return record.record_type == type_game && record.started_time == game.started;
 }
