@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -14,9 +16,17 @@ std::size_t processor_count() { return std::max(1u, std::thread::hardware_concur
 bool run_on_threads(std::size_t count, std::size_t threads, const std::function<bool(std::size_t)>& job) {
     std::atomic<std::size_t> next {0};
     std::atomic<bool> all_done {true};
+    std::mutex thrown_mutex;
+    std::exception_ptr thrown; // the first exception of a job, thrown again in the caller
     auto take_turns = [&] {
-        for (std::size_t i; all_done && (i = next++) < count;)
-            if (!job(i)) all_done = false;
+        try {
+            for (std::size_t i; all_done && (i = next++) < count;)
+                if (!job(i)) all_done = false;
+        } catch (...) {
+            all_done = false;
+            const std::lock_guard<std::mutex> hold(thrown_mutex);
+            if (!thrown) thrown = std::current_exception();
+        }
     };
     std::vector<std::thread> helpers;
     try {
@@ -26,6 +36,7 @@ bool run_on_threads(std::size_t count, std::size_t threads, const std::function<
     }
     take_turns();
     for (std::thread& helper : helpers) helper.join();
+    if (thrown) std::rethrow_exception(thrown);
     return all_done;
 }
 

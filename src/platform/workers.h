@@ -14,7 +14,9 @@ std::size_t processor_count();
 // the caller's among them, and returns when all have ended. Each thread
 // takes the next index not yet taken. Once a job returns false no more
 // indices are handed out (those running finish) and the result is false.
-// A thread that cannot be started leaves its share to the others.
+// A job that throws stops them as a false does, and once all threads have
+// ended the exception goes on from the caller's thread. A thread that cannot
+// be started leaves its share to the others.
 bool run_on_threads(std::size_t count, std::size_t threads, const std::function<bool(std::size_t)>& job);
 
 } // namespace quorvel::platform

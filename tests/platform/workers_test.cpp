@@ -1,8 +1,10 @@
 // Work spread over threads: each index runs once whatever the number of
-// threads, and a job that fails stops the handing out of the rest.
+// threads, and a job that fails or throws stops the handing out of the
+// rest; the exception reaches the caller.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/workers.h"
@@ -33,6 +35,18 @@ TEST(RunOnThreads, AFailedJobStopsTheIndicesNotYetTaken) {
         return i != 0;
     }));
     EXPECT_LT(runs, 100000u);
+}
+
+TEST(RunOnThreads, AnExceptionOfAnyThreadGoesOnFromTheCallers) {
+    std::atomic<std::size_t> runs {0};
+    EXPECT_THROW(platform::run_on_threads(100000, 8,
+                                          [&](std::size_t i) {
+                                              ++runs;
+                                              if (i == 3) throw std::runtime_error("job 3");
+                                              return true;
+                                          }),
+                 std::runtime_error);
+    EXPECT_LT(runs, 100000u) << "the others stopped";
 }
 
 } // namespace
