@@ -162,8 +162,11 @@ void file_tools(const Size& size, const std::string& keep_in) {
 // are then synced as the site syncs its own: what the syncs alone cost.
 void site(const Size& size, const std::string& keep_in, const std::string& self) {
     const Board board(size, keep_in);
-    std::printf("%s: %d players, %d games, %d moves, %d records\n", size.name, size.players, size.games,
-                board.file.moves, board.file.records);
+    // The program holds the file's image while it writes: its peak is that
+    // beside a few pages.
+    std::printf("%s: %d players, %d games, %d moves, %d records, %.2f MiB\n", size.name, size.players, size.games,
+                board.file.moves, board.file.records,
+                static_cast<double>(std::filesystem::file_size(board.data())) / 1048576.0);
     const std::string www = board.dir.file("www");
     const std::string copy = board.dir.file("copy");
     const auto remove_site = [&] { std::filesystem::remove_all(www); };
