@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "datafile/store.h"
@@ -119,27 +120,42 @@ bool play_stored_move(const MoveEntry& move, std::size_t index, Board& board) {
     return play_move(move, index % 2 == 0 ? COLOUR_BLACK : COLOUR_RED, board);
 }
 
-bool capture_stopped_short(const Board& before, const Board& played, const MoveEntry& move, std::size_t index) {
+Replay::Replay() {
+    set_start_position(view);
+    orient_for(view, view, COLOUR_BLACK); // black moves first
+}
+
+Replayed replay_move(Replay& replay, const MoveEntry& move) {
+    const bool black = replay.played % 2 == 0;
+    Board next;
+    std::memcpy(next, replay.view, k_squares);
+    if (!play_turned(next, move, black, black ? COLOUR_BLACK : COLOUR_RED)) return Replayed::illegal;
+    bool stopped = false;
     int last = move.landing_squares[0];
-    if (!on_board(move.start_square) || !on_board(last) || std::abs(row_of(last) - row_of(move.start_square)) != 2)
-        return false; // no capture
-    for (int step = 1; step < k_max_steps && move.landing_squares[step] != 0; ++step) last = move.landing_squares[step];
-    if (kind_of(played[last]) != kind_of(before[move.start_square])) return false; // crowned: the move ends there
-    const bool black = index % 2 == 0;
-    Board after;
-    orient_for(after, played, black ? COLOUR_BLACK : COLOUR_RED);
-    if (black) last = k_squares - 1 - last;
-    const int* jumps = kind_of(after[last]) == KIND_KING ? k_king_jumps : k_man_jumps;
-    for (; *jumps != 0; ++jumps)
-        if (is_jump(classify_step(after, last, last + *jumps, true))) return true;
-    return false;
+    if (std::abs(row_of(last) - row_of(move.start_square)) == 2) { // a capture
+        for (int step = 1; step < k_max_steps && move.landing_squares[step] != 0; ++step) last = move.landing_squares[step];
+        if (black) last = k_squares - 1 - last;
+        const int start = black ? k_squares - 1 - move.start_square : move.start_square;
+        if (kind_of(next[last]) == kind_of(replay.view[start])) { // not crowned on the way
+            const int* jumps = kind_of(next[last]) == KIND_KING ? k_king_jumps : k_man_jumps;
+            for (; *jumps != 0 && !stopped; ++jumps) stopped = is_jump(classify_step(next, last, last + *jumps, true));
+        }
+    }
+    orient_for(replay.view, next, COLOUR_BLACK); // turned for the other side
+    ++replay.played;
+    return stopped ? Replayed::stopped_short : Replayed::played;
+}
+
+void replay_board(const Replay& replay, Board& board) {
+    // After an odd number of moves the view is red's, the stored orientation.
+    orient_for(board, replay.view, replay.played % 2 == 1 ? COLOUR_RED : COLOUR_BLACK);
 }
 
 std::size_t play_from_start(const std::vector<MoveEntry>& moves, Board& board) {
-    set_start_position(board);
-    std::size_t played = 0;
-    while (played < moves.size() && play_stored_move(moves[played], played, board)) ++played;
-    return played;
+    Replay replay;
+    while (replay.played < moves.size() && replay_move(replay, moves[replay.played]) != Replayed::illegal) {}
+    replay_board(replay, board);
+    return replay.played;
 }
 
 } // namespace quorvel::game

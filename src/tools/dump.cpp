@@ -164,7 +164,7 @@ private:
 std::string text_value(const char* field, std::size_t size) { return utf8_of(field_text(field, size)); }
 
 void player_ref(Writer& w, const char* key, const PlayerNames& names, int user_number) {
-    const std::string& name = names(user_number);
+    const std::string name = names(user_number);
     w.open_object(key);
     w.number("user_number", user_number);
     if (name.empty()) w.null("name");

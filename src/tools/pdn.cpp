@@ -2,15 +2,12 @@
 // text kept within 79 columns.
 #include "tools/pdn.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "core/format.h"
-#include "game/board.h"
 #include "game/game_record.h"
 #include "game/move_chain.h"
 #include "game/notation.h"
-#include "game/rules.h"
 #include "tools/cp437_text.h"
 
 namespace quorvel::tools {
@@ -35,7 +32,7 @@ std::string pdn_date(StoredTime time) {
 }
 
 std::string name_or_unknown(const PlayerNames& names, int user_number) {
-    const std::string& name = names(user_number);
+    const std::string name = names(user_number);
     return name.empty() ? "?" : pdn_tag_text(name);
 }
 
@@ -110,21 +107,18 @@ std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, co
 
     const GameHistory history = game_history(image, game);
     WrappedText moves;
-    checkers::Board board;
-    checkers::set_start_position(board);
+    game::Replay replay;
     bool stopped_any = false, legal = true; // past an illegal move the board is unknown
     for (std::size_t i = 0; i < history.moves.size(); ++i) {
         const MoveEntry& move = history.moves[i];
         if (i % 2 == 0) moves.add(std::to_string(i / 2 + 1) + '.');
         moves.add(checkers::move_notation(move));
-        checkers::Board after;
-        std::copy(board, board + checkers::k_squares, after);
-        legal = legal && game::play_stored_move(move, i, after);
-        if (legal && game::capture_stopped_short(board, after, move, i)) {
+        const game::Replayed played = legal ? game::replay_move(replay, move) : game::Replayed::illegal;
+        legal = played != game::Replayed::illegal;
+        if (played == game::Replayed::stopped_short) {
             moves.add(k_stopped_comment);
             stopped_any = true;
         }
-        if (legal) std::copy(after, after + checkers::k_squares, board);
     }
     if (stopped_any) text += tag("Variant", k_stopped_rule);
     text += '\n';
