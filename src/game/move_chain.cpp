@@ -121,35 +121,41 @@ bool play_stored_move(const MoveEntry& move, std::size_t index, Board& board) {
 }
 
 Replay::Replay() {
-    set_start_position(view);
-    orient_for(view, view, COLOUR_BLACK); // black moves first
+    set_start_position(red);
+    orient_for(black, red, COLOUR_BLACK);
 }
 
 Replayed replay_move(Replay& replay, const MoveEntry& move) {
     const bool black = replay.played % 2 == 0;
-    Board next;
-    std::memcpy(next, replay.view, k_squares);
-    if (!play_turned(next, move, black, black ? COLOUR_BLACK : COLOUR_RED)) return Replayed::illegal;
-    bool stopped = false;
-    int last = move.landing_squares[0];
-    if (std::abs(row_of(last) - row_of(move.start_square)) == 2) { // a capture
-        for (int step = 1; step < k_max_steps && move.landing_squares[step] != 0; ++step) last = move.landing_squares[step];
-        if (black) last = k_squares - 1 - last;
-        const int start = black ? k_squares - 1 - move.start_square : move.start_square;
-        if (kind_of(next[last]) == kind_of(replay.view[start])) { // not crowned on the way
-            const int* jumps = kind_of(next[last]) == KIND_KING ? k_king_jumps : k_man_jumps;
-            for (; *jumps != 0 && !stopped; ++jumps) stopped = is_jump(classify_step(next, last, last + *jumps, true));
-        }
+    Board& view = black ? replay.black : replay.red;
+    Board& other = black ? replay.red : replay.black;
+    const auto oriented = [black](int square) { return black ? k_squares - 1 - square : square; };
+    const int start = oriented(move.start_square);
+    const std::uint8_t moving = on_board(start) ? view[start] : k_empty;
+    if (!play_turned(view, move, black, black ? COLOUR_BLACK : COLOUR_RED)) {
+        orient_for(view, other, COLOUR_BLACK); // as it was
+        return Replayed::illegal;
     }
-    orient_for(replay.view, next, COLOUR_BLACK); // turned for the other side
+    const auto mirror = [&](int square) { other[k_squares - 1 - square] = view[square]; };
+    mirror(start);
+    int last = start;
+    bool capture = false;
+    for (int step = 0; step < k_max_steps && move.landing_squares[step] != 0; ++step) {
+        const int to = oriented(move.landing_squares[step]);
+        capture = std::abs(row_of(to) - row_of(last)) == 2;
+        if (capture) mirror(jumped_square(last, to));
+        mirror(to);
+        last = to;
+    }
     ++replay.played;
-    return stopped ? Replayed::stopped_short : Replayed::played;
+    if (!capture || kind_of(view[last]) != kind_of(moving)) return Replayed::played; // crowned: the move ends there
+    const int* jumps = kind_of(view[last]) == KIND_KING ? k_king_jumps : k_man_jumps;
+    for (; *jumps != 0; ++jumps)
+        if (is_jump(classify_step(view, last, last + *jumps, true))) return Replayed::stopped_short;
+    return Replayed::played;
 }
 
-void replay_board(const Replay& replay, Board& board) {
-    // After an odd number of moves the view is red's, the stored orientation.
-    orient_for(board, replay.view, replay.played % 2 == 1 ? COLOUR_RED : COLOUR_BLACK);
-}
+void replay_board(const Replay& replay, Board& board) { std::memcpy(board, replay.red, k_squares); }
 
 std::size_t play_from_start(const std::vector<MoveEntry>& moves, Board& board) {
     Replay replay;

@@ -56,11 +56,13 @@ bool play_move(const MoveEntry& move, std::uint8_t colour, checkers::Board& boar
 // Plays move `index` of a game (0 the first; black makes the even ones) on
 // `board` in the same way.
 bool play_stored_move(const MoveEntry& move, std::size_t index, checkers::Board& board);
-// A game's moves played one after the other from the start position, the
-// board kept as the side to move sees it (its men moving up), so that it is
-// turned once a move.
+// A game's moves played one after the other from the start position, on
+// the board as each side sees it (its men moving up): a move is judged on
+// its mover's view, and the squares it changed are copied to the other, so
+// that no board is turned.
 struct Replay {
-    checkers::Board view;
+    checkers::Board red;   // red's view: the orientation a game record keeps
+    checkers::Board black; // black's: the same board turned
     std::size_t played = 0; // moves so far; black makes the even ones
     Replay();
 };

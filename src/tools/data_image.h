@@ -42,6 +42,11 @@ struct DataImage {
     HeaderRecord header() const { return record<HeaderRecord>(0); }
 };
 
+// The type of every record, by record number, read in one pass: for the
+// tools that walk the records by type again and again, so that each walk
+// reads this instead of the whole file.
+std::vector<std::int16_t> record_types(const DataImage& image);
+
 // The image's move records as links of a chain.
 game::MoveRecordSource move_records(const DataImage& image);
 

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -50,10 +52,19 @@ public:
     Writer(bool json, std::string& out, const std::string& base, TimeText& times)
         : json_(json), out_(out), base_(base), times_(times) {}
 
-    void number(const char* key, long long value) { scalar(key, std::to_string(value)); }
+    void number(const char* key, long long value) {
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        scalar(key, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
     void flag(const char* key, bool value) { scalar(key, json_ ? (value ? "true" : "false") : (value ? "yes" : "no")); }
     void null(const char* key) { scalar(key, json_ ? "null" : "-"); }
-    void text(const char* key, const std::string& value) { scalar(key, quoted(value)); }
+    void text(const char* key, std::string_view value) {
+        member(key);
+        if (!json_) out_ += ": ";
+        quoted(value);
+        if (!json_) out_ += '\n';
+    }
     // A time of the file, null when it has none or cannot be shown.
     void time(const char* key, StoredTime time) {
         const std::string& text = times_.of(time);
@@ -67,7 +78,7 @@ public:
             open(key, '[');
             for (const std::string& value : values) {
                 member(nullptr);
-                out_ += quoted(value);
+                quoted(value);
             }
             close(']');
             return;
@@ -77,7 +88,7 @@ public:
         out_ += values.empty() ? ": none" : ":";
         for (const std::string& value : values) {
             out_ += ' ';
-            out_ += quoted(value);
+            quoted(value);
         }
         out_ += '\n';
     }
@@ -96,12 +107,17 @@ public:
     void close_list() { close(']'); }
 
 private:
-    std::string quoted(const std::string& value) const {
-        if (!json_) return datafile::log_quoted(value);
+    // Appends the value in quotes, escaped as the form escapes.
+    void quoted(std::string_view value) {
+        if (!json_) return datafile::append_log_quoted(out_, value);
         // Printable ASCII without a quote or a backslash stands as it is.
-        if (std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }))
-            return '"' + value + '"';
-        return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; })) {
+            out_ += '"';
+            out_ += value;
+            out_ += '"';
+            return;
+        }
+        out_ += nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
     // Starts a value inside the open object or list (JSON), or its line.
     void member(const char* key) {
@@ -111,10 +127,8 @@ private:
             return;
         }
         if (!first_.empty()) {
-            out_ += first_.back() ? "\n" : ",\n";
+            out_.append(std::string_view(separator_).substr(first_.back() ? 1 : 0));
             first_.back() = false;
-            out_ += base_;
-            out_.append(2 * first_.size(), ' ');
         }
         if (key) {
             out_ += '"';
@@ -122,7 +136,7 @@ private:
             out_ += "\": ";
         }
     }
-    void scalar(const char* key, const std::string& value) {
+    void scalar(const char* key, std::string_view value) {
         member(key);
         if (!json_) out_ += ": ";
         out_ += value;
@@ -133,6 +147,7 @@ private:
         if (json_) {
             out_ += bracket;
             first_.push_back(true);
+            separator_ += "  ";
         } else {
             out_ += '\n';
             indent_ += "  ";
@@ -145,11 +160,8 @@ private:
         }
         const bool empty = first_.back();
         first_.pop_back();
-        if (!empty) {
-            out_ += '\n';
-            out_ += base_;
-            out_.append(2 * first_.size(), ' ');
-        }
+        separator_.resize(separator_.size() - 2);
+        if (!empty) out_.append(std::string_view(separator_).substr(1));
         out_ += bracket;
     }
 
@@ -157,8 +169,9 @@ private:
     std::string& out_;
     const std::string& base_;
     TimeText& times_;
-    std::string indent_ = base_; // text: where a member's line starts
-    std::vector<bool> first_;    // JSON: per open object or list, whether nothing is in it yet
+    std::string indent_ = base_;              // text: where a member's line starts
+    std::vector<bool> first_;                 // JSON: per open object or list, whether nothing is in it yet
+    std::string separator_ = ",\n" + base_;   // JSON: before a member, its comma left out for the first
 };
 
 std::string text_value(const char* field, std::size_t size) { return utf8_of(field_text(field, size)); }
@@ -377,29 +390,29 @@ void write_dump(const DataImage& image, bool json, ToolOutput& output, const Lea
     const PlayerNames names(image);
     TimeText times;
     const std::string top = json ? "  " : "", item_base = json ? "    " : "  ";
-    std::string text = json ? "{\n  " : "";
+    std::string& text = output.out; // each part written straight into what is printed
+    if (json) text += "{\n  ";
     {
         Writer w(json, text, top, times);
         settings(w, image.header(), image);
     }
-    output.put(text);
+    output.appended();
     for (const Section& section : k_sections) {
         bool any = false;
         for (int n = 1; n < image.count(); ++n) {
             if (image.type_of(n) != section.type) continue;
-            text.clear();
-            if (json) text = any ? ",\n    " : format(",\n  \"%s\": [\n    ", section.name);
-            else if (!any) text = std::string(section.name) + "\n";
+            if (json) text += any ? ",\n    " : format(",\n  \"%s\": [\n    ", section.name);
+            else if (!any) text += std::string(section.name) + "\n";
             Writer w(json, text, item_base, times);
             section_item(w, image, names, section.type, n, league);
-            output.put(text);
+            output.appended();
             any = true;
         }
         if (json) output.put(any ? "\n  ]" : format(",\n  \"%s\": []", section.name));
         else if (!any) output.put(std::string(section.name) + ": none\n");
     }
     if (league && !league->league.empty()) {
-        text = json ? ",\n  " : "";
+        if (json) text += ",\n  ";
         Writer w(json, text, top, times);
         w.open_object("league");
         w.text("name", league->league);
@@ -418,7 +431,7 @@ void write_dump(const DataImage& image, bool json, ToolOutput& output, const Lea
         }
         w.close_list();
         w.close_object();
-        output.put(text);
+        output.appended();
     }
     if (json) output.put("\n}\n");
 }
