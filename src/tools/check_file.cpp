@@ -63,8 +63,8 @@ void Checker::check_header() {
         fault(0, format("the file is of version %d, not %d: its lists cannot be trusted until it is upgraded",
                         h.file_version, k_current_version));
     if (h.upgrade_pending != 0) fault(0, "the header asks for the games to be renumbered");
-    if (image.bytes.size() % k_record_size != 0)
-        fault(0, format("the file ends in a partial record of %zu bytes", image.bytes.size() % k_record_size));
+    if (image.view().size() % k_record_size != 0)
+        fault(0, format("the file ends in a partial record of %zu bytes", image.view().size() % k_record_size));
 }
 
 void Checker::check_records() {
@@ -319,7 +319,7 @@ std::string record_numbers_text(const std::vector<int>& records) {
 
 std::vector<Fault> find_faults(const DataImage& image) {
     if (image.count() == 0)
-        return {{0, format("the file holds no header: it is %zu bytes long, a header takes %d", image.bytes.size(),
+        return {{0, format("the file holds no header: it is %zu bytes long, a header takes %d", image.view().size(),
                            k_record_size)}};
     if (image.count() > k_numbered_records) {
         std::vector<Fault> faults = {
@@ -327,7 +327,7 @@ std::vector<Fault> find_faults(const DataImage& image) {
                        "are reached by nothing",
                        image.count(), k_numbered_records, k_numbered_records, image.count() - 1)}};
         DataImage numbered;
-        numbered.bytes = image.bytes.substr(0, static_cast<std::size_t>(k_numbered_records) * k_record_size);
+        numbered.bytes = image.view().substr(0, static_cast<std::size_t>(k_numbered_records) * k_record_size);
         for (Fault& fault : find_faults(numbered)) faults.push_back(std::move(fault));
         return faults;
     }
