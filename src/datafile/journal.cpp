@@ -8,11 +8,11 @@
 #include <zlib.h>
 
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <map>
 
 #include "core/format.h"
+#include "core/letter_case.h"
 #include "core/records.h"
 #include "core/visit_stop.h"
 #include "datafile/store.h"
@@ -51,14 +51,6 @@ std::uint32_t checksum(const std::string& bytes, std::size_t entries_end) {
     return static_cast<std::uint32_t>(crc);
 }
 
-bool same_name(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 struct Reading {
     JournalFound found = JournalFound::absent;
     std::string bytes;
@@ -86,7 +78,7 @@ Reading classify(std::string bytes, const std::string& data_name, std::uint32_t 
     const std::size_t end = k_journal_header_size + static_cast<std::size_t>(entries) * k_journal_entry_size;
     if (b.size() < end || checksum(b, end) != get32(b, k_checksum_offset)) return j;
     const std::string name(b.data() + 28, strnlen(b.data() + 28, k_name_size));
-    if (!same_name(name, data_name) || get32(b, 24) != data_stamp) {
+    if (!same_ignoring_case(name, data_name) || get32(b, 24) != data_stamp) {
         j.found = JournalFound::foreign;
         return j;
     }
@@ -137,9 +129,7 @@ void remove_journal(const std::string& path) {
 std::string Store::journal_path() const { return file_path(k_journal_name); }
 
 std::string Store::data_file_name() const {
-    const std::string path = file_path(k_data_file_name);
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return platform::file_name_of(file_path(k_data_file_name));
 }
 
 // Record 0's stamp_time as the data file holds it: set at creation, never

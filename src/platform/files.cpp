@@ -83,16 +83,15 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-std::string own_directory(const std::string& argument0) {
-    auto slash = argument0.rfind('/');
-    return slash == std::string::npos ? "" : argument0.substr(0, slash + 1);
-}
+std::string folder_of(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+std::string file_name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string as_folder(const std::string& path) { return path.empty() || path.back() == '/' ? path : path + '/'; }
 
 std::string program_directory(const std::string& argument0) {
-    std::string directory = environment("QUORVEL_DIR");
-    if (directory.empty()) return own_directory(argument0);
-    if (directory.back() != '/') directory += '/';
-    return directory;
+    const std::string directory = environment("QUORVEL_DIR");
+    return directory.empty() ? folder_of(argument0) : as_folder(directory);
 }
 
 std::string last_error_text() {
@@ -304,8 +303,47 @@ bool replace_file(const std::string& from, const std::string& path) {
     before_change();
     if (rename(from.c_str(), path.c_str()) != 0) return false;
     finished(from);
-    const auto slash = path.rfind('/');
-    return sync_directory(slash == std::string::npos ? "" : path.substr(0, slash + 1)) == 0;
+    return sync_directory(folder_of(path)) == 0;
+}
+
+namespace {
+
+// The rest of save_file and write_file_whole, for the new file open at `fd`
+// under `temporary`, when what was done to it so far went `well`: the
+// pieces written, synced, the file closed and named, the name made durable.
+Placed finish_whole_file(int fd, const std::string& temporary, const std::string& path,
+                         std::initializer_list<std::string_view> pieces, Naming naming, bool well) {
+    std::int64_t offset = 0;
+    for (std::string_view piece : pieces) {
+        well = well && write_at(fd, offset, piece.data(), piece.size()) == static_cast<long>(piece.size());
+        offset += static_cast<std::int64_t>(piece.size());
+    }
+    well = well && sync_file(fd) == 0;
+    well = close(fd) == 0 && well;
+    Placed placed = Placed::failed;
+    if (well && naming == Naming::replace) {
+        if (replace_file(temporary, path)) placed = Placed::placed;
+    } else if (well) {
+        placed = place_file(temporary, path);
+        if (placed == Placed::placed && sync_directory(folder_of(path)) != 0) placed = Placed::failed;
+    }
+    if (placed != Placed::placed) {
+        const int error = errno; // the reason stays the failure's
+        remove_file(temporary);
+        errno = error;
+    }
+    return placed;
+}
+
+} // namespace
+
+Placed save_file(const std::string& path, std::initializer_list<std::string_view> pieces, int access_of,
+                 Naming naming) {
+    std::string temporary;
+    const int fd = create_temporary_file(folder_of(path), temporary);
+    if (fd < 0) return Placed::failed;
+    if (access_of >= 0) copy_file_access(access_of, fd);
+    return finish_whole_file(fd, temporary, path, pieces, naming, true);
 }
 
 bool write_file_whole(const std::string& temporary_path, const std::string& path, const std::string& content,
@@ -314,10 +352,7 @@ bool write_file_whole(const std::string& temporary_path, const std::string& path
     const int fd = create_new_file(temporary_path);
     if (fd < 0) return false;
     const bool private_enough = !for_group || keep_from_others(fd);
-    const bool written = private_enough && write_all(fd, content) && sync_file(fd) == 0;
-    if (close(fd) == 0 && written && replace_file(temporary_path, path)) return true;
-    remove_file(temporary_path);
-    return false;
+    return finish_whole_file(fd, temporary_path, path, {content}, Naming::replace, private_enough) == Placed::placed;
 }
 
 void copy_file_access(int from, int to) {

@@ -21,20 +21,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace quorvel::platform {
 
 // An environment variable, or "" when it is not set.
 std::string environment(const char* name);
 
-// The directory of argument 0 ("" for the current directory), where the
-// program was installed with its help files.
-std::string own_directory(const std::string& argument0);
+// A path's folder, up to and with its last '/' ("" for a bare name, which
+// is in the current folder); of argument 0, where the program was installed
+// with its help files.
+std::string folder_of(const std::string& path);
+// A path's last part, after its last '/'.
+std::string file_name_of(const std::string& path);
+// A folder's path spelled with a '/' at its end, to put a name after ("" is
+// the current folder and stays "").
+std::string as_folder(const std::string& path);
 
 // The directory that holds the program's files: QUORVEL_DIR when set, else
-// the directory of argument 0 ("" for the current directory). Ends in '/'
-// unless it is "".
+// the folder of argument 0. Ends in '/' unless it is "".
 std::string program_directory(const std::string& argument0);
 
 // `directory` + the name of the entry in it that equals `name` ignoring
@@ -129,14 +136,28 @@ Placed rename_if_new(const std::string& from, const std::string& to);
 // (a link under that name is replaced, not followed), and makes the new name
 // last on the disk; false on failure.
 bool replace_file(const std::string& from, const std::string& path);
-// Writes `content` to a new file at `temporary_path` (one left there by a
-// killed run is replaced), makes it durable, then gives it the name `path`
-// as replace_file does: a reader of `path` sees the old file or the new one
-// whole. A file `for_group` is readable by its owner and group alone (it
-// holds secrets), whatever the umask allows others. False on any failure,
-// with the temporary name removed.
+
+// Writes a file whole, crash-safely: the pieces, one after another, go to a
+// temporary file in the folder of `path` (one of create_temporary_file's),
+// which is made durable, then given the name `path`, and the folder's
+// entries made durable after it. A reader of `path` finds the old file or
+// the new one whole; a run that stops on the way leaves no half-made file.
+// With `access_of` (an open file) the new one takes its permissions and
+// owner, as copy_file_access gives them. Naming::replace puts it in the
+// place of whatever has the name (a link is replaced, not followed);
+// Naming::only_new leaves a file that has it already (already_there). On
+// failure the temporary name is gone and last_error_text() says why.
+enum class Naming { replace, only_new };
+Placed save_file(const std::string& path, std::initializer_list<std::string_view> pieces, int access_of = -1,
+                 Naming naming = Naming::replace);
+// The same for `content` under a temporary name of the caller's
+// (`temporary_path`, which one left there by a killed run may hold), and
+// in the place of what has the name. A file `for_group` is readable by its
+// owner and group alone (it holds secrets), whatever the umask allows
+// others. False on any failure.
 bool write_file_whole(const std::string& temporary_path, const std::string& path, const std::string& content,
                       bool for_group = false);
+
 // Gives the file `to` the permissions and, where allowed, the owner of
 // `from`, so that a file put in another's place serves the same users.
 void copy_file_access(int from, int to);

@@ -379,15 +379,7 @@ bool make_backup(const std::string& directory, int original, std::string_view by
         out += format("%s is a symbolic link or no regular file: not followed, left alone\n", backup.c_str());
         break;
     }
-    std::string temporary;
-    const int fd = platform::create_temporary_file(directory, temporary);
-    if (fd >= 0) platform::copy_file_access(original, fd);
-    const bool written = fd >= 0 &&
-                         platform::write_at(fd, 0, bytes.data(), bytes.size()) == static_cast<long>(bytes.size()) &&
-                         platform::sync_file(fd) == 0;
-    if (fd >= 0) platform::close_file(fd);
-    if (!written && fd >= 0) platform::remove_file(temporary);
-    if (!written || platform::place_file(temporary, target) != platform::Placed::placed) {
+    if (platform::save_file(target, {bytes}, original, platform::Naming::only_new) != platform::Placed::placed) {
         err += format("%s: the backup cannot be written; nothing was changed\n", target.c_str());
         return false;
     }
@@ -416,7 +408,7 @@ bool store_stage(int fd, const std::string& directory, const Mending& mending) {
     HeaderRecord& header = store.header();
     store.read(0, header);
     if (mending.lists_broken && header.file_version >= k_current_version) datafile::rebuild_lists(store);
-    if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file(store);
+    datafile::upgrade_data_file(store);
     for (int n : mending.released) store.free(n);
     datafile::renumber_games(store);
     store.write(0, header);

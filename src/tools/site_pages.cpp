@@ -297,7 +297,7 @@ std::string league_standings(const SiteData& data) {
                        "</h2>\n<p>The players of every board of the league, each named with his board's tag, and "
                        "their league games. The rating is Elo's, reckoned over league games only: everyone starts at "
                        "1500, and each game moves it by 32 times the difference between the score (1, ½ or 0) and "
-                       "the score the two ratings expected; each player's own board reckons it.</p>\n";
+                       "the score the two ratings expected as the game began; each player's own board reckons it.</p>\n";
     html += "<table>\n<thead><tr><th scope=\"col\">Player</th><th scope=\"col\">Board</th>"
             "<th scope=\"col\" class=\"number\">Won</th><th scope=\"col\" class=\"number\">Lost</th>"
             "<th scope=\"col\" class=\"number\">Drawn</th><th scope=\"col\" class=\"number\">Rating</th>"

@@ -77,9 +77,9 @@ Opened open_and_read(const std::string& directory, bool exclusive, LockedFile& f
     if (journal_entry != platform::Entry::regular) return Opened::opened;
     std::string journal;
     if (!platform::read_plain_file(journal_path, journal, datafile::k_journal_size_limit)) journal.clear();
-    const std::string name = file.path.substr(file.path.rfind('/') + 1);
     const std::string mapped(file.image.mapped); // "" when the file was read
-    datafile::Rollback rollback = datafile::rolled_back(journal, file.map ? mapped : file.image.bytes, name);
+    datafile::Rollback rollback =
+        datafile::rolled_back(journal, file.map ? mapped : file.image.bytes, platform::file_name_of(file.path));
     file.journal = rollback.found;
     if (rollback.found == datafile::JournalFound::newer) return Opened::newer_journal;
     file.journal_hot = rollback.found == datafile::JournalFound::hot;
@@ -92,7 +92,7 @@ Opened open_and_read(const std::string& directory, bool exclusive, LockedFile& f
 
 std::string tool_directory(const std::string& dir_option, const std::string& program_path) {
     if (dir_option.empty()) return platform::program_directory(program_path);
-    return dir_option.back() == '/' ? dir_option : dir_option + '/';
+    return platform::as_folder(dir_option);
 }
 
 bool read_whole(int fd, DataImage& image) {
@@ -148,8 +148,7 @@ void hold_store(datafile::Store& store, const LockedFile& file, const std::strin
     store.recover_journal();
     store.unlock_after_writing();
     store.read(0, store.header());
-    const HeaderRecord& header = store.header();
-    if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file(store);
+    datafile::upgrade_data_file(store);
 }
 
 } // namespace quorvel::tools
