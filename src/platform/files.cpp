@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,6 +206,13 @@ std::int64_t file_length(int fd) {
     struct stat info {};
     return fstat(fd, &info) == 0 ? info.st_size : -1;
 }
+
+const char* map_read_only(int fd, std::size_t size) {
+    void* data = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    return data == MAP_FAILED ? nullptr : static_cast<const char*>(data);
+}
+
+void unmap(const char* data, std::size_t size) { munmap(const_cast<char*>(data), size); }
 
 int close_file(int fd) { return close(fd); }
 

@@ -92,6 +92,11 @@ bool descriptor_is_open(int fd);
 long read_at(int fd, std::int64_t offset, void* buffer, std::size_t count);
 long write_at(int fd, std::int64_t offset, const void* buffer, std::size_t count);
 std::int64_t file_length(int fd);
+// The first `size` bytes of the open file mapped read-only, nullptr when
+// they cannot be. What is written to the file meanwhile shows through, so
+// only a file held locked against writers is mapped.
+const char* map_read_only(int fd, std::size_t size);
+void unmap(const char* data, std::size_t size);
 int close_file(int fd);
 // Makes what was written to the file durable (its data and its length).
 int sync_file(int fd);
