@@ -8,11 +8,11 @@
 #include <zlib.h>
 
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <map>
 
 #include "core/format.h"
+#include "core/letter_case.h"
 #include "core/records.h"
 #include "core/visit_stop.h"
 #include "datafile/store.h"
@@ -37,6 +37,13 @@ std::uint32_t get32(const std::string& bytes, std::size_t offset) {
     std::memcpy(&value, bytes.data() + offset, 4);
     return value;
 }
+std::uint32_t count_in(const HeaderRecord& header) {
+    return header.change_count[0] | std::uint32_t {header.change_count[1]} << 16;
+}
+void set_count(HeaderRecord& header, std::uint32_t count) {
+    header.change_count[0] = static_cast<std::uint16_t>(count);
+    header.change_count[1] = static_cast<std::uint16_t>(count >> 16);
+}
 std::int64_t get64(const std::string& bytes, std::size_t offset) {
     std::int64_t value;
     std::memcpy(&value, bytes.data() + offset, 8);
@@ -49,14 +56,6 @@ std::uint32_t checksum(const std::string& bytes, std::size_t entries_end) {
     crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()) + k_journal_header_size,
                 static_cast<uInt>(entries_end - k_journal_header_size));
     return static_cast<std::uint32_t>(crc);
-}
-
-bool same_name(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 struct Reading {
@@ -86,7 +85,7 @@ Reading classify(std::string bytes, const std::string& data_name, std::uint32_t 
     const std::size_t end = k_journal_header_size + static_cast<std::size_t>(entries) * k_journal_entry_size;
     if (b.size() < end || checksum(b, end) != get32(b, k_checksum_offset)) return j;
     const std::string name(b.data() + 28, strnlen(b.data() + 28, k_name_size));
-    if (!same_name(name, data_name) || get32(b, 24) != data_stamp) {
+    if (!same_ignoring_case(name, data_name) || get32(b, 24) != data_stamp) {
         j.found = JournalFound::foreign;
         return j;
     }
@@ -137,9 +136,7 @@ void remove_journal(const std::string& path) {
 std::string Store::journal_path() const { return file_path(k_journal_name); }
 
 std::string Store::data_file_name() const {
-    const std::string path = file_path(k_data_file_name);
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return platform::file_name_of(file_path(k_data_file_name));
 }
 
 // Record 0's stamp_time as the data file holds it: set at creation, never
@@ -234,6 +231,24 @@ std::int64_t Store::action_file_length() {
     return length;
 }
 
+// A counted file counts an action that changes it: the header goes with the
+// action, its count one past the file's (past the action's own when the
+// action started the count). The count never comes back to 0.
+void Store::count_change() {
+    if (held_.empty()) return;
+    HeaderRecord on_file {};
+    if (!cache_.read(fd_, 0, &on_file)) return;
+    const auto held = held_.find(0);
+    HeaderRecord written = on_file;
+    if (held != held_.end()) std::memcpy(&written, held->second.data(), k_record_size);
+    std::uint32_t count = count_in(on_file) != 0 ? count_in(on_file) : count_in(written);
+    if (count == 0) return;
+    count = count == UINT32_MAX ? 1 : count + 1;
+    set_count(written, count);
+    set_count(header_, count);
+    hold_record(0, &written);
+}
+
 void Store::end_action() {
     if (units_ > 0) return;
     if (fd_ < 0) {
@@ -248,6 +263,7 @@ void Store::end_action() {
         Image on_file;
         return cache_.read(fd_, entry.first, on_file.data()) && on_file == entry.second;
     });
+    count_change();
     if (!held_.empty()) {
         lock_for_writing();
         const std::string journal = journal_bytes(platform::file_length(fd_));
@@ -310,12 +326,21 @@ bool Store::abandon() {
 
 bool Store::write_new_file() {
     forget();
+    count_change();
     bool written = true;
     for (const auto& [n, image] : held_)
         written = written && platform::write_at(fd_, static_cast<std::int64_t>(n) * k_record_size, image.data(),
                                                 k_record_size) == k_record_size;
     rollback(); // written or not, the records are no action's to end
     return written && platform::sync_file(fd_) == 0;
+}
+
+std::uint32_t Store::change_count() const { return count_in(header_); }
+
+void Store::count_changes() {
+    if (change_count() != 0) return;
+    set_count(header_, 1);
+    write(0, header_);
 }
 
 void Store::lock_for_writing() {

@@ -43,7 +43,7 @@ struct TextFile {
 };
 
 TextFile find_text_file(const std::string& program_path, const std::string& name) {
-    const std::string own = platform::own_directory(program_path);
+    const std::string own = platform::folder_of(program_path);
     const std::string data = platform::program_directory(program_path);
     if (data != own) {
         const std::string path = platform::find_file(data, name);

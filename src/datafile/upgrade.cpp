@@ -70,8 +70,9 @@ void renumber_games(Store& store) {
 }
 
 void upgrade_data_file(Store& store) {
-    Store::Action whole(store); // a file is upgraded all at once or not at all
     HeaderRecord& header = store.header();
+    if (header.file_version == k_current_version && header.upgrade_pending == 0) return;
+    Store::Action whole(store); // a file is upgraded all at once or not at all
     // The lists first: every record written afterwards passes the record
     // checks, whatever links an older release left in it.
     if (header.file_version < k_current_version) rebuild_lists(store);

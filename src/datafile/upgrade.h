@@ -6,9 +6,10 @@
 
 namespace quorvel::datafile {
 
-// Runs the steps the header's file_version calls for, always renumbers the
-// games, and writes the header with the current version last, so that an
-// upgrade cut short runs again in full.
+// For a file of another version, or one whose header asks for it: runs the
+// steps the header's file_version calls for, renumbers the games, and writes
+// the header with the current version last, so that an upgrade cut short
+// runs again in full. Any other file is left as it is.
 void upgrade_data_file(Store& store);
 
 // The steps that repair also takes: every type list rebuilt from the record

@@ -385,10 +385,6 @@ bool read_exactly(int fd, std::int64_t offset, void* buffer, std::size_t count) 
     return platform::read_at(fd, offset, buffer, count) == static_cast<long>(count);
 }
 
-bool write_exactly(int fd, std::int64_t offset, const void* buffer, std::size_t count) {
-    return platform::write_at(fd, offset, buffer, count) == static_cast<long>(count);
-}
-
 bool Tables::read(const std::string& path) {
     const int fd = platform::open_read_only(path); // a link or no regular file is refused
     if (fd < 0) return false;
@@ -403,18 +399,8 @@ bool Tables::read(const std::string& path) {
 }
 
 bool Tables::write(const std::string& path) const {
-    const auto slash = path.rfind('/');
-    std::string temporary;
-    const int fd = platform::create_temporary_file(slash == std::string::npos ? "" : path.substr(0, slash + 1),
-                                                   temporary);
-    if (fd < 0) return false;
-    const std::string h = header();
-    const bool written = write_exactly(fd, 0, h.data(), h.size()) &&
-                         write_exactly(fd, static_cast<std::int64_t>(h.size()), block_.data(), block_.size()) &&
-                         platform::sync_file(fd) == 0;
-    if (platform::close_file(fd) == 0 && written && platform::replace_file(temporary, path)) return true;
-    platform::remove_file(temporary);
-    return false;
+    const std::string_view entries(reinterpret_cast<const char*>(block_.data()), block_.size());
+    return platform::save_file(path, {header(), entries}) == platform::Placed::placed;
 }
 
 std::once_flag g_prepared;

@@ -1,9 +1,10 @@
 // Adding, changing and removing the house player.
 #include "house/house_admin.h"
 
-#include <cctype>
 #include <cstring>
+#include <string_view>
 
+#include "core/letter_case.h"
 #include "datafile/activity_log.h"
 #include "datafile/slots.h"
 #include "datafile/store.h"
@@ -19,16 +20,11 @@ namespace {
 
 constexpr std::size_t k_name_length = 30;
 
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // Another player (a caller) goes by the name, in any letter case.
 bool name_is_taken(datafile::Store& store, const std::string& name) {
-    const std::string wanted = lower(name);
     for (const PlayerRecord& player : store.list<PlayerRecord>(type_player))
-        if (!is_house(player) && lower(std::string(player.name, strnlen(player.name, sizeof player.name))) == wanted)
+        if (!is_house(player) &&
+            same_ignoring_case(std::string_view(player.name, strnlen(player.name, sizeof player.name)), name))
             return true;
     return false;
 }

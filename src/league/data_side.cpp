@@ -4,12 +4,12 @@
 //
 // An action's text is one JSON object; "kind" says what it is:
 //   {"kind":"roster","players":[["Ann@ALPHA","21:1/101@league",3,1,0,1516.0],...]}
-//   {"kind":"challenge","from":"Ann@ALPHA","to":"Bob@BETA","colour":"c"}   place 1
-//   {"kind":"retract"}  {"kind":"answer","accept":true,"toss":"b"}
+//   {"kind":"challenge","from":"Ann@ALPHA","to":"Bob@BETA","colour":"c","rating":1516.0}   place 1
+//   {"kind":"retract"}  {"kind":"answer","accept":true,"toss":"b","rating":1484.0}
 //   {"kind":"move","move":"11-15"}
 //   {"kind":"draw","what":"offer"|"withdraw"|"accept"|"decline"}
 //   {"kind":"resign"}  {"kind":"end","why":"abandoned"|"stopped: ..."|"left"}
-//   {"kind":"message","text":"..."}                                       game id + "/m"
+//   {"kind":"message","text":"..."} and the others of league/game_messages.h, under game id + "/m"
 // Each action of a game but the challenge carries "seen": how many of the
 // other board's actions of the game its maker had seen.
 #include "league/data_side.h"
@@ -30,6 +30,7 @@
 #include "game/move_chain.h"
 #include "game/notation.h"
 #include "game/note_actions.h"
+#include "league/game_messages.h"
 #include "league/league_records.h"
 #include "league/outbox.h"
 
@@ -40,7 +41,6 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr const char* k_roster_game = "roster";
-constexpr const char* k_message_suffix = "/m";
 constexpr std::size_t k_roster_batch = 20; // players a packet, well within an action's limit
 
 std::string name_in(const PlayerRecord& player) { return std::string(player.name, strnlen(player.name, sizeof player.name)); }
@@ -69,18 +69,28 @@ int count_of(const LeagueGame& game, bool local) {
     return count;
 }
 
-void queue(DataSide& side, const LeagueGame& game, const std::string& id, std::int64_t place, const std::string& text,
-           const std::string& position) {
+} // namespace
+
+void queue_game_action(DataSide& side, const LeagueGame& game, const std::string& id, std::int64_t place,
+                       const std::string& text, const std::string& position) {
     const std::string fault = queue_action(side.state, {side.state.self, remote_board(game), id, place, text, position});
     if (!fault.empty()) side.state.notes.push_back("League game " + game.id + ": an action cannot go out: " + fault);
 }
+
+bool read_game_of(datafile::Store& store, const LeagueGame& game, GameRecord& record) {
+    if (game.game == 0 || game.game >= store.record_count()) return false;
+    store.read(game.game, record);
+    return record.record_type == type_game && record.started_time == game.started;
+}
+
+namespace {
 
 // Logs this board's action at the game's next place and queues it.
 void log_local(DataSide& side, LeagueGame& game, Json text, const std::string& position) {
     if (kind_of(text) != "challenge") text["seen"] = count_of(game, false);
     const Logged logged {static_cast<std::int64_t>(game.actions.size()) + 1, true, text.dump(), position};
     game.actions.push_back(logged);
-    queue(side, game, game.id, logged.place, logged.text, logged.position);
+    queue_game_action(side, game, game.id, logged.place, logged.text, logged.position);
 }
 
 void tell(DataSide& side, const std::string& player, const std::string& text) {
@@ -125,6 +135,22 @@ int local_number(datafile::Store& store, const LeagueGame& game) {
     return find_local(store, name_of_id(game.local_player), record) ? record.user_number : 0;
 }
 
+// A remote player's record shows the figures his board announced.
+void show_figures(DataSide& side, const RosterEntry& entry) {
+    PlayerRecord record {};
+    if (!player_record(side.store, entry.user_number, record)) return;
+    record.games_won = static_cast<std::int16_t>(entry.won);
+    record.games_lost = static_cast<std::int16_t>(entry.lost);
+    record.games_drawn = static_cast<std::int16_t>(entry.drawn);
+    side.store.write(record.record_number, record);
+}
+
+// A player's league rating as this board knows it.
+double rating_of(Ledger& ledger, const std::string& id) {
+    const RosterEntry* entry = roster_entry(ledger, id);
+    return entry ? entry->rating : RosterEntry {}.rating;
+}
+
 void apply_roster(DataSide& side, const Json& players) {
     for (const Json& p : players) {
         if (!p.is_array() || p.size() != 6) continue;
@@ -136,12 +162,7 @@ void apply_roster(DataSide& side, const Json& players) {
         entry.drawn = p[4].get<int>();
         entry.rating = p[5].get<double>();
         entry.changed = ++side.ledger.roster_clock;
-        PlayerRecord record {};
-        if (!player_record(side.store, entry.user_number, record)) continue;
-        record.games_won = static_cast<std::int16_t>(entry.won);
-        record.games_lost = static_cast<std::int16_t>(entry.lost);
-        record.games_drawn = static_cast<std::int16_t>(entry.drawn);
-        side.store.write(record.record_number, record);
+        show_figures(side, entry);
     }
 }
 
@@ -182,7 +203,11 @@ void announce_roster(DataSide& side) {
 
 // --- the end of a game ------------------------------------------------------
 
-// The game has ended here: its figures and the local player's rating.
+// The game has ended here: the local player's figures and rating. The
+// change is reckoned from both ratings as the game began, which both boards
+// hold alike, so that it is the opponent's change with the sign turned
+// whatever either board heard in between (an end taken back, a late
+// roster). The opponent's figures are his board's to announce.
 void settle(DataSide& side, LeagueGame& game, const GameRecord& record) {
     game.stage = GameStage::ended;
     game.challenge = 0;
@@ -190,35 +215,27 @@ void settle(DataSide& side, LeagueGame& game, const GameRecord& record) {
     const game::Side winner = game::winner_of(record.result);
     game.result = record.result == game::k_result_drawn ? "drawn" : winner == local ? "won" : "lost";
     RosterEntry* mine = roster_entry(side.ledger, game.local_player);
-    RosterEntry* theirs = roster_entry(side.ledger, game.remote_player);
-    if (!mine || !theirs) return;
+    if (!mine) return;
+    const double own = game.local_rating > 0 ? game.local_rating : mine->rating;
+    const double other = game.remote_rating > 0 ? game.remote_rating : rating_of(side.ledger, game.remote_player);
     const double score = game.result == "won" ? 1 : game.result == "drawn" ? 0.5 : 0;
-    const double expected = 1 / (1 + std::pow(10.0, (theirs->rating - mine->rating) / 400));
+    const double expected = 1 / (1 + std::pow(10.0, (other - own) / 400));
     game.rating_change = 32 * (score - expected);
     mine->rating += game.rating_change;
     (game.result == "won" ? mine->won : game.result == "drawn" ? mine->drawn : mine->lost) += 1;
-    (game.result == "won" ? theirs->lost : game.result == "drawn" ? theirs->drawn : theirs->won) += 1;
     mine->changed = ++side.ledger.roster_clock;
 }
 
-// Takes back what settle counted.
+// Takes back what settle counted. The opponent's record, whose figures the
+// game's end changed here, shows his board's again.
 void unsettle(DataSide& side, LeagueGame& game) {
     RosterEntry* mine = roster_entry(side.ledger, game.local_player);
-    RosterEntry* theirs = roster_entry(side.ledger, game.remote_player);
-    if (!mine || !theirs || game.result.empty()) return;
+    if (RosterEntry* theirs = roster_entry(side.ledger, game.remote_player)) show_figures(side, *theirs);
+    if (!mine || game.result.empty()) return;
     mine->rating -= game.rating_change;
     game.rating_change = 0;
     (game.result == "won" ? mine->won : game.result == "drawn" ? mine->drawn : mine->lost) -= 1;
-    (game.result == "won" ? theirs->lost : game.result == "drawn" ? theirs->drawn : theirs->won) -= 1;
     mine->changed = ++side.ledger.roster_clock;
-}
-
-// Game record n as the league game holds it: false when the record is
-// another game now.
-bool read_game_of(datafile::Store& store, const LeagueGame& game, GameRecord& record) {
-    if (game.game == 0) return false;
-    store.read(game.game, record);
-    return record.record_type == type_game && record.started_time == game.started;
 }
 
 // --- this board's actions, from the data file --------------------------------
@@ -243,12 +260,14 @@ void take_up_challenges(DataSide& side) {
         game.local_challenger = true;
         game.challenge = n;
         game.heard = side.now;
+        game.local_rating = rating_of(side.ledger, game.local_player);
         side.ledger.games.push_back(game);
         log_local(side, side.ledger.games.back(),
                   {{"kind", "challenge"},
                    {"from", game.local_player},
                    {"to", game.remote_player},
-                   {"colour", std::string(1, challenge.colour_choice)}},
+                   {"colour", std::string(1, challenge.colour_choice)},
+                   {"rating", game.local_rating}},
                   "");
     }
 }
@@ -279,33 +298,16 @@ void take_up_challenge_stage(DataSide& side, LeagueGame& game) {
         game.game = challenge.game_record;
         game.started = record.started_time;
         game.stage = GameStage::running;
+        game.local_rating = rating_of(side.ledger, game.local_player);
         log_local(side, game,
-                  {{"kind", "answer"}, {"accept", true}, {"toss", challenge.toss_result ? std::string(1, challenge.toss_result) : ""}},
+                  {{"kind", "answer"},
+                   {"accept", true},
+                   {"toss", challenge.toss_result ? std::string(1, challenge.toss_result) : ""},
+                   {"rating", game.local_rating}},
                   start_position_text());
     }
     game::take_answer(side.store, remote, game.challenge); // the challenger here never visits
     game.challenge = 0;
-}
-
-int chain_length(datafile::Store& store, int head) {
-    int count = 0;
-    NoteRecord note {};
-    for (int n = head; n != 0 && count < k_highest_record && game::read_note(store, n, note); n = note.next_note) ++count;
-    return count;
-}
-
-void take_up_messages(DataSide& side, LeagueGame& game, GameRecord& record, int local) {
-    const int own = game::own_chain(record, local, true);
-    const int theirs = own == game::k_messages_from_red ? game::k_messages_from_black : game::k_messages_from_red;
-    game.messages_in = std::max(game.messages_in, chain_length(side.store, record.note_chains[theirs]));
-    NoteRecord note {};
-    int index = 0;
-    for (int n = record.note_chains[own]; n != 0 && game::read_note(side.store, n, note); n = note.next_note, ++index) {
-        if (index < game.messages_out) continue;
-        const std::string text(note.text, strnlen(note.text, sizeof note.text));
-        queue(side, game, game.id + k_message_suffix, ++game.messages_out, Json {{"kind", "message"}, {"text", text}}.dump(),
-              "");
-    }
 }
 
 // The draw offer as the log leaves it: 0 none, 1 this board's, 2 the other's.
@@ -363,7 +365,7 @@ void take_up_game(DataSide& side, LeagueGame& game) {
         PlayerRecord remote = remote_record(side, game);
         game::close_ended_game(side.store, record, remote);
     }
-    take_up_messages(side, game, record, local);
+    take_up_messages(side, game, record);
     if (record.result != game::k_result_running) settle(side, game, record);
 }
 
@@ -462,6 +464,7 @@ Applied apply_challenge(DataSide& side, const Action& action, const Json& text) 
     game.local_player = text.value("to", "");
     game.remote_player = text.value("from", "");
     game.heard = side.now;
+    game.remote_rating = text.value("rating", 0.0);
     if (tag_of_id(game.remote_player) != action.origin.tag || tag_of_id(game.local_player) != side.state.self.tag)
         return Applied::refused_illegal;
     game.actions.push_back({1, false, action.text, action.position});
@@ -522,6 +525,7 @@ Applied apply_answer(DataSide& side, LeagueGame& game, const Action& action, con
     game.started = record.started_time;
     game.stage = GameStage::running;
     game.challenge = 0;
+    game.remote_rating = text.value("rating", 0.0);
     return position_text(record) == action.position ? Applied::applied : Applied::refused_position;
 }
 
@@ -555,20 +559,6 @@ Applied apply_draw(DataSide& side, LeagueGame& game, const Json& text) {
     return Applied::refused_illegal;
 }
 
-Applied apply_message(DataSide& side, const Action& action, const Json& text) {
-    const std::string id = action.game.substr(0, action.game.size() - std::strlen(k_message_suffix));
-    LeagueGame* game = league_game(side.ledger, id);
-    GameRecord record {};
-    if (!game || !read_game_of(side.store, *game, record)) return Applied::applied; // the game has gone: the message with it
-    if (action.place <= game->messages_in) return Applied::applied;
-    const int local = local_number(side.store, *game);
-    const int own = game::own_chain(record, local, true);
-    game::add_note(side.store, record, own == game::k_messages_from_red ? game::k_messages_from_black : game::k_messages_from_red,
-                   text.value("text", ""));
-    game->messages_in = static_cast<int>(action.place);
-    return Applied::applied;
-}
-
 // The game is stopped: it ends drawn here, and the other board is told.
 void stop_game(DataSide& side, LeagueGame& game, const std::string& why) {
     end_league_game(side, game, "stopped", why);
@@ -583,7 +573,7 @@ Applied apply_action(DataSide& side, const Action& action) {
         apply_roster(side, text.value("players", Json::array()));
         return Applied::applied;
     }
-    if (kind == "message") return apply_message(side, action, text);
+    if (kind == "message" || kind == "unsend" || kind == "read") return apply_message_action(side, action);
     LeagueGame* game = league_game(side.ledger, action.game);
     if (!game) return kind == "challenge" && action.place == 1 ? apply_challenge(side, action, text) : Applied::refused_illegal;
     if (game->remote_board != action.origin.tag) return Applied::refused_illegal;
@@ -635,17 +625,25 @@ Applied apply_action(DataSide& side, const Action& action) {
 
 // A round killed after its ledger was written but before the league's state
 // stood has logged actions that the state never queued: they are queued
-// now, the messages and roster news that went with them taken up again.
+// now, with the messages sent in it, and the roster goes out whole again.
+// (What it queued of messages read or taken back is lost: the sender's
+// chain keeps a message read, the opponent's one taken back.)
 void queue_unqueued(DataSide& side) {
     const auto queued = [&](const std::string& game) {
         const auto found = side.state.queued.find(side.state.self.tag + " " + game);
         return found == side.state.queued.end() ? std::int64_t {0} : found->second;
     };
-    for (LeagueGame& game : side.ledger.games) {
+    for (const LeagueGame& game : side.ledger.games) {
         const std::int64_t from = queued(game.id);
         for (const Logged& logged : game.actions)
-            if (logged.local && logged.place > from) queue(side, game, game.id, logged.place, logged.text, logged.position);
-        game.messages_out = static_cast<int>(std::min<std::int64_t>(game.messages_out, queued(game.id + k_message_suffix)));
+            if (logged.local && logged.place > from)
+                queue_game_action(side, game, game.id, logged.place, logged.text, logged.position);
+        const std::string messages = game.id + k_message_suffix;
+        const std::int64_t said = queued(messages);
+        for (const Message& message : game.sent)
+            if (message.place > said)
+                queue_game_action(side, game, messages, message.place,
+                                  Json {{"kind", "message"}, {"text", message.text}}.dump(), "");
     }
     if (queued(k_roster_game) < side.ledger.next_roster - 1) side.ledger.roster_sent.clear();
 }
@@ -673,7 +671,12 @@ std::string hand_out(DataSide& side) {
     take_up_challenges(side);
     for (LeagueGame& game : side.ledger.games) {
         if (game.stage == GameStage::challenged) take_up_challenge_stage(side, game);
-        if (game.stage == GameStage::running) take_up_game(side, game);
+        if (game.stage == GameStage::running) {
+            take_up_game(side, game);
+        } else if (game.stage == GameStage::ended) { // messages go on while the game is kept
+            GameRecord record {};
+            if (read_game_of(side.store, game, record)) take_up_messages(side, game, record);
+        }
     }
     announce_roster(side);
     return "";

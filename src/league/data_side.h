@@ -24,7 +24,7 @@
 // opponent's move and was not recorded."). An action carries how many of
 // the other side's actions its maker had seen, so that the home drops
 // what followed a crossed action too. Messages travel apart from the game's
-// places (game id + "/m"), and never cross.
+// places (league/game_messages.h), and never cross.
 //
 // A move that the rules refuse here, or whose position differs from the
 // packet's, stops the game on both boards: it ends drawn, a "stop" goes to
@@ -62,6 +62,13 @@ std::string hand_out(DataSide& side);
 // The GameSide for sync over it; its commit ends the data file's action and
 // writes the ledger.
 GameSide data_game_side(DataSide& side);
+
+// Queues this board's action of the game under `id` (the game's, or its
+// messages').
+void queue_game_action(DataSide& side, const LeagueGame& game, const std::string& id, std::int64_t place,
+                       const std::string& text, const std::string& position);
+// The league game's record here: false when that record is another game now.
+bool read_game_of(datafile::Store& store, const LeagueGame& game, GameRecord& record);
 
 // Ends a running league game drawn on this board and tells the other board
 // and both players why ("abandoned", "the board left the league").

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "league/quiet.h"
 #include "platform/files.h"
 
 namespace quorvel::league {
@@ -13,10 +14,11 @@ NLOHMANN_JSON_SERIALIZE_ENUM(GameStage, {{GameStage::challenged, "challenged"},
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(RosterEntry, id, address, user_number, won, lost, drawn, rating,
                                                 changed)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Logged, place, local, text, position)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Message, place, note, text)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LeagueGame, id, home, remote_board, remote_address, local_player, remote_player,
                                                 local_challenger, stage, challenge, game, started, result,
                                                 ended_by, heard, actions, messages_out, messages_in,
-                                                rating_change)
+                                                sent, received, local_rating, remote_rating, rating_change)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Ledger, next_game, next_roster, roster_clock, roster, games, roster_sent,
                                                 tidings)
 
@@ -37,9 +39,15 @@ std::string load_ledger(const std::string& directory, Ledger& ledger) {
         return path + ": the league's games cannot be read: " + platform::last_error_text();
     try {
         const nlohmann::json json = nlohmann::json::parse(text);
-        if (json.at("version").get<int>() > k_ledger_version)
+        const int version = json.at("version").get<int>();
+        if (version > k_ledger_version)
             return path + ": written by a newer version of Quorvel, which must be run instead";
         ledger = json.at("ledger").get<Ledger>();
+        if (version == 1) // it counted messages only: they are the first sent, the last received
+            for (LeagueGame& game : ledger.games) {
+                for (int place = 1; place <= game.messages_out; ++place) game.sent.push_back({place, 0, ""});
+                if (game.messages_in > 0) game.received.push_back({0, 0, ""});
+            }
     } catch (const std::exception& fault) {
         return path + ": the league's games are damaged (" + fault.what() + "); restore them from a backup";
     }
@@ -52,6 +60,7 @@ std::string ledger_text(const Ledger& ledger) {
 }
 
 bool save_ledger(const std::string& directory, const Ledger& ledger) {
+    forget_quiet(directory);
     return platform::write_file_whole(directory + k_temporary_name, ledger_path(directory), ledger_text(ledger));
 }
 

@@ -17,7 +17,7 @@
 namespace quorvel::league {
 
 constexpr const char* k_ledger_name = "quorvel.lgg";
-constexpr int k_ledger_version = 1;
+constexpr int k_ledger_version = 2;
 
 struct RosterEntry {
     std::string id;       // Name@TAG
@@ -38,6 +38,16 @@ struct Logged {
 
 enum class GameStage { challenged, running, ended };
 
+// A message of a league game that is still unread: one this board's player
+// sent (its note in his chain here), or one his opponent sent (its note in
+// the chain of messages waiting for him). `place` is its place among the
+// game's messages.
+struct Message {
+    std::int64_t place = 0;
+    int note = 0;     // its note record here; 0 for one of an older ledger, until its note is found
+    std::string text; // the note's text, which tells it from a later note in that record
+};
+
 struct LeagueGame {
     std::string id;             // TAG-n, TAG the challenger's board
     std::string home;           // the tag of the challenged player's board
@@ -54,8 +64,14 @@ struct LeagueGame {
     std::string ended_by;       // "abandoned", "stopped: why" ... for an end of the league's
     std::int64_t heard = 0;     // when the other board's last action of it came (its start before)
     std::vector<Logged> actions;
-    int messages_out = 0;       // this board's player's messages sent
-    int messages_in = 0;        // and his opponent's received
+    int messages_out = 0;       // the places of the game's messages this board has sent
+    int messages_in = 0;        // and of those it has applied from the other board
+    std::vector<Message> sent;     // this board's player's messages not known to be read
+    std::vector<Message> received; // his opponent's messages not yet read here
+    // The players' ratings as the game began, which its end is reckoned
+    // from on both boards alike; 0 when the other board did not say.
+    double local_rating = 0;
+    double remote_rating = 0;
     double rating_change = 0;   // what its end did to the local player's rating
 };
 
@@ -74,6 +90,7 @@ struct Ledger {
 std::string ledger_path(const std::string& directory);
 // "" when read (a missing file is an empty ledger), else why not.
 std::string load_ledger(const std::string& directory, Ledger& ledger);
+// Written as the state is, the quiet note removed first.
 bool save_ledger(const std::string& directory, const Ledger& ledger);
 // The file's text of the ledger.
 std::string ledger_text(const Ledger& ledger);

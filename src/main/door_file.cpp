@@ -5,7 +5,6 @@
 #include "main/door_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "core/format.h"
+#include "core/letter_case.h"
 #include "core/visit_stop.h"
 #include "datafile/store.h"
 #include "main/lifecycle.h"
@@ -36,12 +36,6 @@ constexpr Layout k_door_sys {4096, 52};
 
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-bool same_letters(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 std::string_view trimmed(std::string_view line) {
     while (!line.empty() && is_space(line.front())) line.remove_prefix(1);
     while (!line.empty() && is_space(line.back())) line.remove_suffix(1);
@@ -49,9 +43,9 @@ std::string_view trimmed(std::string_view line) {
 }
 
 Kind kind_of(const std::string& path) {
-    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
-    if (same_letters(name, "door32.sys")) return Kind::door32_sys;
-    if (same_letters(name, "door.sys")) return Kind::door_sys;
+    const std::string name = platform::file_name_of(path);
+    if (same_ignoring_case(name, "door32.sys")) return Kind::door32_sys;
+    if (same_ignoring_case(name, "door.sys")) return Kind::door_sys;
     return Kind::chain_txt;
 }
 
@@ -165,7 +159,7 @@ void read_door32_sys(const Lines& line, DoorInfo& info) {
 // Line 1 is "COMn:", COM0: for a local caller.
 std::int64_t parse_com_port(std::string_view line) {
     std::string_view text = trimmed(line);
-    if (same_letters(text.substr(0, 3), "COM")) text.remove_prefix(3);
+    if (same_ignoring_case(text.substr(0, 3), "COM")) text.remove_prefix(3);
     return parse_whole(text);
 }
 
@@ -176,7 +170,7 @@ void read_door_sys(const Lines& line, DoorInfo& info) {
     info.security_level = clamp_32(parse_whole(line(15)));
     info.sysop_level = sysop_level();
     info.seconds_left = parse_seconds(line(18));
-    info.ansi = same_letters(trimmed(line(20)), "GR");
+    info.ansi = same_ignoring_case(trimmed(line(20)), "GR");
     info.screen_height = low_16(parse_whole(line(21)));
     info.node = low_16(parse_whole(line(4)));
     info.screen_size_missing = true;

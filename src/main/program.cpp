@@ -2,7 +2,6 @@
 // and --version) and the order of a visit's start and end.
 #include "main/program.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -11,6 +10,7 @@
 #include "checkers/game_lists.h"
 #include "checkers/house_games.h"
 #include "core/format.h"
+#include "core/letter_case.h"
 #include "core/visit_stop.h"
 #include "datafile/upgrade.h"
 #include "league/round.h"
@@ -49,31 +49,32 @@ bool is_notice_flag(const char* argument) {
     return std::strcmp(argument, "-M") == 0 || std::strcmp(argument, "-m") == 0;
 }
 
-constexpr const char* k_help_text =
-    "Usage:  quorvel DOORFILE [--charset=utf-8|cp437]   a visit of the caller\n"
-    "        quorvel -M DOORFILE     the caller's notices, for the log-on sequence\n"
-    "        quorvel check|repair|backup|dump|export|site|log|house|league|engine [...]\n"
-    "                                the sysop's tools\n"
-    "        quorvel --help | --version\n"
-    "\n"
-    "DOORFILE is the board's chain.txt, door32.sys or door.sys, told apart by its\n"
-    "name in any letter case; a file of another name is read as chain.txt.\n"
-    "\n"
-    "Environment:\n"
-    "  QUORVEL_DIR=DIR            the data directory (default: the program's own)\n"
-    "  QUORVEL_LINE=telnet:N|fd:N|stdio  where the caller is, over the door file\n"
-    "  QUORVEL_COM1..QUORVEL_COM4 the terminal device of COM n (default /dev/ttyS0..3)\n"
-    "  QUORVEL_SYSOP_LEVEL=N      with door32.sys and door.sys, the security level\n"
-    "                             from which the caller is the sysop (default 255)\n"
-    "  QUORVEL_CHARSET=cp437|utf-8  what the caller's terminal shows (default cp437)\n"
-    "  QUORVEL_CONSOLE=cp437|utf-8  how the local console shows line drawing\n"
-    "\n"
-    "Exit codes: 0 done, 1 fatal error, 100 caller lost or idle, 255 the door file\n"
-    "or the data file cannot be used. See quorvel(6).\n";
+std::string help_text() {
+    return "Usage:  quorvel DOORFILE [--charset=utf-8|cp437]   a visit of the caller\n"
+           "        quorvel -M DOORFILE     the caller's notices, for the log-on sequence\n"
+           "        quorvel " + tools::command_names() + " [...]\n"
+           "                                the sysop's tools\n"
+           "        quorvel --help | --version\n"
+           "\n"
+           "DOORFILE is the board's chain.txt, door32.sys or door.sys, told apart by its\n"
+           "name in any letter case; a file of another name is read as chain.txt.\n"
+           "\n"
+           "Environment:\n"
+           "  QUORVEL_DIR=DIR            the data directory (default: the program's own)\n"
+           "  QUORVEL_LINE=telnet:N|fd:N|stdio  where the caller is, over the door file\n"
+           "  QUORVEL_COM1..QUORVEL_COM4 the terminal device of COM n (default /dev/ttyS0..3)\n"
+           "  QUORVEL_SYSOP_LEVEL=N      with door32.sys and door.sys, the security level\n"
+           "                             from which the caller is the sysop (default 255)\n"
+           "  QUORVEL_CHARSET=cp437|utf-8  what the caller's terminal shows (default cp437)\n"
+           "  QUORVEL_CONSOLE=cp437|utf-8  how the local console shows line drawing\n"
+           "\n"
+           "Exit codes: 0 done, 1 fatal error, 100 caller lost or idle, 255 the door file\n"
+           "or the data file cannot be used. See quorvel(6).\n";
+}
 
 // --help and --version print and end the run with 0.
 void answer_option(const char* argument) {
-    if (std::strcmp(argument, "--help") == 0) terminal::put_text(k_help_text);
+    if (std::strcmp(argument, "--help") == 0) terminal::put_text(help_text());
     else if (std::strcmp(argument, "--version") == 0) terminal::put_text("quorvel " QUORVEL_VERSION "\n");
     else return;
     platform::exit_process(0);
@@ -85,9 +86,9 @@ void answer_option(const char* argument) {
 std::string charset_option(const char* argument) {
     const std::size_t length = std::strlen(k_charset_option);
     if (std::strncmp(argument, k_charset_option, length) != 0) return "";
-    std::string name = argument + length;
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    return name == "utf-8" || name == "cp437" ? name : "";
+    for (const char* name : {"utf-8", "cp437"})
+        if (same_ignoring_case(argument + length, name)) return name;
+    return "";
 }
 
 // A bare word (from a letter or digit on, without '/' or '.') that names no
@@ -180,8 +181,7 @@ void show_league_tidings() {
     load_visit(argv[0], argv[1]);
     log_visit_start();
     datafile::Store& store = visit_store();
-    const HeaderRecord& header = store.header();
-    if (header.file_version != k_current_version || header.upgrade_pending != 0) datafile::upgrade_data_file(store);
+    datafile::upgrade_data_file(store);
     league_round_of_visit(store);
     find_caller();
     terminal::compute_visit_limit();

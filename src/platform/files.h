@@ -21,20 +21,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace quorvel::platform {
 
 // An environment variable, or "" when it is not set.
 std::string environment(const char* name);
 
-// The directory of argument 0 ("" for the current directory), where the
-// program was installed with its help files.
-std::string own_directory(const std::string& argument0);
+// A path's folder, up to and with its last '/' ("" for a bare name, which
+// is in the current folder); of argument 0, where the program was installed
+// with its help files.
+std::string folder_of(const std::string& path);
+// A path's last part, after its last '/'.
+std::string file_name_of(const std::string& path);
+// A folder's path spelled with a '/' at its end, to put a name after ("" is
+// the current folder and stays "").
+std::string as_folder(const std::string& path);
 
 // The directory that holds the program's files: QUORVEL_DIR when set, else
-// the directory of argument 0 ("" for the current directory). Ends in '/'
-// unless it is "".
+// the folder of argument 0. Ends in '/' unless it is "".
 std::string program_directory(const std::string& argument0);
 
 // `directory` + the name of the entry in it that equals `name` ignoring
@@ -47,6 +54,15 @@ bool is_regular_file(const std::string& path);
 // something else (a symbolic link, a folder, a device).
 enum class Entry { none, regular, other };
 Entry entry_kind(const std::string& path);
+// What tells the file under the name (not followed) from another file, or
+// from itself before a change, for the cost of one lstat; all -1 when there
+// is none.
+struct FileMark {
+    std::int64_t device = -1, inode = -1, length = -1;
+    std::int64_t modified_ns = -1, changed_ns = -1; // since 1970
+    bool operator==(const FileMark&) const = default;
+};
+FileMark file_mark(const std::string& path);
 // Its modification time in seconds since 1970, or -1 when it does not exist.
 std::int64_t file_time(const std::string& path);
 
@@ -76,6 +92,11 @@ bool descriptor_is_open(int fd);
 long read_at(int fd, std::int64_t offset, void* buffer, std::size_t count);
 long write_at(int fd, std::int64_t offset, const void* buffer, std::size_t count);
 std::int64_t file_length(int fd);
+// The first `size` bytes of the open file mapped read-only, nullptr when
+// they cannot be. What is written to the file meanwhile shows through, so
+// only a file held locked against writers is mapped.
+const char* map_read_only(int fd, std::size_t size);
+void unmap(const char* data, std::size_t size);
 int close_file(int fd);
 // Makes what was written to the file durable (its data and its length).
 int sync_file(int fd);
@@ -124,14 +145,34 @@ Placed rename_if_new(const std::string& from, const std::string& to);
 // (a link under that name is replaced, not followed), and makes the new name
 // last on the disk; false on failure.
 bool replace_file(const std::string& from, const std::string& path);
-// Writes `content` to a new file at `temporary_path` (one left there by a
-// killed run is replaced), makes it durable, then gives it the name `path`
-// as replace_file does: a reader of `path` sees the old file or the new one
-// whole. A file `for_group` is readable by its owner and group alone (it
-// holds secrets), whatever the umask allows others. False on any failure,
-// with the temporary name removed.
+
+// Writes a file whole, crash-safely: the pieces, one after another, go to a
+// temporary file in the folder of `path` (one of create_temporary_file's),
+// which is made durable, then given the name `path`, and the folder's
+// entries made durable after it. A reader of `path` finds the old file or
+// the new one whole; a run that stops on the way leaves no half-made file.
+// With `access_of` (an open file) the new one takes its permissions and
+// owner, as copy_file_access gives them. Naming::replace puts it in the
+// place of whatever has the name (a link is replaced, not followed);
+// Naming::only_new leaves a file that has it already (already_there). On
+// failure the temporary name is gone and last_error_text() says why.
+enum class Naming { replace, only_new };
+Placed save_file(const std::string& path, std::initializer_list<std::string_view> pieces, int access_of = -1,
+                 Naming naming = Naming::replace);
+// The same for `content` under a temporary name of the caller's
+// (`temporary_path`, which one left there by a killed run may hold), and
+// in the place of what has the name. A file `for_group` is readable by its
+// owner and group alone (it holds secrets), whatever the umask allows
+// others. False on any failure.
 bool write_file_whole(const std::string& temporary_path, const std::string& path, const std::string& content,
                       bool for_group = false);
+// The same for one of many files written into a folder at once: the file is
+// made durable, its name is not; one sync_directory of the folder after the
+// last of them makes all their names last.
+bool write_file_of_many(const std::string& temporary_path, const std::string& path, const std::string& content);
+// The same for a file whose loss costs only time (a cache): nothing is
+// synced, so a crash may leave the old file, the new one, or an empty one.
+bool write_cache_file(const std::string& temporary_path, const std::string& path, const std::string& content);
 // Gives the file `to` the permissions and, where allowed, the owner of
 // `from`, so that a file put in another's place serves the same users.
 void copy_file_access(int from, int to);

@@ -46,8 +46,8 @@ struct CursorPosition {
     int column = 0;
 };
 
-// Called by the line's receiver for every key that arrives; it plays the
-// UART's receive interrupt.
+// Called for every key that arrives on the line, as the visit's waits read
+// it; it plays the UART's receive interrupt.
 using ReceiveHandler = void (*)(std::uint8_t byte);
 
 class Platform {
@@ -56,7 +56,8 @@ public:
 
     // Local console. Output is buffered until flush().
     virtual void console_write(const char* bytes, std::size_t count) = 0;
-    // The next local key without waiting, 0 when none.
+    // The next local key that has come, without waiting, 0 when none; the
+    // keyboard is read by wait_for_input.
     virtual int console_poll_key() = 0;
     // Raw mode and SIGINT ignored while a visit is open; end puts back what
     // begin found.
@@ -72,10 +73,11 @@ public:
     // Where the local cursor stands, followed through the bytes written.
     virtual CursorPosition console_cursor() = 0;
 
-    // The caller's line. Opening sets a terminal raw, drops what was typed
-    // before, and starts the receiver, which hands every key to the handler
+    // The caller's line. Opening sets a terminal raw and drops what was
+    // typed before; from then on every key that arrives goes to the handler
     // (protocol bytes, escape sequences, NULs and the LF of a CR LF never
-    // reach it). Without an open line the visit runs locally.
+    // reach it), read by wait_for_input. Without an open line the visit runs
+    // locally.
     virtual LineStatus line_open(const LineChoice& choice, ReceiveHandler handler) = 0;
     virtual void line_close() = 0;
     // Buffered until flush(); false once sending has failed for good (no
@@ -100,8 +102,12 @@ public:
     // Flushes, then sleeps.
     virtual void sleep_ms(std::int64_t ms) = 0;
     // Flushes, then waits until a key may be there (line or console) or the
-    // time has passed, whichever comes first.
+    // time has passed, whichever comes first; what came is read before it
+    // returns, the line's keys handed to its handler.
     virtual void wait_for_input(std::int64_t timeout_ms) = 0;
+    // Drops what the keyboard and the line have brought that is no key
+    // taken yet, read or not (the line's ring is the caller's to empty).
+    virtual void drop_input() = 0;
 
     // A signal whose default would end the process (SIGHUP, SIGTERM,
     // SIGQUIT, SIGUSR1 ...) has arrived.

@@ -1,22 +1,19 @@
-// The caller's line on Linux. A receiver thread plays the UART's receive
-// interrupt: it waits on the line with every signal blocked, turns what
-// arrives into keys (through the telnet protocol on a telnet line, from
-// UTF-8 for a caller who asked for it, escape sequences dropped), hands each
-// to the handler and wakes the main thread through an eventfd. On end of
-// file or an error it only marks the line as hung up; the main thread, which
-// alone ends the visit, sees that through carrier(). Sending is buffered; a
-// flush hands the whole buffer to the line in one call that never blocks,
-// and waits for room only when the line takes no more, at most a minute
-// (and for clear-to-send on a serial port); after that the line counts as
-// gone. On a telnet line the protocol's answers join the send buffer from
-// the receiver, under the line's lock, and go out with the next flush.
+// The caller's line on Linux. The visit's own waits read it: they poll its
+// descriptor beside the local keyboard, and receive() turns what has come
+// into keys (through the telnet protocol on a telnet line, from UTF-8 for a
+// caller who asked for it, escape sequences dropped) and hands each to the
+// handler, as the UART's receive interrupt did. End of file or an error
+// marks the line as hung up, which carrier() then reports. Sending is
+// buffered; a flush hands the whole buffer to the line in one call that
+// never blocks, and waits for room only when the line takes no more, at
+// most a minute (and for clear-to-send on a serial port), reading the line
+// meanwhile; after that, or after a hang-up, the line counts as gone. On a
+// telnet line the protocol's answers join the send buffer and go out with
+// the next flush.
 #include "platform/posix_line.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -24,18 +21,14 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <system_error>
-#include <thread>
 
 #include "platform/cp437.h"
 #include "platform/key_reader.h"
@@ -48,6 +41,9 @@ namespace {
 constexpr std::int64_t k_send_bound_ms = 60000;
 constexpr std::size_t k_flush_at = 4096;
 constexpr int k_cts_poll_ms = 10;
+// No more bytes than the 255 keys an empty ring takes are read at once, so
+// that a wait, which reads only when the ring is empty, drops none.
+constexpr std::size_t k_read_at_most = 255;
 
 struct Line {
     int fd = -1;
@@ -63,17 +59,14 @@ struct Line {
     bool settings_saved = false;
     termios settings {};
     bool utf8 = false;
-    int wake = -1;
-    int stop = -1;
-    std::thread receiver;
-    std::atomic<bool> hung_up {false};
+    ReceiveHandler handler = nullptr;
+    KeyReader keys;
+    Utf8Reader characters;
+    bool hung_up = false;
     bool send_failed = false;
-    std::chrono::steady_clock::time_point opened;
-    // Guards pending and telnet, which the receiver also uses on a telnet
-    // line; window_reported tells a waiter that the receiver has been at it.
-    std::mutex lock;
-    std::condition_variable window_reported;
+    std::int64_t opened_ms = 0;
     std::string pending;
+    std::string data; // the caller's data in what receive() read
     std::unique_ptr<TelnetSession> telnet;
 };
 
@@ -85,59 +78,22 @@ std::int64_t now_ms() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-void notify(int fd) {
-    std::uint64_t one = 1;
-    while (::write(fd, &one, sizeof one) < 0 && errno == EINTR) {
+// The keys in bytes the caller sent, to the handler.
+void hand_on(const char* bytes, std::size_t count) {
+    if (g_line.telnet) {
+        g_line.data.clear();
+        g_line.telnet->receive(bytes, count, g_line.data);
+        bytes = g_line.data.data();
+        count = g_line.data.size();
     }
-}
-
-void receive(int fd, int stop, int wake, ReceiveHandler handler) {
-    KeyReader keys;
-    Utf8Reader characters;
-    std::string data;
-    for (;;) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {stop, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        if (fds[1].revents) return; // close() asked; not a hang-up
-        if (fds[0].revents & POLLIN) {
-            char chunk[256];
-            ssize_t got = ::read(fd, chunk, sizeof chunk);
-            if (got > 0) {
-                const std::int64_t now = now_ms();
-                if (g_line.telnet) {
-                    data.clear();
-                    {
-                        std::lock_guard<std::mutex> hold(g_line.lock);
-                        g_line.telnet->receive(chunk, static_cast<std::size_t>(got), data);
-                    }
-                    g_line.window_reported.notify_all();
-                } else {
-                    data.assign(chunk, static_cast<std::size_t>(got));
-                }
-                for (char byte : data) {
-                    int character = static_cast<unsigned char>(byte);
-                    if (g_line.utf8) character = characters.feed(static_cast<unsigned char>(byte));
-                    if (character < 0) continue;
-                    if (int key = keys.feed(static_cast<unsigned char>(character), now))
-                        handler(static_cast<std::uint8_t>(key));
-                }
-                notify(wake);
-                continue;
-            }
-            if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            break; // end of file, or the line failed
-        }
-        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) break;
+    const std::int64_t now = now_ms();
+    for (std::size_t i = 0; i < count; ++i) {
+        int character = static_cast<unsigned char>(bytes[i]);
+        if (g_line.utf8) character = g_line.characters.feed(static_cast<unsigned char>(character));
+        if (character < 0) continue;
+        if (int key = g_line.keys.feed(static_cast<unsigned char>(character), now))
+            g_line.handler(static_cast<std::uint8_t>(key));
     }
-    {
-        std::lock_guard<std::mutex> hold(g_line.lock);
-        g_line.hung_up = true;
-    }
-    g_line.window_reported.notify_all();
-    notify(wake);
 }
 
 bool is_socket(int fd) {
@@ -214,7 +170,6 @@ void discard_typed_ahead(int fd) {
 void fail_sending() {
     g_line.send_failed = true;
     g_line.hung_up = true;
-    std::lock_guard<std::mutex> hold(g_line.lock);
     g_line.pending.clear();
 }
 
@@ -270,36 +225,34 @@ ssize_t send_now(const char* bytes, std::size_t count) {
     return ::write(g_line.sender, bytes, count);
 }
 
-// Waits until the line can take more, at most until the deadline.
+// Waits until the line can take more, at most until the deadline, reading
+// what the caller sends meanwhile; false on a hang-up.
 bool wait_for_room(std::int64_t deadline) {
     for (;;) {
         const std::int64_t left = deadline - now_ms();
         if (left <= 0) return false;
-        pollfd ready {g_line.sender, POLLOUT, 0};
-        const int polled = poll(&ready, 1, static_cast<int>(left));
+        pollfd ready[2] = {{g_line.sender, POLLOUT, 0}, {g_line.fd, POLLIN, 0}};
+        const int polled = poll(ready, 2, static_cast<int>(left));
         if (polled < 0 && errno == EINTR) continue;
-        return polled > 0 && (ready.revents & POLLOUT);
+        if (polled <= 0) return false;
+        if (ready[1].revents) receive();
+        if (g_line.hung_up) return false;
+        if (ready[0].revents & POLLOUT) return true;
+        if (ready[0].revents) return false; // an error or a hang-up on the sending side
     }
 }
 
 // Closes what open() made and forgets the line.
 void release() {
     close_sender();
-    if (g_line.wake >= 0) ::close(g_line.wake);
-    if (g_line.stop >= 0) ::close(g_line.stop);
-    if (g_line.owned) ::close(g_line.fd);
-    g_line.fd = -1;
-    g_line.owned = false;
-    g_line.settings_saved = false;
-    g_line.utf8 = false;
-    g_line.wake = -1;
-    g_line.stop = -1;
-    g_line.pending.clear();
-    g_line.telnet.reset();
+    const int fd = g_line.fd;
+    g_line.fd = -1; // first, for a signal handler's restore_settings()
+    if (g_line.owned) ::close(fd);
+    g_line = Line {};
 }
 
 // Sends bytes of the program's own: as they are, as UTF-8 glyphs, and
-// through the protocol on a telnet line. The lock is held.
+// through the protocol on a telnet line.
 void queue(const char* bytes, std::size_t count) {
     std::string glyphs;
     if (g_line.utf8) {
@@ -333,38 +286,14 @@ LineStatus open(const LineChoice& choice, ReceiveHandler handler) {
         return LineStatus::not_raw;
     }
     g_line.utf8 = choice.utf8;
-    g_line.hung_up = false;
-    g_line.send_failed = false;
-    g_line.pending.clear();
+    g_line.handler = handler;
     if (choice.kind == LineChoice::Kind::telnet) {
         g_line.telnet = std::make_unique<TelnetSession>(g_line.pending);
         g_line.telnet->offer();
     }
     discard_typed_ahead(fd);
     open_sender();
-    g_line.opened = std::chrono::steady_clock::now();
-    g_line.wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    g_line.stop = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-
-    bool started = false;
-    if (g_line.wake >= 0 && g_line.stop >= 0) {
-        // The receiver inherits a mask that blocks every signal, so that
-        // signals always reach the main thread.
-        sigset_t all, old;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &old);
-        try {
-            g_line.receiver = std::thread(receive, fd, g_line.stop, g_line.wake, handler);
-            started = true;
-        } catch (const std::system_error&) {
-        }
-        pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    }
-    if (!started) {
-        restore_settings();
-        release();
-        return LineStatus::none;
-    }
+    g_line.opened_ms = now_ms();
     if (g_line.telnet) flush(); // the offers go out at once
     return LineStatus::open;
 }
@@ -372,8 +301,6 @@ LineStatus open(const LineChoice& choice, ReceiveHandler handler) {
 void close() {
     if (g_line.fd < 0) return;
     flush();
-    notify(g_line.stop);
-    g_line.receiver.join();
     restore_settings();
     release();
 }
@@ -385,23 +312,17 @@ void restore_settings() {
 
 bool write(const char* bytes, std::size_t count) {
     if (g_line.fd < 0 || g_line.send_failed) return false;
-    bool full = false;
-    {
-        std::lock_guard<std::mutex> hold(g_line.lock);
-        queue(bytes, count);
-        full = g_line.pending.size() >= k_flush_at;
-    }
-    if (full) flush();
+    queue(bytes, count);
+    if (g_line.pending.size() >= k_flush_at) flush();
     return !g_line.send_failed;
 }
 
 void flush() {
+    if (g_line.fd < 0 || g_line.send_failed || g_line.pending.empty()) return;
+    // Answers to the telnet client that a wait for room brings in join the
+    // buffer, to go with the next flush.
     std::string out;
-    {
-        std::lock_guard<std::mutex> hold(g_line.lock);
-        out.swap(g_line.pending);
-    }
-    if (g_line.fd < 0 || g_line.send_failed || out.empty()) return;
+    out.swap(g_line.pending);
     std::size_t done = 0;
     std::int64_t deadline = now_ms() + k_send_bound_ms;
     while (done < out.size()) {
@@ -428,20 +349,41 @@ bool carrier() {
 }
 
 WindowSize window_size(std::int64_t wait_ms) {
-    std::unique_lock<std::mutex> hold(g_line.lock);
     if (g_line.fd < 0 || !g_line.telnet) return {};
-    g_line.window_reported.wait_until(hold, g_line.opened + std::chrono::milliseconds(wait_ms),
-                                      [] { return g_line.telnet->window_reported() || g_line.hung_up; });
+    const std::int64_t deadline = g_line.opened_ms + wait_ms;
+    while (!g_line.telnet->window_reported() && !g_line.hung_up) {
+        flush(); // the answers the client may wait for
+        const std::int64_t left = deadline - now_ms();
+        if (left <= 0) break;
+        pollfd ready {g_line.fd, POLLIN, 0};
+        const int polled = poll(&ready, 1, static_cast<int>(left));
+        if (polled > 0) receive();
+        else if (polled < 0 && errno != EINTR) break;
+    }
     return g_line.telnet->window();
 }
 
-int wake_fd() { return g_line.wake; }
+int input_fd() { return g_line.fd; }
 
-void clear_wake() {
-    if (g_line.wake < 0) return;
-    std::uint64_t count = 0;
-    while (::read(g_line.wake, &count, sizeof count) < 0 && errno == EINTR) {
+void receive() {
+    if (g_line.fd < 0 || g_line.hung_up) return;
+    for (;;) {
+        char chunk[k_read_at_most];
+        const ssize_t got = ::read(g_line.fd, chunk, sizeof chunk);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (got <= 0) {
+            g_line.hung_up = true; // end of file, or the line failed
+            return;
+        }
+        hand_on(chunk, static_cast<std::size_t>(got));
+        if (!g_line.keys.in_sequence()) return;
+        pollfd ready {g_line.fd, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(k_sequence_gap_ms)) <= 0) return;
     }
+}
+
+void drop_input() {
+    if (g_line.fd >= 0 && !g_line.hung_up) discard_typed_ahead(g_line.fd);
 }
 
 std::string device_at_port(const std::string& class_dir, unsigned port) {

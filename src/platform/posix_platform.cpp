@@ -94,7 +94,6 @@ public:
 
     int console_poll_key() override {
         if (!keyboard_live()) return 0;
-        fill_keys(0);
         for (;;) {
             while (!keys_.empty()) {
                 unsigned char byte = static_cast<unsigned char>(keys_.front());
@@ -140,7 +139,7 @@ public:
     // A console that takes no more output is gone too when it is the visit's
     // only side: nobody would see the prompts. Beside a line it is only the
     // sysop's view, and the caller plays on.
-    bool console_hung_up() override { return console_hung_up_ || (console_unwritable_ && posix_line::wake_fd() < 0); }
+    bool console_hung_up() override { return console_hung_up_ || (console_unwritable_ && posix_line::input_fd() < 0); }
 
     int console_rows() override {
         winsize size {};
@@ -198,28 +197,27 @@ public:
         }
     }
 
+    // One poll of the keyboard and the line: a signal, the time or input
+    // ends it, and what the line has brought is read at once.
     void wait_for_input(std::int64_t timeout_ms) override {
         flush();
-        // The line's wake-up is taken back only after the flush, so that the
-        // echo of the key it announced leaves first; the ring is looked at
-        // again before any wait, and a byte that arrives from now on sets
-        // the wake-up anew.
-        if (line_woken_) {
-            line_woken_ = false;
-            posix_line::clear_wake();
-            return;
-        }
         if (!keys_.empty() && keyboard_live()) return;
         pollfd fds[2];
         nfds_t count = 0;
         const bool keyboard = keyboard_live();
         if (keyboard) fds[count++] = {STDIN_FILENO, POLLIN, 0};
-        const nfds_t wake = count;
-        if (posix_line::wake_fd() >= 0) fds[count++] = {posix_line::wake_fd(), POLLIN, 0};
+        const nfds_t line = count;
+        if (posix_line::input_fd() >= 0) fds[count++] = {posix_line::input_fd(), POLLIN, 0};
         int timeout = static_cast<int>(timeout_ms < 0 ? 0 : timeout_ms);
         if (poll(fds, count, timeout) <= 0) return;
         if (keyboard && fds[0].revents) fill_keys(0);
-        line_woken_ = wake < count && fds[wake].revents != 0;
+        if (line < count && fds[line].revents) posix_line::receive();
+    }
+
+    void drop_input() override {
+        if (keyboard_live()) fill_keys(0);
+        keys_.clear();
+        posix_line::drop_input();
     }
 
     bool termination_requested() override { return g_termination; }
@@ -266,7 +264,6 @@ private:
         return keys_.size() > before;
     }
 
-    bool line_woken_ = false; // the last wait ended on the line's wake-up, not yet taken back
     bool input_is_terminal_ = false;
     bool utf8_ = false;
     bool silent_ = false;

@@ -10,7 +10,7 @@ namespace quorvel::terminal {
 // charged) and after the idle limit (exit code 100, minutes charged).
 int get_key();
 
-// The next local key without waiting, 0 when none.
+// The next local key that a wait has read, without waiting; 0 when none.
 int local_get_key();
 
 } // namespace quorvel::terminal

@@ -14,7 +14,6 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "terminal/keys.h"
 #include "terminal/output.h"
 #include "terminal/terminal.h"
 
@@ -154,29 +153,25 @@ bool carrier_present() { return platform::os().line_carrier(); }
 
 std::uint8_t line_get_byte() {
     SerialPort& serial = state().serial;
-    std::uint16_t tail = serial.tail.load(std::memory_order_relaxed);
-    if (serial.head.load(std::memory_order_acquire) == tail) return 0;
-    std::uint8_t byte = serial.ring[tail];
-    serial.tail.store(static_cast<std::uint16_t>((tail + 1) % k_ring_size), std::memory_order_release);
+    if (serial.head == serial.tail) return 0;
+    std::uint8_t byte = serial.ring[serial.tail];
+    serial.tail = static_cast<std::uint16_t>((serial.tail + 1) % k_ring_size);
     return byte;
 }
 
 void flush_input() {
-    while (local_get_key() != 0) {
-    }
-    // The reader empties the ring by catching up with the receiver; only the
-    // receiver ever writes head, so no byte can come back from the past.
+    platform::os().drop_input();
     SerialPort& serial = state().serial;
-    serial.tail.store(serial.head.load(std::memory_order_acquire), std::memory_order_release);
+    serial.head = 0;
+    serial.tail = 0;
 }
 
 void receive_byte(std::uint8_t byte) {
     SerialPort& serial = state().serial;
-    std::uint16_t head = serial.head.load(std::memory_order_relaxed);
-    std::uint16_t next = static_cast<std::uint16_t>((head + 1) % k_ring_size);
-    if (next == serial.tail.load(std::memory_order_acquire)) return; // full: the byte is dropped
-    serial.ring[head] = byte;
-    serial.head.store(next, std::memory_order_release);
+    std::uint16_t next = static_cast<std::uint16_t>((serial.head + 1) % k_ring_size);
+    if (next == serial.tail) return; // full: the byte is dropped
+    serial.ring[serial.head] = byte;
+    serial.head = next;
 }
 
 } // namespace quorvel::terminal

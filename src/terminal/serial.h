@@ -1,6 +1,6 @@
 // The caller's line for the visit: choosing and taking over the port, the
-// 256-slot ring that the receiver fills, carrier, and dropping typed-ahead
-// input.
+// 256-slot ring that the line's handler fills as the key waits read the
+// line, carrier, and dropping typed-ahead input.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +23,11 @@ void serial_stop();
 bool carrier_present();
 // The next received byte, 0 when the ring is empty.
 std::uint8_t line_get_byte();
-// Drops the local keys waiting and everything in the ring.
+// Drops the local keys waiting, what the line has brought that no wait has
+// read, and everything in the ring.
 void flush_input();
 
-// The receiver's handler: stores the byte unless the ring is full.
+// The line's handler: stores the byte unless the ring is full.
 void receive_byte(std::uint8_t byte);
 
 } // namespace quorvel::terminal

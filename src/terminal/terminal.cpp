@@ -1,5 +1,6 @@
-// The terminal's state. It is global because the receiver thread fills the
-// ring that the key wait empties; it is made on first use, so the session
+// The terminal's state. It is global because the line's handler, a plain
+// function as an interrupt handler is, fills the ring that the key wait
+// empties; it is made on first use, so the session
 // may lend it its parts while the program's globals are being made.
 #include "terminal/terminal.h"
 

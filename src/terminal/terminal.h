@@ -5,7 +5,6 @@
 // the session, which lives on a floor above it.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -16,8 +15,8 @@ namespace quorvel::terminal {
 
 constexpr int k_ring_size = 256;
 
-// The caller's line. The receiver writes `head` and the slot at it; the
-// visit writes `tail`.
+// The caller's line. The line's handler writes `head` and the slot at it;
+// line_get_byte writes `tail`.
 struct SerialPort {
     std::int16_t port_number = 0; // 1 to 4 while a line is in use, 0 for a local visit
     std::uint16_t uart_base = 0;
@@ -25,8 +24,8 @@ struct SerialPort {
     std::uint16_t pic_mask_bit = 0;
     bool installed = false;
     std::uint8_t ring[k_ring_size] = {};
-    std::atomic<std::uint16_t> head{0};
-    std::atomic<std::uint16_t> tail{0};
+    std::uint16_t head = 0;
+    std::uint16_t tail = 0;
 };
 
 // Which attributes the output has turned on since the last reset, and the

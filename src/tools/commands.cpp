@@ -111,7 +111,7 @@ bool parse(const std::vector<std::string>& words, Options& options, std::string&
 // Opens the data file for looking; false, with the output written, when it
 // cannot be used.
 bool open_to_look(const std::string& directory, LockedFile& file, ToolOutput& output, int& code) {
-    const Opened opened = open_locked(directory, false, file);
+    const Opened opened = open_mapped(directory, false, file);
     if (opened != Opened::opened) {
         output.err += opened_text(opened, file.path);
         code = opened_exit_code(opened);
@@ -127,7 +127,7 @@ bool open_to_look(const std::string& directory, LockedFile& file, ToolOutput& ou
 
 int check(const std::string& directory, const Options&, ToolOutput& output) {
     LockedFile file;
-    const Opened opened = open_locked(directory, false, file);
+    const Opened opened = open_mapped(directory, false, file);
     if (opened != Opened::opened) {
         output.err += opened_text(opened, file.path);
         return opened_exit_code(opened);
@@ -236,8 +236,8 @@ int site(const std::string& directory, const Options& options, ToolOutput& outpu
     return write_site({directory, options.outdir, options.site, options.if_changed}, output.out, output.err);
 }
 
-// The sysop's commands: the usage and the unknown-command message list them
-// in this order.
+// The sysop's commands: the usage, the unknown-command message and --help
+// list them in this order.
 struct Command {
     const char* name;
     const char* arguments; // its usage after "quorvel NAME"
@@ -276,6 +276,12 @@ std::string usage() {
 } // namespace
 
 bool is_tool_command(const std::string& word) { return command_named(word) != nullptr; }
+
+std::string command_names() {
+    std::string names;
+    for (const Command& command : k_commands) names += (names.empty() ? "" : "|") + std::string(command.name);
+    return names;
+}
 
 std::string unknown_command_text(const std::string& word) {
     return format("unknown command or door file: %s\n", word.c_str()) + usage() +

@@ -14,6 +14,9 @@ namespace quorvel::tools {
 // The first argument names a command of the sysop's.
 bool is_tool_command(const std::string& word);
 
+// The commands' names in the order of their usage, joined by '|'.
+std::string command_names();
+
 // What a word that is neither a command nor a door file gets: the word and
 // the usage of every command.
 std::string unknown_command_text(const std::string& word);

@@ -3,11 +3,13 @@
 // position was changed on the way, actions that cross, abandon and leave.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "datafile/player_lookup.h"
+#include "game/note_actions.h"
 #include "game/notation.h"
 #include "league/data_side.h"
 #include "league/inbox.h"
@@ -85,24 +87,29 @@ protected:
     }
     // P1 of B01 challenges P1 of B02 (who plays black: the challenger chose
     // red), and B02's P1 accepts; the game's record on each member.
-    void start_game(int& on_b01, int& on_b02) {
-        const int remote = number_of(1, "P1@B02");
-        visit_board(1, [&] {
+    void start_game(int& on_b01, int& on_b02) { start_game(1, 2, on_b01, on_b02); }
+    // The same between the P1 of two boards, the second the game's home.
+    void start_game(int challenger, int home, int& on_challenger, int& on_home) {
+        const int remote = number_of(challenger, "P1@" + boards[home].board.tag);
+        visit_board(challenger, [&] {
             PlayerRecord ann = player(1), bob = player(remote);
             ASSERT_EQ(game::issue_challenge(store(), ann, bob, game::k_challenger_red).refusal, game::ChallengeRefusal::none);
         });
         quiet();
-        visit_board(2, [&] {
+        visit_board(home, [&] {
             PlayerRecord bob = player(1);
-            const int challenge = bob.slots[0] & ~k_challenge_mark;
-            on_b02 = game::answer_challenge(store(), bob, challenge, true).game;
+            for (std::uint16_t slot : bob.slots)
+                if (slot & k_challenge_mark) on_home = game::answer_challenge(store(), bob, slot & ~k_challenge_mark, true).game;
         });
         quiet();
-        visit_board(1, [&] {
+        visit_board(challenger, [&] {
             PlayerRecord ann = player(1);
-            const int challenge = ann.slots[0] & ~k_challenge_mark;
-            ASSERT_TRUE(game::take_answer(store(), ann, challenge));
-            on_b01 = player(1).slots[0];
+            for (std::uint16_t slot : ann.slots)
+                if (slot & k_challenge_mark) {
+                    ASSERT_TRUE(game::take_answer(store(), ann, slot & ~k_challenge_mark));
+                }
+            for (std::uint16_t slot : player(1).slots)
+                if (slot != 0 && slot != on_challenger) on_challenger = slot;
         });
     }
     // The player `user` of the board moves in game record n.
@@ -112,6 +119,52 @@ protected:
             PlayerRecord p = player(user);
             ASSERT_NE(game::make_move(store(), g, p, move(text)), game::MoveOutcome::illegal) << text;
         });
+    }
+    // The player `user` resigns game record n on the open board.
+    void resign(int n, int user) {
+        GameRecord g = read<GameRecord>(n);
+        PlayerRecord p = player(user);
+        ASSERT_EQ(game::resign(store(), g, p), game::EndOutcome::done);
+    }
+    // The player `user` of the open board writes a message in game record n.
+    void write_message(int n, int user, const std::string& text) {
+        GameRecord g = read<GameRecord>(n);
+        game::add_note(store(), g, game::own_chain(g, player(user).user_number, true), text);
+    }
+    // The texts of the messages he has sent that are still offered to unsend.
+    std::vector<std::string> unsendable(int n, int user) {
+        const GameRecord g = read<GameRecord>(n);
+        std::vector<std::string> texts;
+        NoteRecord note {};
+        for (int r = g.note_chains[game::own_chain(g, player(user).user_number, true)]; r != 0 && game::read_note(store(), r, note);
+             r = note.next_note)
+            texts.push_back(note.text);
+        return texts;
+    }
+    // He unsends his message of that text.
+    void unsend(int n, int user, const std::string& text) {
+        GameRecord g = read<GameRecord>(n);
+        NoteRecord note {};
+        for (int r = g.note_chains[game::own_chain(g, player(user).user_number, true)], previous = 0;
+             r != 0 && game::read_note(store(), r, note); previous = r, r = note.next_note)
+            if (text == note.text) return game::remove_note(store(), g, r, previous);
+        ADD_FAILURE() << "no message " << text;
+    }
+    // He opens the game and is shown his opponent's messages, which go.
+    std::vector<std::string> read_messages(int n, int user) {
+        GameRecord g = read<GameRecord>(n);
+        const int chain = game::own_chain(g, player(user).user_number, true) == game::k_messages_from_red
+                              ? game::k_messages_from_black
+                              : game::k_messages_from_red;
+        std::vector<std::string> texts;
+        NoteRecord note {};
+        for (int r = g.note_chains[chain]; r != 0 && game::read_note(store(), r, note); r = note.next_note) {
+            texts.push_back(note.text);
+            store().free(r);
+        }
+        g.note_chains[chain] = 0;
+        store().write(g.record_number, g);
+        return texts;
     }
     std::vector<std::string> logged(int board, const std::string& id) {
         std::vector<std::string> texts;
@@ -291,6 +344,158 @@ TEST_F(MemberGames, AResignationCrossingAMoveOfTheHomeIsTakenBack) {
     EXPECT_EQ(player(1).games_lost, 0);
     close();
     for (int board : {1, 2}) EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {});
+}
+
+TEST_F(MemberGames, AResignationTakenBackLeavesEveryBoardsFiguresAndRatingsAsIfItHadNotBeenMade) {
+    // A first game that B01's P1 wins: the two ratings part.
+    int a = 0, b = 0;
+    start_game(a, b);
+    visit_board(2, [&] { resign(b, 1); });
+    quiet();
+    visit_board(1, [&] {
+        GameRecord g = read<GameRecord>(a);
+        PlayerRecord ann = player(1);
+        game::close_ended_game(store(), g, ann);
+    });
+    quiet();
+    start_game(a, b);
+    // B01's P1 resigns as the home's P1 moves: the resignation is taken back
+    // on B01, whose P1 resigns again as soon as he has seen the move, in the
+    // visit that takes it back.
+    visit_board(1, [&] { resign(a, 1); });
+    play(2, b, 1, "11-15");
+    carry_all(boards);
+    visit_board(0);
+    carry_all(boards);
+    visit_board(1, [&] { resign(a, 1); });
+    quiet();
+    EXPECT_EQ(logged(1, "B01-2"), logged(2, "B01-2"));
+    // As between two local players: the second game moves both ratings by
+    // the same amount, reckoned from 1516 against 1484.
+    const double change = 32 * (1 / (1 + std::pow(10.0, (1484.0 - 1516.0) / 400)));
+    for (int board = 0; board < 3; ++board) {
+        Ledger ledger = ledger_of(boards[board]);
+        const RosterEntry* ann = roster_entry(ledger, "P1@B01");
+        const RosterEntry* bob = roster_entry(ledger, "P1@B02");
+        ASSERT_TRUE(ann && bob);
+        EXPECT_EQ(std::vector<int>({ann->won, ann->lost, ann->drawn}), std::vector<int>({1, 1, 0})) << board;
+        EXPECT_EQ(std::vector<int>({bob->won, bob->lost, bob->drawn}), std::vector<int>({1, 1, 0})) << board;
+        EXPECT_NEAR(ann->rating, 1516 - change, 1e-9) << board;
+        EXPECT_NEAR(bob->rating, 1484 + change, 1e-9) << board;
+        // The player list shows the same figures.
+        open(board);
+        for (const RosterEntry* entry : {ann, bob}) {
+            const PlayerRecord record = player(tag_of_id(entry->id) == boards[board].board.tag ? 1 : entry->user_number);
+            EXPECT_EQ(std::vector<int>({record.games_won, record.games_lost, record.games_drawn}),
+                      std::vector<int>({1, 1, 0}))
+                << entry->id << " on " << boards[board].board.tag;
+        }
+        close();
+        EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {});
+    }
+}
+
+TEST_F(MemberGames, AnOpponentsFiguresAnnouncedBeforeAResignationIsTakenBackStandAfterIt) {
+    int a = 0, b = 0, on_hub = 0, h = 0;
+    start_game(a, b);
+    start_game(0, 2, on_hub, h); // B02's P1 plays the hub's P1 as well
+    // B01's P1 resigns; before his board hears of the home's move that
+    // crosses it, it hears B02's P1 lose his game with the hub.
+    visit_board(1, [&] { resign(a, 1); });
+    const std::string held = dir.path() + "held";
+    std::filesystem::create_directories(held);
+    carry(boards[1].directory + "out", held);
+    visit_board(2, [&] { resign(h, 1); });
+    quiet();
+    EXPECT_EQ(roster_entry(ledgers[1] = ledger_of(boards[1]), "P1@B02")->lost, 1);
+    play(2, b, 1, "11-15");
+    carry(held, boards[1].directory + "out");
+    quiet();
+    EXPECT_EQ(ledger_of(boards[1]).tidings.at("P1@B01")[0],
+              "Your resignation in the game with P1@B02 crossed your opponent's move and was not recorded.");
+    for (int board = 0; board < 3; ++board) {
+        Ledger ledger = ledger_of(boards[board]);
+        const RosterEntry* bob = roster_entry(ledger, "P1@B02");
+        EXPECT_EQ(std::vector<int>({bob->won, bob->lost, bob->drawn}), std::vector<int>({0, 1, 0})) << board;
+        open(board);
+        const PlayerRecord record = player(board == 2 ? 1 : bob->user_number);
+        EXPECT_EQ(std::vector<int>({record.games_won, record.games_lost, record.games_drawn}), std::vector<int>({0, 1, 0}))
+            << board;
+        close();
+    }
+}
+
+TEST_F(MemberGames, AMessageUnsentBeforeItIsReadIsTakenOutOnTheOtherBoardAndOneReadIsNoLongerOffered) {
+    int a = 0, b = 0;
+    start_game(a, b);
+    visit_board(1, [&] {
+        write_message(a, 1, "good luck");
+        write_message(a, 1, "see you at the club");
+        write_message(a, 1, "and bring the board");
+    });
+    quiet();
+    visit_board(1, [&] { unsend(a, 1, "see you at the club"); });
+    quiet();
+    std::vector<std::string> shown;
+    visit_board(2, [&] { shown = read_messages(b, 1); });
+    EXPECT_EQ(shown, std::vector<std::string>({"good luck", "and bring the board"}));
+    quiet();
+    // Read on B02, they leave their sender's messages on B01 as they would
+    // on one board; one he writes now goes as any other.
+    visit_board(1, [&] {
+        EXPECT_EQ(unsendable(a, 1), std::vector<std::string> {});
+        write_message(a, 1, "well played");
+    });
+    quiet();
+    visit_board(2, [&] { shown = read_messages(b, 1); });
+    EXPECT_EQ(shown, std::vector<std::string>({"well played"}));
+    EXPECT_EQ(ledger_of(boards[1]).tidings.count("P1@B01"), 0u);
+    for (int board : {1, 2}) EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {});
+}
+
+TEST_F(MemberGames, AMessageReadBeforeItsUnsendArrivesStaysReadAndItsSenderIsTold) {
+    int a = 0, b = 0;
+    start_game(a, b);
+    visit_board(2, [&] { resign(b, 1); }); // messages go on after the end
+    quiet();
+    visit_board(1, [&] { write_message(a, 1, "good game"); });
+    quiet();
+    // B01's P1 unsends it as B02's P1 reads it.
+    visit_board(1, [&] { unsend(a, 1, "good game"); });
+    std::vector<std::string> shown;
+    visit_board(2, [&] { shown = read_messages(b, 1); });
+    quiet();
+    EXPECT_EQ(shown, std::vector<std::string>({"good game"}));
+    EXPECT_EQ(ledger_of(boards[1]).tidings.at("P1@B01"),
+              std::vector<std::string>({"Your message \"good game\" to P1@B02 had been read before you took it back."}));
+    for (int board : {1, 2}) EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {});
+}
+
+TEST_F(MemberGames, MessagesCountedByAnOlderLedgerAreNotSentAgain) {
+    int a = 0, b = 0;
+    start_game(a, b);
+    visit_board(1, [&] { write_message(a, 1, "good luck"); });
+    quiet();
+    // B02's P1 reads it, and both ledgers are as the version that counted
+    // messages wrote them.
+    open(2);
+    EXPECT_EQ(read_messages(b, 1), std::vector<std::string>({"good luck"}));
+    close();
+    for (int board : {1, 2}) {
+        nlohmann::json json = nlohmann::json::parse(read_file(ledger_path(boards[board].directory)));
+        json["version"] = 1;
+        for (auto& game : json["ledger"]["games"]) {
+            game.erase("sent");
+            game.erase("received");
+        }
+        std::ofstream(ledger_path(boards[board].directory)) << json.dump(1);
+    }
+    quiet();
+    visit_board(1, [&] { write_message(a, 1, "have fun"); });
+    quiet();
+    std::vector<std::string> shown;
+    visit_board(2, [&] { shown = read_messages(b, 1); });
+    EXPECT_EQ(shown, std::vector<std::string>({"have fun"}));
 }
 
 TEST_F(MemberGames, AGameIsAbandonedOnlyAfterThirtyDaysOfSilenceAndEndsDrawnOnBothBoards) {

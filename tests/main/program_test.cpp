@@ -63,7 +63,8 @@ TEST(CommandLine, HelpAndVersionAreShownWithoutAVisit) {
     EXPECT_EQ(run_program(fake, {dir.file("quorvel"), "--help"}), 0);
     for (const char* word : {"quorvel DOORFILE", "quorvel -M DOORFILE", "chain.txt", "door32.sys", "door.sys",
                              "QUORVEL_DIR", "QUORVEL_LINE", "telnet:N", "QUORVEL_COM1", "QUORVEL_SYSOP_LEVEL",
-                             "QUORVEL_CHARSET", "--charset=utf-8", "QUORVEL_CONSOLE", "check|repair|backup|dump|export|site|log|house|league"})
+                             "QUORVEL_CHARSET", "--charset=utf-8", "QUORVEL_CONSOLE",
+                             "check|repair|backup|dump|export|log|site|house|league|engine [...]"})
         EXPECT_NE(fake.console_output.find(word), std::string::npos) << word;
     EXPECT_FALSE(fake.console_was_raw);
     EXPECT_FALSE(dir.exists("QUORVEL.DAT"));

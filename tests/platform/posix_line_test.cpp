@@ -1,8 +1,8 @@
 // The real caller's line: a socket passed on as a descriptor, a telnet
-// connection and a pty as a terminal device, with the receiver thread, the
-// wake-up, carrier as "the other end still there", sending, the terminal
-// raw while the door holds it, keys typed before the door took the line,
-// and the keys that the bytes of a caller's terminal make.
+// connection and a pty as a terminal device, read as the visit's waits read
+// it, carrier as "the other end still there", sending, the terminal raw
+// while the door holds it, keys typed before the door took the line, and
+// the keys that the bytes of a caller's terminal make.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,9 +13,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <mutex>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/posix_line.h"
 #include "support/door_setup.h"
@@ -25,28 +26,29 @@
 namespace quorvel::platform {
 namespace {
 
-std::mutex g_received_lock;
 std::string g_received;
 
-void collect(std::uint8_t byte) {
-    std::lock_guard<std::mutex> hold(g_received_lock);
-    g_received += static_cast<char>(byte);
+void collect(std::uint8_t byte) { g_received += static_cast<char>(byte); }
+
+const std::string& received() { return g_received; }
+
+// One wait of a visit: a poll of the line, and what has come read.
+void wait_once(int timeout_ms) {
+    pollfd ready {posix_line::input_fd(), POLLIN, 0};
+    if (poll(&ready, 1, timeout_ms) > 0) posix_line::receive();
 }
 
-std::string received() {
-    std::lock_guard<std::mutex> hold(g_received_lock);
-    return g_received;
-}
-
-// Waits on the line's wake-up until `wanted` bytes have come or it hung up.
+// Waits as a visit does until `wanted` keys have come or the line hung up.
 bool wait_for(std::size_t wanted) {
-    for (int round = 0; round < 100; ++round) {
-        if (received().size() >= wanted) return true;
-        pollfd wake {posix_line::wake_fd(), POLLIN, 0};
-        poll(&wake, 1, 50);
-        posix_line::clear_wake();
-    }
+    for (int round = 0; round < 100 && received().size() < wanted && posix_line::carrier(); ++round) wait_once(50);
     return received().size() >= wanted;
+}
+
+// Waits as a visit does for the time, taking what comes.
+void wait_ms(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now())
+        wait_once(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count()) + 1);
 }
 
 // Reads what the line sent to the caller's end within the time.
@@ -65,13 +67,9 @@ std::string sent_to(int fd, int timeout_ms = 200) {
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// Waits on the line's wake-up until the line reports no carrier.
+// Waits as a visit does until the line reports no carrier.
 bool carrier_drops() {
-    for (int round = 0; round < 40 && posix_line::carrier(); ++round) {
-        pollfd wake {posix_line::wake_fd(), POLLIN, 0};
-        poll(&wake, 1, 50);
-        posix_line::clear_wake();
-    }
+    for (int round = 0; round < 40 && posix_line::carrier(); ++round) wait_once(50);
     return !posix_line::carrier();
 }
 
@@ -144,6 +142,37 @@ TEST_F(PosixLine, ALineThatTakesNoMoreOutputCountsAsGone) {
     EXPECT_FALSE(posix_line::carrier());
 }
 
+TEST_F(PosixLine, ACallerWhoHangsUpDuringALongOutputEndsItAtOnce) {
+    testing::Pty pty;
+    struct Case {
+        const char* what;
+        LineChoice choice;
+        std::function<void()> hang_up; // after the caller has stopped reading
+    };
+    const Case cases[] = {
+        {"a socket closed", descriptor(ends[0]), [&] { ::close(std::exchange(ends[1], -1)); }},
+        {"a socket whose caller sends end of file", descriptor(ends[0]), [&] { shutdown(ends[1], SHUT_WR); }},
+        {"a pty whose other end closes", device(pty.slave_name()), [&] { pty.close_master(); }},
+    };
+    const std::string screen(4 << 20, 'x'); // far more than the line holds
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(posix_line::open(c.choice, collect), LineStatus::open);
+        std::thread caller([&] {
+            pause_ms(100);
+            c.hang_up();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        posix_line::write(screen.data(), screen.size());
+        posix_line::flush();
+        caller.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "not the minute's bound";
+        EXPECT_FALSE(posix_line::carrier());
+        EXPECT_FALSE(posix_line::write("more", 4));
+        posix_line::close();
+    }
+}
+
 TEST_F(PosixLine, ADescriptorThatIsNotOpenOrADeviceThatIsNoTerminalGivesNoLine) {
     int closed = dup(ends[0]);
     ::close(closed);
@@ -152,7 +181,7 @@ TEST_F(PosixLine, ADescriptorThatIsNotOpenOrADeviceThatIsNoTerminalGivesNoLine) 
 
     for (const char* path : {"/dev/null", "/nonexistent/ttyS9"})
         EXPECT_EQ(posix_line::open(device(path), collect), LineStatus::none) << path;
-    EXPECT_EQ(posix_line::wake_fd(), -1);
+    EXPECT_EQ(posix_line::input_fd(), -1);
 }
 
 TEST_F(PosixLine, APtyIsRawWhileHeldAndGetsItsSettingsBack) {
@@ -258,17 +287,35 @@ TEST_F(PosixLine, MoreThanTheLineTakesAtOnceArrivesWholeAndTheBoardsDescriptorSt
 
 TEST_F(PosixLine, CursorKeysInPiecesAndCrLfBecomeTheKeysTheyStandFor) {
     ASSERT_EQ(posix_line::open(descriptor(ends[0]), collect), LineStatus::open);
-    for (const std::string& piece :
-         {std::string("a\x1b"), std::string("["), std::string("A"), std::string("\x1bO"), std::string("B\x1b[3"),
-          std::string("~b\r"), std::string("\n"), std::string("c\r"), std::string("\0d", 2)}) {
-        send(piece);
-        pause_ms(15);
-    }
-    send("\x1b"); // Escape alone, then a while later "[A" typed as two keys
-    pause_ms(150);
-    send("[A");
-    ASSERT_TRUE(wait_for(9));
+    std::thread caller([&] {
+        for (const std::string& piece :
+             {std::string("a\x1b"), std::string("["), std::string("A"), std::string("\x1bO"), std::string("B\x1b[3"),
+              std::string("~b\r"), std::string("\n"), std::string("c\r"), std::string("\0d", 2)}) {
+            send(piece);
+            pause_ms(15);
+        }
+        send("\x1b"); // Escape alone, then a while later "[A" typed as two keys
+        pause_ms(150);
+        send("[A");
+    });
+    const bool came = wait_for(9);
+    caller.join();
+    ASSERT_TRUE(came);
     EXPECT_EQ(received(), "a\x7f" "b\rc\rd[A");
+}
+
+TEST_F(PosixLine, ACursorKeySplitAcrossReadsIsOneKeyWhileTheDoorIsBusyAfterIt) {
+    ASSERT_EQ(posix_line::open(descriptor(ends[0]), collect), LineStatus::open);
+    send("k\x1b");
+    std::thread caller([&] {
+        pause_ms(10);
+        send("[A");
+    });
+    wait_once(1000);
+    caller.join();
+    pause_ms(200); // the door is busy with the k
+    wait_ms(20);
+    EXPECT_EQ(received(), "k");
 }
 
 // A scripted telnet client on the caller's end: what the door sends it and
@@ -317,14 +364,26 @@ TEST_F(TelnetLine, OffersCharacterModeAndTakesOnlyTheCallersData) {
         EXPECT_EQ(answers(), k_offers);
         for (const std::string& piece : c.pieces) {
             send(piece);
-            pause_ms(10);
+            wait_ms(10);
         }
         ASSERT_TRUE(wait_for(c.keys.size()));
-        pause_ms(20);
+        wait_ms(20);
         EXPECT_EQ(received(), c.keys);
         EXPECT_EQ(answers(), c.answers);
         posix_line::close();
     }
+}
+
+TEST_F(TelnetLine, WhatCameUnreadIsDroppedAndItsNegotiationsAreStillAnswered) {
+    open_line();
+    answers();
+    send("yy\xff\xfb\x20" "n"); // typed ahead of a prompt, with WILL TERMINAL-SPEED among it
+    pause_ms(20);
+    posix_line::drop_input();
+    send("k");
+    ASSERT_TRUE(wait_for(1));
+    EXPECT_EQ(received(), "k");
+    EXPECT_EQ(answers(), "\xff\xfe\x20");
 }
 
 TEST_F(TelnetLine, DataByte255IsSentDoubled) {
@@ -383,7 +442,7 @@ TEST_F(TelnetLine, AUtf8CallerGetsGlyphsAndTypesCodePage437) {
     EXPECT_EQ(answers(), "┌─┐▲");
     send("é€\xC3x😀\xE9y"); // a letter of code page 437, one it lacks, a broken one, four bytes, a stray byte
     ASSERT_TRUE(wait_for(3));
-    pause_ms(20);
+    wait_ms(20);
     EXPECT_EQ(received(), "\x82xy");
 }
 

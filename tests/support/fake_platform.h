@@ -78,6 +78,8 @@ public:
     }
     void sleep_ms(std::int64_t ms) override;
     void wait_for_input(std::int64_t timeout_ms) override;
+    // The keys the keyboard holds; a scripted key arrives only at a wait.
+    void drop_input() override { typed_locally_.clear(); }
     bool termination_requested() override;
     [[noreturn]] void exit_process(int code) override;
 
