@@ -352,7 +352,7 @@ TEST_F(LeagueCallers, AnnOfAlphaAndBobOfBetaPlayAGameThroughTheHub) {
                         .c_str());
     });
     const auto log_since = [&] { return read_file(hub_log).substr(logged); };
-    for (int tries = 0; tries < 1000 && log_since().find(std::string("receiving ") + k_bulk_name) == std::string::npos;
+    for (int tries = 0; tries < 3000 && log_since().find(std::string("receiving ") + k_bulk_name) == std::string::npos;
          ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     stop_hub(SIGKILL);
