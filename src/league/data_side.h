@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -51,6 +52,9 @@ struct DataSide {
     Ledger ledger;
     std::int64_t now = 0;
     std::string loaded; // the ledger's text as it was read: it is written only when it changed
+    // By game id, the messages applied from the other board as the ledger
+    // stood when it was read (league/game_messages.h).
+    std::map<std::string, std::int64_t> messages_stood;
     // The data file's action of the round, which commit ends.
     std::optional<datafile::Store::Action> unit;
 };
