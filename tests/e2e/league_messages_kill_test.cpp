@@ -2,9 +2,9 @@
 // system, in turn, while the messages of a league game are on their way both
 // ways: from B01 a new message, the unsend of an unread one and the report of
 // two of the hub player's messages read, one of which he has taken back
-// meanwhile; from the hub a new message of its player. After each kill the
-// next syncs end the round, and then every message is shown once, the unsent
-// one never, the sender of the one read before he took it back is told once,
+// meanwhile; from the hub a new message and a move of its player. After each
+// kill the next syncs end the round, and then both boards hold the same
+// moves, every message is shown once, the unsent one never, the sender of the one read before he took it back is told once,
 // no message read stays offered to unsend, and `check` finds the files sound.
 #include <gtest/gtest.h>
 
@@ -30,9 +30,10 @@ std::vector<std::string> tidings_of(const league::Ledger& ledger, const std::str
 
 class LeagueMessagesKill : public MemberGames {};
 
-TEST_F(LeagueMessagesKill, ASyncKilledAtAnyStepShowsEachMessageOnceAndHonoursOrTellsEachUnsend) {
+TEST_F(LeagueMessagesKill, ASyncKilledAtAnyStepShowsEachMessageOnceHonoursOrTellsEachUnsendAndSendsEachMove) {
     int h = 0, b = 0;
     start_game(0, 1, h, b); // the hub's P1 against B01's P1
+    play(1, b, 1, "11-15"); // B01's P1 plays black
     visit_board(1, [&] {
         write_message(b, 1, "first");
         write_message(b, 1, "second");
@@ -51,6 +52,9 @@ TEST_F(LeagueMessagesKill, ASyncKilledAtAnyStepShowsEachMessageOnceAndHonoursOrT
     open(0);
     unsend(h, 1, "from the hub"); // read on B01 already
     write_message(h, 1, "hub again");
+    GameRecord g = read<GameRecord>(h);
+    PlayerRecord ann = player(1);
+    ASSERT_EQ(game::make_move(store(), g, ann, move("23-18")), game::MoveOutcome::played);
     close();
     TempDir start;
     copy_tree(dir.path(), start.path());
@@ -85,6 +89,8 @@ TEST_F(LeagueMessagesKill, ASyncKilledAtAnyStepShowsEachMessageOnceAndHonoursOrT
         open(1);
         EXPECT_EQ(unsendable(b, 1), std::vector<std::string> {}) << where;
         close();
+        EXPECT_EQ(logged(0, "HUB-1"), logged(1, "HUB-1")) << where;
+        EXPECT_EQ(logged(1, "HUB-1").size(), 4u) << where; // challenge, answer, two moves
         for (int board : {0, 1}) EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {}) << where;
     }
     EXPECT_GT(kills, 10);

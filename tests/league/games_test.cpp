@@ -304,7 +304,7 @@ TEST_F(MemberGames, AMessageReadBeforeItsUnsendArrivesStaysReadAndItsSenderIsTol
     for (int board : {1, 2}) EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {});
 }
 
-TEST_F(MemberGames, MessagesCountedByAnOlderLedgerAreNotSentAgain) {
+TEST_F(MemberGames, MessagesCountedByAnOlderLedgerAreNotSentAgainAndThoseReadAreLetGo) {
     int a = 0, b = 0;
     start_game(a, b);
     visit_board(1, [&] { write_message(a, 1, "good luck"); });
@@ -329,6 +329,12 @@ TEST_F(MemberGames, MessagesCountedByAnOlderLedgerAreNotSentAgain) {
     std::vector<std::string> shown;
     visit_board(2, [&] { shown = read_messages(b, 1); });
     EXPECT_EQ(shown, std::vector<std::string>({"have fun"}));
+    // Both were read: neither is offered to unsend any more.
+    quiet();
+    open(1);
+    EXPECT_EQ(unsendable(a, 1), std::vector<std::string> {});
+    close();
+    EXPECT_EQ(ledger_of(boards[1]).tidings.count("P1@B01"), 0u);
 }
 
 TEST_F(MemberGames, AGameIsAbandonedOnlyAfterThirtyDaysOfSilenceAndEndsDrawnOnBothBoards) {
