@@ -12,7 +12,9 @@
 // again) is logged as that side's, and the packet then finds its place
 // taken by itself. So nothing the dialogues do needs the league: what a
 // caller did reaches the league at the next round, whatever stopped the
-// program in between.
+// program in between. First of all it queues again what the ledger logged
+// of this board's actions past what the state has queued: a round killed
+// after its ledger stood and before its state did lost them there.
 //
 // An action that comes in at a place already taken by another action has
 // crossed it in the network. The home board's (the challenged player's)
