@@ -3,19 +3,23 @@
 // the league's state alone; a round that takes 1 000 packets from one
 // member at once, beside its parts measured alone (reading and checking
 // the files, removing them once they are applied, the durable writes of the
-// state twice and one acknowledgement); the packet files one action costs
+// state twice and one acknowledgement), and the round less the removal and
+// the writes, which are the file system's; the packet files one action costs
 // from member to member through the hub, acknowledgements included; and a
 // visit's start on a member (the data file opened and the league's round)
-// with 0, 10 and 1 000 packets waiting in its inbox, each beside the start
-// of the same board in no league (the data file opened alone). The packets
+// with 0, 10 and 1 000 packets waiting in its inbox since the round that
+// ended its last visit, each beside the start of the same board in no
+// league (the data file opened and a round that finds no league). The packets
 // waiting are the hub's roster news, one player's figures each, which the
 // member's game side applies to his record. And a visit's start on a
 // member that keeps 1 000 ended league games, beside the same board whose
 // ledger knows none of them and beside the ledger's text alone. The files lie in a temporary directory (TMPDIR, else /tmp): run it on the disk
 // the board uses.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "game/game_record.h"
 #include "game/note_actions.h"
@@ -56,9 +60,12 @@ void queue(const quorvel::testing::LeagueBoard& board, const Action& action) {
 void idle_rounds() {
     quorvel::testing::TempDir dir;
     const auto boards = quorvel::testing::lay_out_star(dir, 20);
+    quorvel::testing::add_players(boards, 0);
     constexpr int k_rounds = 200;
+    quorvel::testing::BoardFile hub_file(boards[0]);
+    league_round(hub_file.store, boards[0].directory, k_now); // the last round, which found nothing to do
     auto start = Clock::now();
-    for (int i = 0; i < k_rounds; ++i) sync_board(boards[0]);
+    for (int i = 0; i < k_rounds; ++i) league_round(hub_file.store, boards[0].directory, k_now);
     const double round = ms_since(start) / k_rounds;
     start = Clock::now();
     for (int i = 0; i < k_rounds; ++i) quorvel::testing::state_of(boards[0]);
@@ -80,33 +87,57 @@ void thousand_packets() {
     std::filesystem::create_directories(spare);
     std::filesystem::copy(boards[1].directory + "out", spare);
     quorvel::testing::carry_all(boards);
+    const std::string hub_before = dir.file("hub-before");
+    std::filesystem::copy(boards[0].directory, hub_before, std::filesystem::copy_options::recursive);
+    // The hub as the mailer left it, its packets on the disk.
+    const auto lay_out_hub = [&] {
+        std::filesystem::remove_all(boards[0].directory);
+        std::filesystem::copy(hub_before, boards[0].directory, std::filesystem::copy_options::recursive);
+        platform::sync_files_and_folder(inbox, platform::directory_entries(inbox));
+    };
 
-    // The packets read and checked alone, as the round reads them.
-    LeagueState hub = quorvel::testing::state_of(boards[0]);
-    auto start = Clock::now();
-    const std::size_t read = read_inboxes(boards[0].directory, hub).arrivals.size();
-    const double reading = ms_since(start);
-    start = Clock::now();
-    const SyncReport report = sync_board(boards[0]);
-    const double round = ms_since(start);
-    // The files of the inbox removed alone, and the durable writes of the
-    // round alone (the state twice, one acknowledgement).
-    std::filesystem::copy(spare, inbox);
-    platform::sync_files_and_folder(inbox, platform::directory_entries(inbox)); // on the disk, as the mailer's files were
-    start = Clock::now();
-    for (const auto& entry : std::filesystem::directory_iterator(inbox))
-        if (entry.is_regular_file()) platform::remove_file(entry.path());
-    const double removing = ms_since(start);
-    hub = quorvel::testing::state_of(boards[0]);
-    start = Clock::now();
-    save_state(boards[0].directory, hub);
-    save_state(boards[0].directory, hub);
-    platform::write_file_whole(dir.file(".ack"), dir.file("ack"), std::string(400, 'a'));
-    const double writes = ms_since(start);
-    std::printf("sync of %d packets in one round (%d applied): %.1f ms, %.3f ms a packet\n"
-                "    beside: reading and checking the %zu files %.1f ms, removing them %.1f ms, "
-                "the round's durable writes %.1f ms\n",
-                k_packets, report.applied, round, round / k_packets, read, reading, removing, writes);
+    // Each run: the round, then, alone and at once after it, the same
+    // number of files read and checked as the round reads them, the same
+    // files removed (the mailer's, on the disk), and the round's durable
+    // writes (the state twice, one acknowledgement). The medians of the
+    // runs are shown: the disk's own hiccups are not the round's.
+    constexpr int k_runs = 5;
+    const LeagueState hub = quorvel::testing::state_of(boards[0]);
+    std::vector<double> rounds, readings, removals, writes, rest;
+    SyncReport report;
+    std::size_t read = 0;
+    for (int run = 0; run < k_runs; ++run) {
+        lay_out_hub();
+        const LeagueState laid = quorvel::testing::state_of(boards[0]);
+        auto start = Clock::now();
+        read = read_inboxes(boards[0].directory, laid).arrivals.size();
+        readings.push_back(ms_since(start));
+        start = Clock::now();
+        report = sync_board(boards[0]);
+        rounds.push_back(ms_since(start));
+        std::filesystem::copy(spare, inbox);
+        platform::sync_files_and_folder(inbox, platform::directory_entries(inbox));
+        start = Clock::now();
+        for (const auto& entry : std::filesystem::directory_iterator(inbox))
+            if (entry.is_regular_file()) platform::remove_file(entry.path());
+        removals.push_back(ms_since(start));
+        start = Clock::now();
+        save_state(boards[0].directory, hub);
+        save_state(boards[0].directory, hub);
+        platform::write_file_whole(dir.file(".ack"), dir.file("ack"), std::string(400, 'a'));
+        writes.push_back(ms_since(start));
+        rest.push_back(rounds.back() - removals.back() - writes.back());
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("sync of %d packets in one round (%d applied): %.1f ms, %.3f ms a packet; "
+                "less the removal of the files and the durable writes: %.1f ms\n"
+                "    beside, each alone: reading and checking the %zu files %.1f ms, "
+                "removing %d files (the file system's cost) %.1f ms, the round's durable writes %.1f ms\n",
+                k_packets, report.applied, median(rounds), median(rounds) / k_packets, median(rest), read,
+                median(readings), k_packets, median(removals), median(writes));
 }
 
 void files_per_action() {
@@ -126,24 +157,38 @@ void files_per_action() {
                 static_cast<double>(files) / k_actions);
 }
 
-// The best of `runs` starts of the board, each on a fresh copy of it.
-double best_start(const std::string& board, const std::string& copy, bool league, int runs) {
+// The best of `runs` starts of the board, each on a fresh copy of it whose
+// last visit ended, as every visit does, with a round; then the mailer
+// delivered the packets of the folder `packets` into its inbox. In no league
+// the copy has no league's state, and its start runs the same round, which
+// finds none.
+double best_start(const std::string& board, const std::string& packets, const std::string& copy, bool league,
+                  int runs) {
     double best = 1e9;
     for (int run = 0; run < runs; ++run) {
         std::filesystem::remove_all(copy);
         std::filesystem::copy(board, copy, std::filesystem::copy_options::recursive);
-        if (!league) std::filesystem::remove(copy + "/quorvel.lge");
+        if (!league)
+            for (const char* name : {"quorvel.lge", "quorvel.lgg", "quorvel.lgq"}) std::filesystem::remove(copy + "/" + name);
         LeagueState state;
         if (league && load_state(copy + "/", state).empty()) { // the copy's own folders
             state.links[0].inbox = copy + "/in";
             state.links[0].outbox = copy + "/out";
             save_state(copy + "/", state);
         }
+        {
+            datafile::Store store;
+            store.open(copy + "/quorvel");
+            league_round(store, copy + "/", k_now);
+            store.close();
+        }
+        std::filesystem::copy(packets, copy + "/in");
+        platform::sync_files_and_folder(copy + "/in", platform::directory_entries(copy + "/in"));
         platform::sync_files_and_folder(copy, platform::directory_entries(copy));
         datafile::Store store;
         const auto start = Clock::now();
         store.open(copy + "/quorvel");
-        if (league) league_round(store, copy + "/", k_now);
+        league_round(store, copy + "/", k_now);
         best = std::min(best, ms_since(start));
         store.close();
     }
@@ -171,12 +216,14 @@ void visit_starts() {
         prepare_outgoing(hub, k_now);
         do_chores(boards[0].directory, hub);
         save_state(boards[0].directory, hub);
-        quorvel::testing::carry_all(boards);
+        const std::string packets = dir.file("packets");
+        std::filesystem::create_directories(packets);
+        quorvel::testing::carry(boards[0].directory + "to-" + boards[1].board.tag, packets);
         const std::string member = boards[1].directory.substr(0, boards[1].directory.size() - 1);
-        const int runs = waiting == 1000 ? 3 : 9;
-        const double with = best_start(member, dir.file("copy"), true, runs);
-        const double without = best_start(member, dir.file("copy"), false, runs);
-        std::printf("a visit's start with %4d packets waiting: %.2f ms   (the same board in no league: %.2f ms)\n",
+        const int runs = waiting == 1000 ? 3 : 15;
+        const double with = best_start(member, packets, dir.file("copy"), true, runs);
+        const double without = best_start(member, packets, dir.file("copy"), false, runs);
+        std::printf("a visit's start with %4d packets waiting: %.3f ms   (the same board in no league: %.3f ms)\n",
                     waiting, with, without);
     }
 }

@@ -1,7 +1,8 @@
 // The sysop's tools at three sizes, each timed as a whole process beside a
 // baseline run in turn with it on the same files: `cat` of what the command
 // prints for export and dump, `cat` of the data file for check and repair,
-// `cp -r` of the site it wrote for site. The files are made by the program's
+// `cp -r` of the site it wrote for site (and that copy with its files synced,
+// to show the syncs' own cost). The files are made by the program's
 // own code (players, games played by the rules for 20 to 80 moves,
 // challenges); both write to a file of the same folder. Figures: the medians of both, the median of the ratios pair
 // by pair, and for dump --json the peak memory beside the file's size.
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/directories.h"
 #include "support/big_file.h"
 #include "support/visit_run.h"
 
@@ -29,6 +31,7 @@ using namespace quorvel::testing;
 using Clock = std::chrono::steady_clock;
 
 constexpr int k_runs = 9;
+constexpr const char* k_copy_and_sync = "--copy-and-sync";
 
 struct Run {
     double ms = -1;
@@ -155,26 +158,48 @@ void file_tools(const Size& size, const std::string& keep_in) {
     }
 }
 
-void site(const Size& size, const std::string& keep_in) {
+// The site beside a copy of it, and beside a copy whose files and folder
+// are then synced as the site syncs its own: what the syncs alone cost.
+void site(const Size& size, const std::string& keep_in, const std::string& self) {
     const Board board(size, keep_in);
-    std::printf("%s: %d players, %d games, %d moves, %d records\n", size.name, size.players, size.games,
-                board.file.moves, board.file.records);
+    // The program holds the file's image while it writes: its peak is that
+    // beside a few pages.
+    std::printf("%s: %d players, %d games, %d moves, %d records, %.2f MiB\n", size.name, size.players, size.games,
+                board.file.moves, board.file.records,
+                static_cast<double>(std::filesystem::file_size(board.data())) / 1048576.0);
     const std::string www = board.dir.file("www");
     const std::string copy = board.dir.file("copy");
+    const auto remove_site = [&] { std::filesystem::remove_all(www); };
+    const auto remove_copy = [&] { std::filesystem::remove_all(copy); };
     compare(label(size, "site, beside cp -r of the site"), board.tool({"site", www}), {"/bin/cp", "-r", www, copy},
-            "/dev/null", "1.5 x, memory flat in the games", [&] { std::filesystem::remove_all(www); },
-            [&] { std::filesystem::remove_all(copy); });
+            "/dev/null", "1.5 x, memory flat in the games", remove_site, remove_copy);
+    compare(label(size, "site, beside cp -r, then synced"), board.tool({"site", www}),
+            {self, k_copy_and_sync, www, copy}, "/dev/null", "none: a copy made as durable", remove_site, remove_copy);
+}
+
+// The baseline's second half: cp -r FROM TO, then every file of TO and TO
+// itself synced by the site's own sync.
+int copy_and_sync(const std::string& from, const std::string& to) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/cp", "cp", "-r", from.c_str(), to.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || status != 0) return 1;
+    return quorvel::platform::sync_files_and_folder(to, quorvel::platform::directory_entries(to)) ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == k_copy_and_sync) return copy_and_sync(argv[2], argv[3]);
     const std::string keep_in = argc > 1 ? argv[1] : "";
     std::printf("whole processes, median of %d runs, each beside a baseline run in turn with it\n", k_runs);
     for (const Size& size : {Size {"small", 100, 10}, Size {"medium", 2000, 400}, Size {"large", 17000, 1950}})
         file_tools(size, keep_in);
     for (const Size& size : {Size {"site small", 100, 10}, Size {"site medium", 1000, 400},
                              Size {"site large", 1000, 4000}, Size {"site of many players", 30000, 60}})
-        site(size, keep_in);
+        site(size, keep_in, std::filesystem::canonical("/proc/self/exe"));
     return 0;
 }

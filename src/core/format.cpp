@@ -8,14 +8,22 @@
 namespace quorvel {
 
 std::string format(const char* pattern, ...) {
+    // Most texts fit the buffer and are formatted once; a longer one is
+    // formatted again, into a string of its length.
+    char buffer[512];
     va_list args;
     va_start(args, pattern);
     va_list again;
     va_copy(again, args);
-    int length = std::vsnprintf(nullptr, 0, pattern, args);
+    const int length = std::vsnprintf(buffer, sizeof buffer, pattern, args);
     va_end(args);
-    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, pattern, again);
+    std::string text;
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
+        text.assign(buffer, static_cast<std::size_t>(length));
+    } else if (length > 0) {
+        text.resize(static_cast<std::size_t>(length));
+        std::vsnprintf(text.data(), text.size() + 1, pattern, again);
+    }
     va_end(again);
     return text;
 }

@@ -53,8 +53,9 @@ struct HeaderRecord {
     std::int16_t idle_minutes;
     std::int16_t max_games;
     std::int16_t keep_days;
-    std::int16_t reserved_50;
-    std::int16_t reserved_52;
+    // Reserved words in the layout; a file whose changes are counted keeps
+    // the count here, low word first (datafile/store.h). 0 in any other.
+    std::uint16_t change_count[2];
     std::int16_t reserved_54;
     StoredTime reserved_time;
     std::uint32_t loops_per_second;
@@ -223,8 +224,7 @@ static_assert(offsetof(HeaderRecord, daily_minutes) == 42);
 static_assert(offsetof(HeaderRecord, idle_minutes) == 44);
 static_assert(offsetof(HeaderRecord, max_games) == 46);
 static_assert(offsetof(HeaderRecord, keep_days) == 48);
-static_assert(offsetof(HeaderRecord, reserved_50) == 50);
-static_assert(offsetof(HeaderRecord, reserved_52) == 52);
+static_assert(offsetof(HeaderRecord, change_count) == 50);
 static_assert(offsetof(HeaderRecord, reserved_54) == 54);
 static_assert(offsetof(HeaderRecord, reserved_time) == 56);
 static_assert(offsetof(HeaderRecord, loops_per_second) == 60);

@@ -1,6 +1,7 @@
 // Writing the activity log.
 #include "datafile/activity_log.h"
 
+#include <array>
 #include <cstring>
 
 #include "core/format.h"
@@ -19,20 +20,34 @@ std::string now_text() { return local_time_text(platform::os().wall_time(), "%Y-
 
 } // namespace
 
-std::string log_quoted(const std::string& text) {
+void append_log_quoted(std::string& out, std::string_view text) {
     static constexpr char k_hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size() + 2);
+    static constexpr auto k_escaped = [] {
+        std::array<bool, 256> escaped {};
+        for (int c = 0; c < 0x20; ++c) escaped[static_cast<std::size_t>(c)] = true;
+        escaped['"'] = escaped['\\'] = escaped[0x7F] = true;
+        return escaped;
+    }();
     out += '"';
-    for (unsigned char c : text) {
+    std::size_t plain = 0; // the start of the bytes that stand as they are
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!k_escaped[c]) continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
         if (c == '"' || c == '\\')
             out += {'\\', static_cast<char>(c)};
-        else if (c < 0x20 || c == 0x7F)
-            out += {'\\', 'x', k_hex[c >> 4], k_hex[c & 0xF]};
         else
-            out += static_cast<char>(c);
+            out += {'\\', 'x', k_hex[c >> 4], k_hex[c & 0xF]};
     }
+    out.append(text, plain);
     out += '"';
+}
+
+std::string log_quoted(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    append_log_quoted(out, text);
     return out;
 }
 

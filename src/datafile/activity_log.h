@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/records.h"
 #include "datafile/store.h"
@@ -32,5 +33,6 @@ void log_settings_changed(Store& store);
 // A name or text as the log shows it: in double quotes, with \" \\ and
 // \xNN for control bytes, so that a line stays one line.
 std::string log_quoted(const std::string& text);
+void append_log_quoted(std::string& out, std::string_view text);
 
 } // namespace quorvel::datafile

@@ -37,6 +37,13 @@ std::uint32_t get32(const std::string& bytes, std::size_t offset) {
     std::memcpy(&value, bytes.data() + offset, 4);
     return value;
 }
+std::uint32_t count_in(const HeaderRecord& header) {
+    return header.change_count[0] | std::uint32_t {header.change_count[1]} << 16;
+}
+void set_count(HeaderRecord& header, std::uint32_t count) {
+    header.change_count[0] = static_cast<std::uint16_t>(count);
+    header.change_count[1] = static_cast<std::uint16_t>(count >> 16);
+}
 std::int64_t get64(const std::string& bytes, std::size_t offset) {
     std::int64_t value;
     std::memcpy(&value, bytes.data() + offset, 8);
@@ -224,6 +231,24 @@ std::int64_t Store::action_file_length() {
     return length;
 }
 
+// A counted file counts an action that changes it: the header goes with the
+// action, its count one past the file's (past the action's own when the
+// action started the count). The count never comes back to 0.
+void Store::count_change() {
+    if (held_.empty()) return;
+    HeaderRecord on_file {};
+    if (!cache_.read(fd_, 0, &on_file)) return;
+    const auto held = held_.find(0);
+    HeaderRecord written = on_file;
+    if (held != held_.end()) std::memcpy(&written, held->second.data(), k_record_size);
+    std::uint32_t count = count_in(on_file) != 0 ? count_in(on_file) : count_in(written);
+    if (count == 0) return;
+    count = count == UINT32_MAX ? 1 : count + 1;
+    set_count(written, count);
+    set_count(header_, count);
+    hold_record(0, &written);
+}
+
 void Store::end_action() {
     if (units_ > 0) return;
     if (fd_ < 0) {
@@ -238,6 +263,7 @@ void Store::end_action() {
         Image on_file;
         return cache_.read(fd_, entry.first, on_file.data()) && on_file == entry.second;
     });
+    count_change();
     if (!held_.empty()) {
         lock_for_writing();
         const std::string journal = journal_bytes(platform::file_length(fd_));
@@ -300,12 +326,21 @@ bool Store::abandon() {
 
 bool Store::write_new_file() {
     forget();
+    count_change();
     bool written = true;
     for (const auto& [n, image] : held_)
         written = written && platform::write_at(fd_, static_cast<std::int64_t>(n) * k_record_size, image.data(),
                                                 k_record_size) == k_record_size;
     rollback(); // written or not, the records are no action's to end
     return written && platform::sync_file(fd_) == 0;
+}
+
+std::uint32_t Store::change_count() const { return count_in(header_); }
+
+void Store::count_changes() {
+    if (change_count() != 0) return;
+    set_count(header_, 1);
+    write(0, header_);
 }
 
 void Store::lock_for_writing() {

@@ -205,6 +205,15 @@ public:
     int add_bytes(void* buffer);
     void check_before_write(int n, const void* buffer);
 
+    // The change count of the file (the header's change_count): 0 in a file
+    // nobody asked to count; once count_changes() started it, every action
+    // that changes the file (and a repair's new file) adds one, so that a
+    // reader who noted the count can tell at once whether the file changed
+    // since, whatever copies of the file were made meanwhile.
+    std::uint32_t change_count() const;
+    // Starts the count in the action under way, when it is 0.
+    void count_changes();
+
     // The action: everything written since it began, with the log lines of
     // it, stands as one when it ends. commit() ends it, unless an Action is
     // open; rollback() forgets it: the data file stays as it was before it.
@@ -273,6 +282,7 @@ private:
     void hold_record(int n, const void* record);
     std::int64_t action_file_length();
     void end_action();
+    void count_change();
     void close_journal();
     bool open_journal();
     bool write_journal(const std::string& bytes);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "datafile/store.h"
@@ -119,27 +120,48 @@ bool play_stored_move(const MoveEntry& move, std::size_t index, Board& board) {
     return play_move(move, index % 2 == 0 ? COLOUR_BLACK : COLOUR_RED, board);
 }
 
-bool capture_stopped_short(const Board& before, const Board& played, const MoveEntry& move, std::size_t index) {
-    int last = move.landing_squares[0];
-    if (!on_board(move.start_square) || !on_board(last) || std::abs(row_of(last) - row_of(move.start_square)) != 2)
-        return false; // no capture
-    for (int step = 1; step < k_max_steps && move.landing_squares[step] != 0; ++step) last = move.landing_squares[step];
-    if (kind_of(played[last]) != kind_of(before[move.start_square])) return false; // crowned: the move ends there
-    const bool black = index % 2 == 0;
-    Board after;
-    orient_for(after, played, black ? COLOUR_BLACK : COLOUR_RED);
-    if (black) last = k_squares - 1 - last;
-    const int* jumps = kind_of(after[last]) == KIND_KING ? k_king_jumps : k_man_jumps;
-    for (; *jumps != 0; ++jumps)
-        if (is_jump(classify_step(after, last, last + *jumps, true))) return true;
-    return false;
+Replay::Replay() {
+    set_start_position(red);
+    orient_for(black, red, COLOUR_BLACK);
 }
 
+Replayed replay_move(Replay& replay, const MoveEntry& move) {
+    const bool black = replay.played % 2 == 0;
+    Board& view = black ? replay.black : replay.red;
+    Board& other = black ? replay.red : replay.black;
+    const auto oriented = [black](int square) { return black ? k_squares - 1 - square : square; };
+    const int start = oriented(move.start_square);
+    const std::uint8_t moving = on_board(start) ? view[start] : k_empty;
+    if (!play_turned(view, move, black, black ? COLOUR_BLACK : COLOUR_RED)) {
+        orient_for(view, other, COLOUR_BLACK); // as it was
+        return Replayed::illegal;
+    }
+    const auto mirror = [&](int square) { other[k_squares - 1 - square] = view[square]; };
+    mirror(start);
+    int last = start;
+    bool capture = false;
+    for (int step = 0; step < k_max_steps && move.landing_squares[step] != 0; ++step) {
+        const int to = oriented(move.landing_squares[step]);
+        capture = std::abs(row_of(to) - row_of(last)) == 2;
+        if (capture) mirror(jumped_square(last, to));
+        mirror(to);
+        last = to;
+    }
+    ++replay.played;
+    if (!capture || kind_of(view[last]) != kind_of(moving)) return Replayed::played; // crowned: the move ends there
+    const int* jumps = kind_of(view[last]) == KIND_KING ? k_king_jumps : k_man_jumps;
+    for (; *jumps != 0; ++jumps)
+        if (is_jump(classify_step(view, last, last + *jumps, true))) return Replayed::stopped_short;
+    return Replayed::played;
+}
+
+void replay_board(const Replay& replay, Board& board) { std::memcpy(board, replay.red, k_squares); }
+
 std::size_t play_from_start(const std::vector<MoveEntry>& moves, Board& board) {
-    set_start_position(board);
-    std::size_t played = 0;
-    while (played < moves.size() && play_stored_move(moves[played], played, board)) ++played;
-    return played;
+    Replay replay;
+    while (replay.played < moves.size() && replay_move(replay, moves[replay.played]) != Replayed::illegal) {}
+    replay_board(replay, board);
+    return replay.played;
 }
 
 } // namespace quorvel::game

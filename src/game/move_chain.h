@@ -56,13 +56,25 @@ bool play_move(const MoveEntry& move, std::uint8_t colour, checkers::Board& boar
 // Plays move `index` of a game (0 the first; black makes the even ones) on
 // `board` in the same way.
 bool play_stored_move(const MoveEntry& move, std::size_t index, checkers::Board& board);
-// Whether move `index`, played from `before` to `after` (red's
-// orientation; play_stored_move made `after`), is a capture that ended
-// where its piece, not crowned on the way, could jump on. The door lets a
-// multiple jump stop after any jump; the 8 x 8 game's rules elsewhere
-// require it to go on.
-bool capture_stopped_short(const checkers::Board& before, const checkers::Board& after, const MoveEntry& move,
-                           std::size_t index);
+// A game's moves played one after the other from the start position, on
+// the board as each side sees it (its men moving up): a move is judged on
+// its mover's view, and the squares it changed are copied to the other, so
+// that no board is turned.
+struct Replay {
+    checkers::Board red;   // red's view: the orientation a game record keeps
+    checkers::Board black; // black's: the same board turned
+    std::size_t played = 0; // moves so far; black makes the even ones
+    Replay();
+};
+// Move `replay.played` played as play_stored_move plays it: `illegal`, the
+// replay left as it was, when a step of it is not legal. A capture that
+// ended where its piece, not crowned on the way, could jump on is
+// `stopped_short`: the door lets a multiple jump stop after any jump, the
+// 8 x 8 game's rules elsewhere require it to go on.
+enum class Replayed { illegal, played, stopped_short };
+Replayed replay_move(Replay& replay, const MoveEntry& move);
+// The replay's board in red's orientation, as a game record keeps it.
+void replay_board(const Replay& replay, checkers::Board& board);
 // Plays the moves on `board` from the start position. Returns how many
 // moves were legal; play stops at the first that is not.
 std::size_t play_from_start(const std::vector<MoveEntry>& moves, checkers::Board& board);

@@ -1,6 +1,7 @@
 // Numeric notation: square numbers and the text of a move.
 #include "game/notation.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "game/board.h"
@@ -9,16 +10,21 @@ namespace quorvel::checkers {
 
 namespace {
 
-bool is_dark(int square) { return (row_of(square) + column_of(square)) % 2 == 1; }
+constexpr bool is_dark(int square) { return (row_of(square) + column_of(square)) % 2 == 1; }
 
 bool spans_two_rows(int from, int to) { return std::abs(row_of(from) - row_of(to)) == 2; }
 
 } // namespace
 
-int square_number(int square) {
-    if (!on_board(square) || !is_dark(square)) return 0;
-    return row_of(square) * 4 + column_of(square) / 2 + 1;
-}
+// Looked up, as the tools ask it for every square of every move of the file.
+constexpr auto k_square_numbers = [] {
+    std::array<std::uint8_t, k_squares> numbers {};
+    for (int square = 0; square < k_squares; ++square)
+        if (is_dark(square)) numbers[static_cast<std::size_t>(square)] = static_cast<std::uint8_t>(row_of(square) * 4 + column_of(square) / 2 + 1);
+    return numbers;
+}();
+
+int square_number(int square) { return on_board(square) ? k_square_numbers[static_cast<std::size_t>(square)] : 0; }
 
 int board_square(int number) {
     if (number < 1 || number > 32) return -1;
@@ -36,8 +42,8 @@ bool has_notation(const MoveEntry& entry) {
     return true;
 }
 
-std::string move_notation(const MoveEntry& entry) {
-    if (!has_notation(entry)) return "";
+std::size_t write_move_notation(const MoveEntry& entry, char (&text)[k_longest_notation]) {
+    if (!has_notation(entry)) return 0;
     bool capture = entry.capture_flag != 0;
     int from = entry.start_square;
     for (std::uint8_t landing : entry.landing_squares) {
@@ -45,9 +51,6 @@ std::string move_notation(const MoveEntry& entry) {
         capture = capture || spans_two_rows(from, landing);
         from = landing;
     }
-    // Written into a buffer and made a string once: the tools make a text
-    // for every move of the file.
-    char text[3 * (k_max_steps + 1)];
     std::size_t length = 0;
     auto append_number = [&](int number) { // 1 to 32
         if (number >= 10) text[length++] = static_cast<char>('0' + number / 10);
@@ -59,7 +62,12 @@ std::string move_notation(const MoveEntry& entry) {
         text[length++] = capture ? 'x' : '-';
         append_number(square_number(landing));
     }
-    return std::string(text, length);
+    return length;
+}
+
+std::string move_notation(const MoveEntry& entry) {
+    char text[k_longest_notation];
+    return std::string(text, write_move_notation(entry, text));
 }
 
 bool parse_move(const std::string& text, MoveEntry& entry) {

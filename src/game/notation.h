@@ -6,6 +6,7 @@
 // move history keep them, so black's back row is row 0.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/records.h"
@@ -24,6 +25,10 @@ bool has_notation(const MoveEntry& entry);
 // board (a damaged record). A move is a capture when it says so or when a
 // step of it spans two rows.
 std::string move_notation(const MoveEntry& entry);
+// The same text written into `text` (the tools write one for every move of
+// the file); its length, 0 for "".
+constexpr std::size_t k_longest_notation = 2 + 3 * sizeof MoveEntry::landing_squares;
+std::size_t write_move_notation(const MoveEntry& entry, char (&text)[k_longest_notation]);
 
 // The text back into a move; false when it is not a move in this notation.
 bool parse_move(const std::string& text, MoveEntry& entry);

@@ -15,17 +15,19 @@ void set_start_position(Board& board) {
 }
 
 // Turned a word at a time: the last word, its bytes swapped, comes first.
+// Each word is loaded and stored by itself, so that no load waits on a
+// wider store before it.
 void orient_for(Board& target, const Board& stored, std::uint8_t colour) {
-    std::uint64_t words[8];
-    std::memcpy(words, stored, k_squares);
-    if (colour == COLOUR_BLACK) {
-        for (int i = 0; i < 4; ++i) {
-            const std::uint64_t first = words[i];
-            words[i] = __builtin_bswap64(words[7 - i]);
-            words[7 - i] = __builtin_bswap64(first);
-        }
+    if (colour != COLOUR_BLACK) {
+        if (&target != &stored) std::memcpy(target, stored, k_squares);
+        return;
     }
-    std::memcpy(target, words, k_squares);
+    std::uint64_t words[8];
+    for (int i = 0; i < 8; ++i) std::memcpy(&words[i], stored + 8 * i, sizeof words[i]);
+    for (int i = 0; i < 8; ++i) {
+        const std::uint64_t turned = __builtin_bswap64(words[7 - i]);
+        std::memcpy(target + 8 * i, &turned, sizeof turned);
+    }
 }
 
 Step classify_step(const Board& board, int from, int to, bool jumps_only) {
@@ -65,12 +67,23 @@ bool any_offset(const Board& board, std::uint8_t colour, const int* man_table, c
 // is all ones where it holds.
 using Squares16 = std::uint8_t __attribute__((vector_size(16)));
 
-// The high bits of the eight bytes of a row gathered into eight bits by one
-// multiplication, moved to the squares of the row.
-inline std::uint64_t row_squares(const Squares16& matches, int half, int row) {
-    std::uint64_t word;
-    std::memcpy(&word, reinterpret_cast<const std::uint8_t*>(&matches) + 8 * half, sizeof word);
-    return (((word & 0x8080808080808080ull) * 0x02040810204081ull) >> 56) << (8 * row);
+// The high bits of the sixteen bytes of two rows gathered into sixteen
+// bits, moved to the squares of the rows: one instruction where the
+// processor has it, else eight bits at a time by one multiplication.
+inline std::uint64_t pair_squares(const Squares16& matches, int rows) {
+#if defined(__SSE2__)
+    using Bytes = char __attribute__((vector_size(16)));
+    const auto bits = static_cast<std::uint64_t>(__builtin_ia32_pmovmskb128(reinterpret_cast<Bytes>(matches)));
+    return bits << (8 * rows);
+#else
+    std::uint64_t squares = 0;
+    for (int half = 0; half < 2; ++half) {
+        std::uint64_t word;
+        std::memcpy(&word, reinterpret_cast<const std::uint8_t*>(&matches) + 8 * half, sizeof word);
+        squares |= (((word & 0x8080808080808080ull) * 0x02040810204081ull) >> 56) << (8 * (rows + half));
+    }
+    return squares;
+#endif
 }
 
 // The squares (square n is bit n) of the mover's kings, of all its pieces
@@ -89,11 +102,9 @@ Sides sides_of(const Board& board, std::uint8_t colour) {
         const Squares16 kings = reinterpret_cast<Squares16>(bytes == king);
         const Squares16 pieces = kings | reinterpret_cast<Squares16>(bytes == man);
         const Squares16 others = reinterpret_cast<Squares16>(bytes == other_man) | reinterpret_cast<Squares16>(bytes == other_king);
-        for (int half = 0; half < 2; ++half) {
-            sides.kings |= row_squares(kings, half, rows + half);
-            sides.pieces |= row_squares(pieces, half, rows + half);
-            sides.others |= row_squares(others, half, rows + half);
-        }
+        sides.kings |= pair_squares(kings, rows);
+        sides.pieces |= pair_squares(pieces, rows);
+        sides.others |= pair_squares(others, rows);
     }
     return sides;
 }

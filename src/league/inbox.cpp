@@ -71,9 +71,11 @@ Inbound read_inboxes(const std::string& directory, const LeagueState& state) {
         std::sort(names.begin(), names.end());
         for (const std::string& name : names) {
             const std::string path = path_in(folder, name);
-            if (!is_packet_file_name(name) || platform::entry_kind(path) != platform::Entry::regular) continue;
+            if (!is_packet_file_name(name)) continue;
             std::string text;
-            if (!platform::read_plain_file(path, text, k_packet_size_limit + 1)) continue; // gone meanwhile
+            // Only a regular file is read, a link not followed; gone
+            // meanwhile, or no regular file, it is passed over.
+            if (!platform::read_plain_file(path, text, k_packet_size_limit + 1)) continue;
             const ReadPacket read = read_packet(text);
             if (read.reading == Reading::newer) {
                 refuse_file(directory, path, k_newer_folder,

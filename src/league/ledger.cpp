@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "league/quiet.h"
 #include "platform/files.h"
 
 namespace quorvel::league {
@@ -59,6 +60,7 @@ std::string ledger_text(const Ledger& ledger) {
 }
 
 bool save_ledger(const std::string& directory, const Ledger& ledger) {
+    forget_quiet(directory);
     return platform::write_file_whole(directory + k_temporary_name, ledger_path(directory), ledger_text(ledger));
 }
 

@@ -94,6 +94,7 @@ struct Ledger {
 std::string ledger_path(const std::string& directory);
 // "" when read (a missing file is an empty ledger), else why not.
 std::string load_ledger(const std::string& directory, Ledger& ledger);
+// Written as the state is, the quiet note removed first.
 bool save_ledger(const std::string& directory, const Ledger& ledger);
 // The file's text of the ledger.
 std::string ledger_text(const Ledger& ledger);

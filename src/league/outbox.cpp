@@ -1,6 +1,8 @@
 // Queuing, resending and writing packets.
 #include "league/outbox.h"
 
+#include <map>
+
 #include "datafile/error_log.h"
 #include "league/packet.h"
 #include "league/packet_names.h"
@@ -63,13 +65,24 @@ int prepare_outgoing(LeagueState& state, std::int64_t now) {
 std::string do_chores(const std::string& directory, LeagueState& state) {
     std::string failed;
     std::vector<Chore> left;
+    // The files written, by folder: each folder's names are synced once.
+    std::map<std::string, std::vector<const Chore*>> written;
     for (const Chore& chore : state.files) {
         const std::size_t slash = chore.path.rfind('/');
         const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
-        const std::string temporary = chore.path.substr(0, name_at) + "." + chore.path.substr(name_at);
-        if (platform::write_file_whole(temporary, chore.path, chore.text)) continue;
+        const std::string folder = chore.path.substr(0, name_at);
+        const std::string temporary = folder + "." + chore.path.substr(name_at);
+        if (platform::write_file_of_many(temporary, chore.path, chore.text)) {
+            written[folder].push_back(&chore);
+            continue;
+        }
         failed += chore.path + " cannot be written: " + platform::last_error_text() + "\n";
         left.push_back(chore);
+    }
+    for (const auto& [folder, chores] : written) {
+        if (platform::sync_directory(folder) == 0) continue;
+        failed += (folder.empty() ? "." : folder) + " cannot be synced: " + platform::last_error_text() + "\n";
+        for (const Chore* chore : chores) left.push_back(*chore); // written again, under the same name
     }
     state.files = std::move(left);
     for (const std::string& note : state.notes) datafile::log_line_in(directory, note);

@@ -29,9 +29,10 @@ std::string queue_action(LeagueState& state, const Action& action);
 int prepare_outgoing(LeagueState& state, std::int64_t now);
 
 // Writes state.files (each under its name with a dot before it, synced,
-// then renamed) and adds state.notes to quorvel.er1 in the program's
-// directory; what was done leaves the lists. "" when all was done, else
-// what failed, which stays for the next time.
+// then renamed; then each folder's names synced once) and adds state.notes
+// to quorvel.er1 in the program's directory; what was done leaves the
+// lists. "" when all was done, else what failed, which stays for the next
+// time.
 std::string do_chores(const std::string& directory, LeagueState& state);
 
 // A folder's path and a name in it.

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <set>
 
 namespace quorvel::league {
@@ -50,10 +51,13 @@ std::string text_field(const Json& body, const char* name) {
     return value.get<std::string>();
 }
 
-Board board_field(const Json& body, const char* name) {
+// A board equal to one of `checked` (the sender and the recipient, for the
+// action's two) needs no second check.
+Board board_field(const Json& body, const char* name, std::initializer_list<Board> checked = {}) {
     const Json& value = field(body, name);
     if (!value.is_object() || value.size() != 2) throw Malformed {std::string("its \"") + name + "\" is no board"};
     Board board {text_field(value, "address"), text_field(value, "tag")};
+    if (std::find(checked.begin(), checked.end(), board) != checked.end()) return board;
     for (const std::string& fault : {address_fault(board.address), tag_fault(board.tag)})
         if (!fault.empty()) throw Malformed {std::string("its \"") + name + "\": " + fault};
     if (board.tag != tag_of(board.tag)) throw Malformed {std::string("its \"") + name + "\" tag is not in capitals"};
@@ -61,10 +65,11 @@ Board board_field(const Json& body, const char* name) {
 }
 
 void only_known_fields(const Json& body, bool with_action) {
-    std::set<std::string> known {"version", "league", "sender", "recipient", "sequence", "ack"};
-    if (with_action) known.insert({"origin", "destination", "game", "place", "action", "position"});
+    static const std::set<std::string> transport {"version", "league", "sender", "recipient", "sequence", "ack"};
+    static const std::set<std::string> action {"origin", "destination", "game", "place", "action", "position"};
     for (const auto& item : body.items())
-        if (!known.count(item.key())) throw Malformed {"it has an unknown field \"" + item.key() + "\""};
+        if (!transport.count(item.key()) && !(with_action && action.count(item.key())))
+            throw Malformed {"it has an unknown field \"" + item.key() + "\""};
 }
 
 Packet packet_of(const Json& body) {
@@ -79,8 +84,8 @@ Packet packet_of(const Json& body) {
     only_known_fields(body, packet.sequence > 0);
     if (packet.sequence == 0) return packet;
     Action& action = packet.action;
-    action.origin = board_field(body, "origin");
-    action.destination = board_field(body, "destination");
+    action.origin = board_field(body, "origin", {packet.sender, packet.recipient});
+    action.destination = board_field(body, "destination", {packet.sender, packet.recipient});
     action.game = text_field(body, "game");
     action.place = count_field(body, "place", 1);
     action.text = text_field(body, "action");

@@ -1,6 +1,10 @@
 // The round: the game side's action is open from the handing out to the
-// commit, and dropped when anything between throws.
+// commit, and dropped when anything between throws. A round that the quiet
+// note (league/quiet.h) shows to have nothing to do ends before it begins;
+// the commands that end games always run one.
 #include "league/round.h"
+
+#include "league/quiet.h"
 
 namespace quorvel::league {
 
@@ -23,6 +27,13 @@ GameSide either_side(GameSide& game, GameSide& stand_in) {
 RoundResult league_round(datafile::Store& store, const std::string& directory, std::int64_t now,
                          const std::function<std::string(DataSide&)>& also, GameSide* stand_in) {
     RoundResult result;
+    if (!also) {
+        const std::optional<QuietNote> note = standing_note(directory);
+        if (note && nothing_to_do(*note, store.change_count(), now)) {
+            result.in_league = true;
+            return result;
+        }
+    }
     if (!has_state(directory)) return result;
     result.in_league = true;
     LeagueState state;
@@ -30,6 +41,7 @@ RoundResult league_round(datafile::Store& store, const std::string& directory, s
     if (!result.fault.empty()) return result;
     DataSide side {store, directory, state, {}, now, {}, {}, {}};
     side.unit.emplace(store); // a throw unwinds it, and the round's writes fall
+    store.count_changes();
     result.fault = hand_out(side);
     if (result.fault.empty() && also) result.fault = also(side);
     if (!result.fault.empty()) {
@@ -39,6 +51,10 @@ RoundResult league_round(datafile::Store& store, const std::string& directory, s
     GameSide game = data_game_side(side);
     GameSide both = stand_in ? either_side(game, *stand_in) : game;
     result.report = sync(directory, state, both, now);
+    if (result.report.problems.empty())
+        note_round(directory, state, side.ledger, store.change_count());
+    else
+        forget_quiet(directory);
     return result;
 }
 

@@ -2,7 +2,8 @@
 // end, `quorvel league sync` (from binkd's exec line or cron) run it: this
 // board's actions handed out, the inboxes read and applied, the packets
 // written, all in one action of the data file. A board in no league does
-// nothing here but look for the league's state.
+// nothing here but look for the quiet note (league/quiet.h) and the
+// league's state.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "league/quiet.h"
 #include "platform/files.h"
 
 namespace quorvel::league {
@@ -112,6 +113,7 @@ std::string load_state(const std::string& directory, LeagueState& state) {
 }
 
 bool save_state(const std::string& directory, const LeagueState& state) {
+    forget_quiet(directory);
     return platform::write_file_whole(directory + k_temporary_name, state_path(directory),
                                       state_json(state).dump(1) + "\n", true);
 }

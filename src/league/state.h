@@ -76,7 +76,8 @@ bool has_state(const std::string& directory);
 
 // "" when the state was read, else why it could not be.
 std::string load_state(const std::string& directory, LeagueState& state);
-// Writes it whole and durably; false on a failure, the old state standing.
+// Writes it whole and durably, the quiet note (league/quiet.h) removed
+// first; false on a failure, the old state standing.
 bool save_state(const std::string& directory, const LeagueState& state);
 
 // The link to the board of that tag, or nullptr.

@@ -1,12 +1,20 @@
-// Tidings read from the ledger, and taken out of it once shown.
+// Tidings read from the ledger, and taken out of it once shown; the quiet
+// note says at less cost that a player has none.
 #include "league/tidings.h"
 
+#include <algorithm>
+
 #include "league/ledger.h"
+#include "league/quiet.h"
 #include "league/state.h"
 
 namespace quorvel::league {
 
 std::vector<std::string> tidings_for(const std::string& directory, const std::string& name, bool take) {
+    if (const std::optional<QuietNote> note = standing_note(directory);
+        note && std::none_of(note->tidings.begin(), note->tidings.end(),
+                             [&](const std::string& id) { return name_of_id(id) == name; }))
+        return {};
     if (!has_state(directory)) return {};
     LeagueState state;
     Ledger ledger;

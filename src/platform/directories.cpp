@@ -1,7 +1,8 @@
-// Whole folders on Linux: mkdtemp, an fsync of each file written (from a
-// few threads at once, so that the file system commits many in one go) and
-// of the folder, renameat2 with RENAME_EXCHANGE for the swap, and a walk that
-// removes each entry.
+// Whole folders on Linux: mkdtemp, sync_file_range to start each file's
+// writing as soon as it is closed, an fdatasync of each file (from many
+// threads at once, so that the file system commits many in one go) and an
+// fsync of the folder, renameat2 with RENAME_EXCHANGE for the swap, and a
+// walk that removes each entry.
 #include "platform/directories.h"
 
 #include <dirent.h>
@@ -10,14 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 #include "platform/files.h"
+#include "platform/workers.h"
 
 namespace quorvel::platform {
 
@@ -57,44 +55,51 @@ std::string make_temporary_directory(const std::string& path) {
     return name;
 }
 
-bool write_new_file(const std::string& path, const std::string& content) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, k_readable_file);
-    if (fd < 0) return false;
+int create_readable_file(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, k_readable_file);
     // The mode is asked for above, but the umask may have taken bits away.
-    bool written = fchmod(fd, k_readable_file) == 0 && write_all(fd, content);
-    return close(fd) == 0 && written;
+    if (fd >= 0 && fchmod(fd, k_readable_file) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool close_written_file(int fd) {
+    // Only a head start: where the file system has no such call, the sync
+    // does it all.
+    (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return close(fd) == 0;
+}
+
+bool write_new_file(const std::string& path, const std::string& content) {
+    const int fd = create_readable_file(path);
+    if (fd < 0) return false;
+    const bool written = write_all(fd, content);
+    return close_written_file(fd) && written;
 }
 
 namespace {
 
-bool synced(const std::string& path, int flags) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+// Files by their data and length (all a reader needs), folders whole.
+bool synced(const std::string& path, bool folder) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : O_NOFOLLOW));
     if (fd < 0) return false;
-    bool done = fsync(fd) == 0;
+    bool done = (folder ? fsync(fd) : fdatasync(fd)) == 0;
     return close(fd) == 0 && done;
 }
 
 } // namespace
 
 bool sync_files_and_folder(const std::string& folder, const std::vector<std::string>& names) {
-    // One fsync waits for its own journal commit; fsyncs that wait together
-    // share one.
-    constexpr std::size_t k_syncers = 32;
-    std::atomic<std::size_t> next {0};
-    std::atomic<bool> all_synced {true};
-    auto sync_some = [&] {
-        for (std::size_t i; all_synced && (i = next++) < names.size();)
-            if (!synced(folder + "/" + names[i], O_NOFOLLOW)) all_synced = false;
-    };
-    std::vector<std::thread> syncers;
-    try {
-        for (std::size_t t = 1; t < std::min(k_syncers, names.size()); ++t) syncers.emplace_back(sync_some);
-    } catch (const std::system_error&) {
-        // No more threads to be had: those there are, this one included, do it all.
-    }
-    sync_some();
-    for (std::thread& syncer : syncers) syncer.join();
-    return all_synced && synced(folder, O_DIRECTORY);
+    // A sync of a new file writes its inode (or waits for a journal commit)
+    // and asks the disk to flush its cache, unless others wait at the same
+    // moment: then they share the commit and the flush. Overlapping these
+    // syncs with the writing was measured to slow the creation of the files
+    // more than it gains; from 32 threads to 64 they took a third less.
+    constexpr std::size_t k_syncers = 64;
+    const auto sync_one = [&](std::size_t i) { return synced(folder + "/" + names[i], false); };
+    return run_on_threads(names.size(), k_syncers, sync_one) && synced(folder, true);
 }
 
 bool move_directory_into_place(const std::string& from, const std::string& to) {

@@ -17,7 +17,16 @@ std::vector<std::string> directory_entries(const std::string& path);
 // A new folder beside `path`, named after it with a suffix of its own,
 // readable by everyone (a web server runs as another user); "" on failure.
 std::string make_temporary_directory(const std::string& path);
-// A new file holding `content`, readable by everyone; false on any failure.
+// A new file, readable by everyone, open for writing; -1 when the name is
+// taken (by anything, a link too) or the file cannot be made.
+int create_readable_file(const std::string& path);
+// Starts putting what was written to the file onto the disk, without
+// waiting for it, and closes the file; false when the close fails. A later
+// sync of the file (sync_files_and_folder) then finds its data written or on
+// the way, and the syncs of many files so started share their commits.
+bool close_written_file(int fd);
+// A new file holding `content`, readable by everyone, closed as above;
+// false on any failure.
 bool write_new_file(const std::string& path, const std::string& content);
 // Puts the named files of the folder onto the disk, then the folder's own
 // entries; nothing else on the file system.

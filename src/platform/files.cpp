@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,7 +58,9 @@ int open_plain(const std::string& path, int flags, mode_t mode = 0) {
         errno = ELOOP;
         return -1;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Reads of a regular file never wait anyway: only a writer's descriptor
+    // needs the flag cleared.
+    if ((flags & O_ACCMODE) != O_RDONLY) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -123,6 +126,14 @@ Entry entry_kind(const std::string& path) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) return Entry::none;
     return S_ISREG(info.st_mode) ? Entry::regular : Entry::other;
+}
+
+FileMark file_mark(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return {};
+    const auto ns = [](const timespec& t) { return std::int64_t {t.tv_sec} * 1000000000 + t.tv_nsec; };
+    return {static_cast<std::int64_t>(info.st_dev), static_cast<std::int64_t>(info.st_ino), info.st_size,
+            ns(info.st_mtim), ns(info.st_ctim)};
 }
 
 std::int64_t file_time(const std::string& path) {
@@ -195,6 +206,13 @@ std::int64_t file_length(int fd) {
     struct stat info {};
     return fstat(fd, &info) == 0 ? info.st_size : -1;
 }
+
+const char* map_read_only(int fd, std::size_t size) {
+    void* data = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    return data == MAP_FAILED ? nullptr : static_cast<const char*>(data);
+}
+
+void unmap(const char* data, std::size_t size) { munmap(const_cast<char*>(data), size); }
 
 int close_file(int fd) { return close(fd); }
 
@@ -300,20 +318,31 @@ bool replace_file(const std::string& from, const std::string& path) {
 
 namespace {
 
+// How much of a whole file's writing reaches the disk before it returns.
+enum class Lasting { nothing, file, file_and_name };
+
 // The rest of save_file and write_file_whole, for the new file open at `fd`
 // under `temporary`, when what was done to it so far went `well`: the
-// pieces written, synced, the file closed and named, the name made durable.
+// pieces written, synced, the file closed and named, the name made durable
+// (as far as `lasting` asks).
 Placed finish_whole_file(int fd, const std::string& temporary, const std::string& path,
-                         std::initializer_list<std::string_view> pieces, Naming naming, bool well) {
+                         std::initializer_list<std::string_view> pieces, Naming naming, bool well,
+                         Lasting lasting = Lasting::file_and_name) {
     std::int64_t offset = 0;
     for (std::string_view piece : pieces) {
         well = well && write_at(fd, offset, piece.data(), piece.size()) == static_cast<long>(piece.size());
         offset += static_cast<std::int64_t>(piece.size());
     }
-    well = well && sync_file(fd) == 0;
+    well = well && (lasting == Lasting::nothing || sync_file(fd) == 0);
     well = close(fd) == 0 && well;
     Placed placed = Placed::failed;
-    if (well && naming == Naming::replace) {
+    if (well && naming == Naming::replace && lasting != Lasting::file_and_name) {
+        before_change();
+        if (rename(temporary.c_str(), path.c_str()) == 0) {
+            finished(temporary);
+            placed = Placed::placed;
+        }
+    } else if (well && naming == Naming::replace) {
         if (replace_file(temporary, path)) placed = Placed::placed;
     } else if (well) {
         placed = place_file(temporary, path);
@@ -338,13 +367,31 @@ Placed save_file(const std::string& path, std::initializer_list<std::string_view
     return finish_whole_file(fd, temporary, path, pieces, naming, true);
 }
 
-bool write_file_whole(const std::string& temporary_path, const std::string& path, const std::string& content,
-                      bool for_group) {
+namespace {
+
+bool write_whole(const std::string& temporary_path, const std::string& path, const std::string& content,
+                 bool for_group, Lasting lasting) {
     if (remove_file(temporary_path) != 0) return false;
     const int fd = create_new_file(temporary_path);
     if (fd < 0) return false;
     const bool private_enough = !for_group || keep_from_others(fd);
-    return finish_whole_file(fd, temporary_path, path, {content}, Naming::replace, private_enough) == Placed::placed;
+    return finish_whole_file(fd, temporary_path, path, {content}, Naming::replace, private_enough, lasting) ==
+           Placed::placed;
+}
+
+} // namespace
+
+bool write_file_whole(const std::string& temporary_path, const std::string& path, const std::string& content,
+                      bool for_group) {
+    return write_whole(temporary_path, path, content, for_group, Lasting::file_and_name);
+}
+
+bool write_file_of_many(const std::string& temporary_path, const std::string& path, const std::string& content) {
+    return write_whole(temporary_path, path, content, false, Lasting::file);
+}
+
+bool write_cache_file(const std::string& temporary_path, const std::string& path, const std::string& content) {
+    return write_whole(temporary_path, path, content, false, Lasting::nothing);
 }
 
 void copy_file_access(int from, int to) {

@@ -54,6 +54,15 @@ bool is_regular_file(const std::string& path);
 // something else (a symbolic link, a folder, a device).
 enum class Entry { none, regular, other };
 Entry entry_kind(const std::string& path);
+// What tells the file under the name (not followed) from another file, or
+// from itself before a change, for the cost of one lstat; all -1 when there
+// is none.
+struct FileMark {
+    std::int64_t device = -1, inode = -1, length = -1;
+    std::int64_t modified_ns = -1, changed_ns = -1; // since 1970
+    bool operator==(const FileMark&) const = default;
+};
+FileMark file_mark(const std::string& path);
 // Its modification time in seconds since 1970, or -1 when it does not exist.
 std::int64_t file_time(const std::string& path);
 
@@ -83,6 +92,11 @@ bool descriptor_is_open(int fd);
 long read_at(int fd, std::int64_t offset, void* buffer, std::size_t count);
 long write_at(int fd, std::int64_t offset, const void* buffer, std::size_t count);
 std::int64_t file_length(int fd);
+// The first `size` bytes of the open file mapped read-only, nullptr when
+// they cannot be. What is written to the file meanwhile shows through, so
+// only a file held locked against writers is mapped.
+const char* map_read_only(int fd, std::size_t size);
+void unmap(const char* data, std::size_t size);
 int close_file(int fd);
 // Makes what was written to the file durable (its data and its length).
 int sync_file(int fd);
@@ -152,7 +166,13 @@ Placed save_file(const std::string& path, std::initializer_list<std::string_view
 // others. False on any failure.
 bool write_file_whole(const std::string& temporary_path, const std::string& path, const std::string& content,
                       bool for_group = false);
-
+// The same for one of many files written into a folder at once: the file is
+// made durable, its name is not; one sync_directory of the folder after the
+// last of them makes all their names last.
+bool write_file_of_many(const std::string& temporary_path, const std::string& path, const std::string& content);
+// The same for a file whose loss costs only time (a cache): nothing is
+// synced, so a crash may leave the old file, the new one, or an empty one.
+bool write_cache_file(const std::string& temporary_path, const std::string& path, const std::string& content);
 // Gives the file `to` the permissions and, where allowed, the owner of
 // `from`, so that a file put in another's place serves the same users.
 void copy_file_access(int from, int to);

@@ -20,6 +20,7 @@ const char* const k_list_names[k_type_count] = {"", "player", "challenge", "game
 
 struct Checker {
     const DataImage& image;
+    const std::vector<std::int16_t> types; // by record: the passes below read these, not the file
     std::vector<Fault> faults;
     std::vector<int> list_of;    // record -> the type list it was met on, 0 for none
     std::vector<int> owner;      // move or note record -> the game whose chain reaches it
@@ -27,14 +28,15 @@ struct Checker {
     bool lists_sound = true;
 
     explicit Checker(const DataImage& i)
-        : image(i), list_of(static_cast<std::size_t>(i.count()), 0), owner(list_of.size(), 0),
+        : image(i), types(record_types(i)), list_of(types.size(), 0), owner(list_of.size(), 0),
           in_a_slot(list_of.size(), false) {}
 
     void fault(int record, std::string text) { faults.push_back({record, std::move(text), false}); }
     void list_fault(int record, std::string text) { faults.push_back({record, std::move(text), true}); }
 
+    int type_of(int n) const { return types[static_cast<std::size_t>(n)]; }
     bool known_type(int n) const {
-        const int t = image.type_of(n);
+        const int t = type_of(n);
         return t > type_header && t < k_type_count;
     }
 
@@ -61,8 +63,8 @@ void Checker::check_header() {
         fault(0, format("the file is of version %d, not %d: its lists cannot be trusted until it is upgraded",
                         h.file_version, k_current_version));
     if (h.upgrade_pending != 0) fault(0, "the header asks for the games to be renumbered");
-    if (image.bytes.size() % k_record_size != 0)
-        fault(0, format("the file ends in a partial record of %zu bytes", image.bytes.size() % k_record_size));
+    if (image.view().size() % k_record_size != 0)
+        fault(0, format("the file ends in a partial record of %zu bytes", image.view().size() % k_record_size));
 }
 
 void Checker::check_records() {
@@ -89,8 +91,8 @@ void Checker::check_list(int t) {
             whole = false;
             break;
         }
-        if (image.type_of(n) != t) {
-            list_fault(n, format("the %s list leads to record %d, which is %s", list, n, type_name(image.type_of(n)).c_str()));
+        if (type_of(n) != t) {
+            list_fault(n, format("the %s list leads to record %d, which is %s", list, n, type_name(type_of(n)).c_str()));
             whole = false;
             break;
         }
@@ -112,7 +114,7 @@ void Checker::check_list(int t) {
                         h.list_tail[t]));
     std::vector<int> strays;
     for (int n = 1; n < image.count(); ++n)
-        if (image.type_of(n) == t && list_of[static_cast<std::size_t>(n)] != t) strays.push_back(n);
+        if (type_of(n) == t && list_of[static_cast<std::size_t>(n)] != t) strays.push_back(n);
     if (!strays.empty())
         list_fault(strays[0], format("%zu %s record%s on no list: record%s %s", strays.size(), list,
                                      strays.size() == 1 ? " is" : "s are", strays.size() == 1 ? "" : "s",
@@ -122,7 +124,7 @@ void Checker::check_list(int t) {
 
 void Checker::check_players() {
     for (int n = 1; n < image.count(); ++n) {
-        if (image.type_of(n) != type_player) continue;
+        if (type_of(n) != type_player) continue;
         const PlayerRecord p = image.record<PlayerRecord>(n);
         for (int s = 0; s < k_slot_count; ++s) {
             const std::uint16_t slot = p.slots[s];
@@ -139,7 +141,7 @@ void Checker::check_players() {
 
 void Checker::check_challenges() {
     for (int n = 1; n < image.count(); ++n)
-        if (image.type_of(n) == type_challenge && !in_a_slot[static_cast<std::size_t>(n)])
+        if (type_of(n) == type_challenge && !in_a_slot[static_cast<std::size_t>(n)])
             fault(n, format("challenge record %d is in no player's slots", n));
 }
 
@@ -157,7 +159,14 @@ void Checker::check_moves(int n, const GameRecord& game) {
         });
     for (int m : whole.records) owner[static_cast<std::size_t>(m)] = n;
     const std::size_t entries = whole.moves.size();
-    const GameHistory history = game_history(image, game);
+    // A chain that holds the game's moves holds its history; only a shorter
+    // one is read again, to say why it breaks.
+    const std::size_t count = game.move_count > 0 ? static_cast<std::size_t>(game.move_count) : 0;
+    GameHistory history;
+    if (entries >= count)
+        history.moves.assign(whole.moves.begin(), whole.moves.begin() + static_cast<std::ptrdiff_t>(count));
+    else
+        history = game_history(image, game);
     if (!history.broken.empty()) {
         fault(n, format("%s: its history of %d moves breaks: %s", game_name(n, game).c_str(), game.move_count,
                         history.broken.c_str()));
@@ -181,7 +190,7 @@ void Checker::check_notes(int n, const GameRecord& game) {
         int visited = 0;
         for (int m = game.note_chains[chain]; m != 0;) {
             const NoteRecord note = image.record<NoteRecord>(m);
-            if (!image.holds(m) || image.type_of(m) != type_note || note.game_record != n ||
+            if (!image.holds(m) || type_of(m) != type_note || note.game_record != n ||
                 note.chain_index != chain || owner[static_cast<std::size_t>(m)] != 0 || ++visited > image.count()) {
                 fault(n, format("%s: its chain of %s leads to record %d, which is no note of that chain",
                                 game_name(n, game).c_str(), note_chain_name(chain), m));
@@ -224,15 +233,15 @@ void Checker::check_games() {
                                          position + 1));
     }
     for (int n = 1; n < image.count(); ++n) {
-        if (image.type_of(n) != type_game) continue;
+        if (type_of(n) != type_game) continue;
         const GameRecord g = image.record<GameRecord>(n);
-        const std::string name = game_name(n, g);
         if (g.to_move != game::k_black_to_move && g.to_move != game::k_red_to_move)
-            fault(n, format("%s: the side to move is neither black nor red (0x%02x)", name.c_str(),
+            fault(n, format("%s: the side to move is neither black nor red (0x%02x)", game_name(n, g).c_str(),
                             static_cast<unsigned char>(g.to_move)));
-        if (!result_is_known(g.result)) fault(n, format("%s: its result %d means nothing", name.c_str(), g.result));
+        if (!result_is_known(g.result))
+            fault(n, format("%s: its result %d means nothing", game_name(n, g).c_str(), g.result));
         if (!draw_offer_is_known(g.draw_state))
-            fault(n, format("%s: its draw offer %d means nothing", name.c_str(), g.draw_state));
+            fault(n, format("%s: its draw offer %d means nothing", game_name(n, g).c_str(), g.draw_state));
         check_board(n, g);
         check_moves(n, g);
         check_notes(n, g);
@@ -241,7 +250,7 @@ void Checker::check_games() {
 
 void Checker::check_unowned() {
     for (int n = 1; n < image.count(); ++n) {
-        const int t = image.type_of(n);
+        const int t = type_of(n);
         if ((t == type_move || t == type_note) && owner[static_cast<std::size_t>(n)] == 0)
             fault(n, format("%s record %d belongs to no game", t == type_move ? "move" : "note", n));
     }
@@ -310,7 +319,7 @@ std::string record_numbers_text(const std::vector<int>& records) {
 
 std::vector<Fault> find_faults(const DataImage& image) {
     if (image.count() == 0)
-        return {{0, format("the file holds no header: it is %zu bytes long, a header takes %d", image.bytes.size(),
+        return {{0, format("the file holds no header: it is %zu bytes long, a header takes %d", image.view().size(),
                            k_record_size)}};
     if (image.count() > k_numbered_records) {
         std::vector<Fault> faults = {
@@ -318,7 +327,7 @@ std::vector<Fault> find_faults(const DataImage& image) {
                        "are reached by nothing",
                        image.count(), k_numbered_records, k_numbered_records, image.count() - 1)}};
         DataImage numbered;
-        numbered.bytes = image.bytes.substr(0, static_cast<std::size_t>(k_numbered_records) * k_record_size);
+        numbered.bytes = image.view().substr(0, static_cast<std::size_t>(k_numbered_records) * k_record_size);
         for (Fault& fault : find_faults(numbered)) faults.push_back(std::move(fault));
         return faults;
     }

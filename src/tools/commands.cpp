@@ -111,7 +111,7 @@ bool parse(const std::vector<std::string>& words, Options& options, std::string&
 // Opens the data file for looking; false, with the output written, when it
 // cannot be used.
 bool open_to_look(const std::string& directory, LockedFile& file, ToolOutput& output, int& code) {
-    const Opened opened = open_locked(directory, false, file);
+    const Opened opened = open_mapped(directory, false, file);
     if (opened != Opened::opened) {
         output.err += opened_text(opened, file.path);
         code = opened_exit_code(opened);
@@ -127,7 +127,7 @@ bool open_to_look(const std::string& directory, LockedFile& file, ToolOutput& ou
 
 int check(const std::string& directory, const Options&, ToolOutput& output) {
     LockedFile file;
-    const Opened opened = open_locked(directory, false, file);
+    const Opened opened = open_mapped(directory, false, file);
     if (opened != Opened::opened) {
         output.err += opened_text(opened, file.path);
         return opened_exit_code(opened);

@@ -6,6 +6,12 @@
 
 namespace quorvel::tools {
 
+std::vector<std::int16_t> record_types(const DataImage& image) {
+    std::vector<std::int16_t> types(static_cast<std::size_t>(image.count()));
+    for (int n = 0; n < image.count(); ++n) types[static_cast<std::size_t>(n)] = static_cast<std::int16_t>(image.type_of(n));
+    return types;
+}
+
 game::MoveRecordSource move_records(const DataImage& image) {
     return [&image](int n, MoveRecord& record) {
         if (!image.holds(n) || image.type_of(n) != type_move) return false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/records.h"
@@ -16,10 +17,13 @@
 namespace quorvel::tools {
 
 struct DataImage {
-    std::string bytes; // the file as read, a partial last record included
+    std::string bytes;       // the file as read, a partial last record included
+    std::string_view mapped {}; // or, for a command that only looks, the file as mapped
 
+    // The file's bytes, whichever way it was read.
+    std::string_view view() const { return mapped.data() ? mapped : std::string_view(bytes); }
     // Whole records: length / 128.
-    int count() const { return static_cast<int>(bytes.size() / k_record_size); }
+    int count() const { return static_cast<int>(view().size() / k_record_size); }
     // A record number of the file other than the header's.
     bool holds(int n) const { return n >= 1 && n < count(); }
     int type_of(int n) const { return record<RecordPrefix>(n).record_type; }
@@ -31,16 +35,25 @@ struct DataImage {
         static_assert(sizeof(Record) <= k_record_size);
         Record r {};
         if (n < 0 || n >= count()) return r;
-        std::memcpy(&r, bytes.data() + static_cast<std::size_t>(n) * k_record_size, sizeof r);
+        std::memcpy(&r, view().data() + static_cast<std::size_t>(n) * k_record_size, sizeof r);
         return r;
     }
     template <class Record>
     void put(int n, const Record& r) {
         static_assert(sizeof(Record) == k_record_size);
+        if (mapped.data()) { // a copy of its own to change
+            bytes.assign(mapped);
+            mapped = {};
+        }
         std::memcpy(bytes.data() + static_cast<std::size_t>(n) * k_record_size, &r, sizeof r);
     }
     HeaderRecord header() const { return record<HeaderRecord>(0); }
 };
+
+// The type of every record, by record number, read in one pass: for the
+// tools that walk the records by type again and again, so that each walk
+// reads this instead of the whole file.
+std::vector<std::int16_t> record_types(const DataImage& image);
 
 // The image's move records as links of a chain.
 game::MoveRecordSource move_records(const DataImage& image);

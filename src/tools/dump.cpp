@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -50,44 +52,52 @@ public:
     Writer(bool json, std::string& out, const std::string& base, TimeText& times)
         : json_(json), out_(out), base_(base), times_(times) {}
 
-    void number(const char* key, long long value) { scalar(key, std::to_string(value)); }
-    void flag(const char* key, bool value) { scalar(key, json_ ? (value ? "true" : "false") : (value ? "yes" : "no")); }
-    void null(const char* key) { scalar(key, json_ ? "null" : "-"); }
-    void text(const char* key, const std::string& value) { scalar(key, quoted(value)); }
+    void number(std::string_view key, long long value) {
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        scalar(key, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
+    void flag(std::string_view key, bool value) { scalar(key, json_ ? (value ? "true" : "false") : (value ? "yes" : "no")); }
+    void null(std::string_view key) { scalar(key, json_ ? "null" : "-"); }
+    void text(std::string_view key, std::string_view value) {
+        member(key);
+        if (!json_) out_ += ": ";
+        quoted(value);
+        if (!json_) out_ += '\n';
+    }
     // A time of the file, null when it has none or cannot be shown.
-    void time(const char* key, StoredTime time) {
+    void time(std::string_view key, StoredTime time) {
         const std::string& text = times_.of(time);
         if (time == 0 || text.empty()) null(key);
         else this->text(key, text);
     }
-    // A list of strings: one a line in JSON, on the member's own line, split
-    // by spaces, as text.
-    void texts(const char* key, const std::vector<std::string>& values) {
-        if (json_) {
-            open(key, '[');
-            for (const std::string& value : values) {
-                member(nullptr);
-                out_ += quoted(value);
-            }
-            close(']');
-            return;
-        }
+    // A list of strings, given one by one between open_texts and
+    // close_texts: one a line in JSON, on the member's own line, split by
+    // spaces, as text.
+    void open_texts(std::string_view key, bool empty) {
+        if (json_) return open(key, '[');
         out_ += indent_;
         out_ += key;
-        out_ += values.empty() ? ": none" : ":";
-        for (const std::string& value : values) {
-            out_ += ' ';
-            out_ += quoted(value);
-        }
-        out_ += '\n';
+        out_ += empty ? ": none" : ":";
     }
-    // An object that holds members, or a list of objects; a key of nullptr
-    // for an element of a list ("-" as text).
-    void open_object(const char* key) { open(key, '{'); }
+    void text_item(std::string_view value) {
+        if (json_) member({});
+        else out_ += ' ';
+        quoted(value);
+    }
+    void close_texts() {
+        if (json_) close(']');
+        else out_ += '\n';
+    }
+    // An object that holds members, or a list of objects; no key ({}) for
+    // an element of a list ("-" as text).
+    void open_object(std::string_view key) { open(key, '{'); }
     void close_object() { close('}'); }
-    void open_list(const char* key, bool empty) {
+    void open_list(std::string_view key, bool empty) {
         if (!json_ && empty) {
-            out_ += indent_ + key + ": none\n";
+            out_ += indent_;
+            out_ += key;
+            out_ += ": none\n";
             indent_ += "  ";
             return;
         }
@@ -96,43 +106,47 @@ public:
     void close_list() { close(']'); }
 
 private:
-    std::string quoted(const std::string& value) const {
-        if (!json_) return datafile::log_quoted(value);
+    // Appends the value in quotes, escaped as the form escapes.
+    void quoted(std::string_view value) {
+        if (!json_) return datafile::append_log_quoted(out_, value);
         // Printable ASCII without a quote or a backslash stands as it is.
-        if (std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }))
-            return '"' + value + '"';
-        return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; })) {
+            out_ += '"';
+            out_ += value;
+            out_ += '"';
+            return;
+        }
+        out_ += nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
     // Starts a value inside the open object or list (JSON), or its line.
-    void member(const char* key) {
+    void member(std::string_view key) {
         if (!json_) {
             out_ += indent_;
-            out_ += key ? key : "-";
+            out_ += key.data() ? key : "-";
             return;
         }
         if (!first_.empty()) {
-            out_ += first_.back() ? "\n" : ",\n";
+            out_.append(std::string_view(separator_).substr(first_.back() ? 1 : 0));
             first_.back() = false;
-            out_ += base_;
-            out_.append(2 * first_.size(), ' ');
         }
-        if (key) {
+        if (key.data()) {
             out_ += '"';
             out_ += key;
             out_ += "\": ";
         }
     }
-    void scalar(const char* key, const std::string& value) {
+    void scalar(std::string_view key, std::string_view value) {
         member(key);
         if (!json_) out_ += ": ";
         out_ += value;
         if (!json_) out_ += '\n';
     }
-    void open(const char* key, char bracket) {
+    void open(std::string_view key, char bracket) {
         member(key);
         if (json_) {
             out_ += bracket;
             first_.push_back(true);
+            separator_ += "  ";
         } else {
             out_ += '\n';
             indent_ += "  ";
@@ -145,11 +159,8 @@ private:
         }
         const bool empty = first_.back();
         first_.pop_back();
-        if (!empty) {
-            out_ += '\n';
-            out_ += base_;
-            out_.append(2 * first_.size(), ' ');
-        }
+        separator_.resize(separator_.size() - 2);
+        if (!empty) out_.append(std::string_view(separator_).substr(1));
         out_ += bracket;
     }
 
@@ -157,14 +168,20 @@ private:
     std::string& out_;
     const std::string& base_;
     TimeText& times_;
-    std::string indent_ = base_; // text: where a member's line starts
-    std::vector<bool> first_;    // JSON: per open object or list, whether nothing is in it yet
+    std::string indent_ = base_;              // text: where a member's line starts
+    std::vector<bool> first_;                 // JSON: per open object or list, whether nothing is in it yet
+    std::string separator_ = ",\n" + base_;   // JSON: before a member, its comma left out for the first
 };
 
-std::string text_value(const char* field, std::size_t size) { return utf8_of(field_text(field, size)); }
+// A text field of a record as UTF-8.
+void field(Writer& w, std::string_view key, const char* field, std::size_t size) {
+    const std::string_view bytes(field, static_cast<std::size_t>(std::find(field, field + size, '\0') - field));
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; })) w.text(key, bytes);
+    else w.text(key, utf8_of(std::string(bytes)));
+}
 
-void player_ref(Writer& w, const char* key, const PlayerNames& names, int user_number) {
-    const std::string& name = names(user_number);
+void player_ref(Writer& w, std::string_view key, const PlayerNames& names, int user_number) {
+    const std::string name = names(user_number);
     w.open_object(key);
     w.number("user_number", user_number);
     if (name.empty()) w.null("name");
@@ -188,10 +205,10 @@ void settings(Writer& w, const HeaderRecord& h, const DataImage& image) {
 }
 
 void player(Writer& w, int n, const PlayerRecord& p) {
-    w.open_object(nullptr);
+    w.open_object({});
     w.number("record", n);
     w.number("user_number", p.user_number);
-    w.text("name", text_value(p.name, sizeof p.name));
+    field(w, "name", p.name, sizeof p.name);
     w.time("last_on", p.last_on);
     w.number("games_won", p.games_won);
     w.number("games_lost", p.games_lost);
@@ -201,14 +218,14 @@ void player(Writer& w, int n, const PlayerRecord& p) {
     w.flag("refuses_challenges", (p.option_bits & k_refuses_challenges) != 0);
     w.flag("black_and_white", (p.option_bits & k_black_and_white) != 0);
     w.number("blink_delay", p.blink_delay);
-    w.text("piece_chars", text_value(p.piece_chars, sizeof p.piece_chars));
-    w.text("team_identifiers", text_value(p.team_identifiers, sizeof p.team_identifiers));
+    field(w, "piece_chars", p.piece_chars, sizeof p.piece_chars);
+    field(w, "team_identifiers", p.team_identifiers, sizeof p.team_identifiers);
     const bool no_slots = std::all_of(p.slots, p.slots + k_slot_count, [](std::uint16_t slot) { return slot == 0; });
     w.open_list("slots", no_slots);
     for (int s = 0; s < k_slot_count; ++s) {
         const std::uint16_t slot = p.slots[s];
         if (slot == 0) continue;
-        w.open_object(nullptr);
+        w.open_object({});
         w.number("slot", s + 1);
         if (slot & k_challenge_mark) w.number("challenge_record", slot & ~k_challenge_mark);
         else w.number("game_record", slot);
@@ -234,15 +251,15 @@ void challenge(Writer& w, int n, const ChallengeRecord& c) {
                          : c.answer == game::k_refused ? "rejected"
                          : c.answer == 0               ? "open"
                                                        : "unknown";
-    w.open_object(nullptr);
+    w.open_object({});
     w.number("record", n);
     w.open_object("challenger");
     w.number("user_number", c.challenger);
-    w.text("name", text_value(c.challenger_name, sizeof c.challenger_name));
+    field(w, "name", c.challenger_name, sizeof c.challenger_name);
     w.close_object();
     w.open_object("challengee");
     w.number("user_number", c.challengee);
-    w.text("name", text_value(c.challengee_name, sizeof c.challengee_name));
+    field(w, "name", c.challengee_name, sizeof c.challengee_name);
     w.close_object();
     w.text("colours", colour_text(c.colour_choice));
     w.text("answer", answer);
@@ -284,33 +301,30 @@ const char* draw_text(int state) {
 
 // Rows from black's side (row 0) down: b B r R pieces, '.' an empty dark
 // square, ' ' a light one, '?' a byte that is no piece.
-std::vector<std::string> board_rows(const GameRecord& g) {
-    std::vector<std::string> rows;
+void board_rows(Writer& w, const GameRecord& g) {
+    w.open_texts("board", false);
     for (int row = 0; row < 8; ++row) {
-        std::string text;
+        char text[8];
         for (int column = 0; column < 8; ++column) {
             const int s = row * 8 + column;
             switch (g.board[s]) {
-            case checkers::k_empty: text += checkers::square_number(s) ? '.' : ' '; break;
-            case checkers::k_black_man: text += 'b'; break;
-            case checkers::k_black_king: text += 'B'; break;
-            case checkers::k_red_man: text += 'r'; break;
-            case checkers::k_red_king: text += 'R'; break;
-            default: text += '?'; break;
+            case checkers::k_empty: text[column] = checkers::square_number(s) ? '.' : ' '; break;
+            case checkers::k_black_man: text[column] = 'b'; break;
+            case checkers::k_black_king: text[column] = 'B'; break;
+            case checkers::k_red_man: text[column] = 'r'; break;
+            case checkers::k_red_king: text[column] = 'R'; break;
+            default: text[column] = '?'; break;
             }
         }
-        rows.push_back(text);
+        w.text_item(std::string_view(text, sizeof text));
     }
-    return rows;
+    w.close_texts();
 }
 
 void game(Writer& w, const DataImage& image, const PlayerNames& names, int n, const GameRecord& g,
           const LeagueView* league) {
     const GameHistory history = game_history(image, g);
-    std::vector<std::string> moves;
-    moves.reserve(history.moves.size());
-    for (const MoveEntry& move : history.moves) moves.push_back(checkers::move_notation(move));
-    w.open_object(nullptr);
+    w.open_object({});
     w.number("record", n);
     w.number("number", g.game_number);
     player_ref(w, "red", names, g.red_number);
@@ -324,9 +338,14 @@ void game(Writer& w, const DataImage& image, const PlayerNames& names, int n, co
     w.time("last_move", g.stamp_time);
     w.time("ended", g.ended_time);
     w.number("move_count", g.move_count);
-    w.texts("moves", moves);
+    w.open_texts("moves", history.moves.empty());
+    for (const MoveEntry& move : history.moves) {
+        char notation[checkers::k_longest_notation];
+        w.text_item(std::string_view(notation, checkers::write_move_notation(move, notation)));
+    }
+    w.close_texts();
     if (!history.broken.empty()) w.text("history_breaks", history.broken);
-    w.texts("board", board_rows(g));
+    board_rows(w, g);
     const auto in_league = league ? league->games.find(n) : decltype(league->games.end()) {};
     if (league && in_league != league->games.end()) {
         w.open_object("league");
@@ -343,12 +362,12 @@ const char* const k_chain_names[4] = {"message from red", "message from black", 
 
 void note(Writer& w, int n, const NoteRecord& m) {
     const bool known = m.chain_index >= 0 && m.chain_index < 4;
-    w.open_object(nullptr);
+    w.open_object({});
     w.number("record", n);
     w.number("game_record", m.game_record);
     w.text("chain", known ? k_chain_names[m.chain_index] : "unknown");
     w.time("written", m.stamp_time);
-    w.text("text", text_value(m.text, sizeof m.text));
+    field(w, "text", m.text, sizeof m.text);
     w.close_object();
 }
 
@@ -377,36 +396,37 @@ void write_dump(const DataImage& image, bool json, ToolOutput& output, const Lea
     const PlayerNames names(image);
     TimeText times;
     const std::string top = json ? "  " : "", item_base = json ? "    " : "  ";
-    std::string text = json ? "{\n  " : "";
+    std::string& text = output.out; // each part written straight into what is printed
+    if (json) text += "{\n  ";
     {
         Writer w(json, text, top, times);
         settings(w, image.header(), image);
     }
-    output.put(text);
+    output.appended();
+    const std::vector<std::int16_t> types = record_types(image);
     for (const Section& section : k_sections) {
         bool any = false;
         for (int n = 1; n < image.count(); ++n) {
-            if (image.type_of(n) != section.type) continue;
-            text.clear();
-            if (json) text = any ? ",\n    " : format(",\n  \"%s\": [\n    ", section.name);
-            else if (!any) text = std::string(section.name) + "\n";
+            if (types[static_cast<std::size_t>(n)] != section.type) continue;
+            if (json) text += any ? ",\n    " : format(",\n  \"%s\": [\n    ", section.name);
+            else if (!any) text += std::string(section.name) + "\n";
             Writer w(json, text, item_base, times);
             section_item(w, image, names, section.type, n, league);
-            output.put(text);
+            output.appended();
             any = true;
         }
         if (json) output.put(any ? "\n  ]" : format(",\n  \"%s\": []", section.name));
         else if (!any) output.put(std::string(section.name) + ": none\n");
     }
     if (league && !league->league.empty()) {
-        text = json ? ",\n  " : "";
+        if (json) text += ",\n  ";
         Writer w(json, text, top, times);
         w.open_object("league");
         w.text("name", league->league);
         w.text("board", league->board);
         w.open_list("players", league->players.empty());
         for (const LeaguePlayerView& p : league->players) {
-            w.open_object(nullptr);
+            w.open_object({});
             w.text("player", p.player);
             w.text("board", p.board);
             w.text("address", p.address);
@@ -418,7 +438,7 @@ void write_dump(const DataImage& image, bool json, ToolOutput& output, const Lea
         }
         w.close_list();
         w.close_object();
-        output.put(text);
+        output.appended();
     }
     if (json) output.put("\n}\n");
 }

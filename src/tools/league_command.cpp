@@ -16,6 +16,7 @@
 #include "league/boards.h"
 #include "league/join_code.h"
 #include "league/outbox.h"
+#include "league/quiet.h"
 #include "league/round.h"
 #include "league/state.h"
 #include "league/status.h"
@@ -251,6 +252,7 @@ std::string leave(const std::string& directory, const LockedFile& file, const Co
     if (platform::remove_file(league::state_path(directory)) != 0)
         throw Refusal {league::state_path(directory) + " cannot be removed: " + platform::last_error_text() + "\n",
                        k_exit_damaged};
+    league::forget_quiet(directory);
     std::string text = format("this board left the league %s\n", state.league.c_str());
     if (ended > 0)
         text += format("%d league game%s ended drawn; the packets that say so are in the outbox\n", ended,

@@ -2,15 +2,13 @@
 // text kept within 79 columns.
 #include "tools/pdn.h"
 
-#include <algorithm>
+#include <charconv>
 #include <string_view>
 
 #include "core/format.h"
-#include "game/board.h"
 #include "game/game_record.h"
 #include "game/move_chain.h"
 #include "game/notation.h"
-#include "game/rules.h"
 #include "tools/cp437_text.h"
 
 namespace quorvel::tools {
@@ -25,8 +23,12 @@ constexpr std::size_t k_line_width = 79;
 constexpr const char* k_stopped_rule = "English draughts, but a multiple capture may stop after any jump";
 constexpr const char* k_stopped_comment = "{capture stopped}";
 
-std::string tag(const char* name, const std::string& value) {
-    return std::string("[") + name + " \"" + value + "\"]\n";
+void add_tag(std::string& text, const char* name, std::string_view value) {
+    text += '[';
+    text += name;
+    text += " \"";
+    text += value;
+    text += "\"]\n";
 }
 
 // The local date of the game's start, "????.??.??" when it has none.
@@ -35,7 +37,7 @@ std::string pdn_date(StoredTime time) {
 }
 
 std::string name_or_unknown(const PlayerNames& names, int user_number) {
-    const std::string& name = names(user_number);
+    const std::string name = names(user_number);
     return name.empty() ? "?" : pdn_tag_text(name);
 }
 
@@ -51,9 +53,10 @@ const char* ending_comment(int result) {
     }
 }
 
-// The move text, its tokens joined by spaces into lines within the width.
+// The move text, its tokens joined by spaces into lines within the width,
+// appended to the text.
 struct WrappedText {
-    std::string text;
+    std::string& text;
     std::size_t line = 0;
 
     void add(std::string_view token) {
@@ -99,35 +102,39 @@ std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, co
                      const std::string& event) {
     const GameRecord game = image.record<GameRecord>(n);
     const std::string result = pdn_result(game.result);
-    std::string text = tag("Event", event.empty() ? "Quorvel game " + std::to_string(game.game_number) : pdn_tag_text(event));
-    text += tag("Site", site.empty() ? "?" : pdn_tag_text(site));
-    text += tag("Date", pdn_date(game.started_time));
-    text += tag("Round", "-");
-    text += tag("White", name_or_unknown(names, game.red_number));
-    text += tag("Black", name_or_unknown(names, game.black_number));
-    text += tag("Result", result);
-    text += tag("GameType", "21");
+    std::string text;
+    add_tag(text, "Event", event.empty() ? "Quorvel game " + std::to_string(game.game_number) : pdn_tag_text(event));
+    add_tag(text, "Site", site.empty() ? "?" : pdn_tag_text(site));
+    add_tag(text, "Date", pdn_date(game.started_time));
+    add_tag(text, "Round", "-");
+    add_tag(text, "White", name_or_unknown(names, game.red_number));
+    add_tag(text, "Black", name_or_unknown(names, game.black_number));
+    add_tag(text, "Result", result);
+    add_tag(text, "GameType", "21");
+    const std::size_t variant_at = text.size(); // known once the moves are played
+    text += '\n';
 
     const GameHistory history = game_history(image, game);
-    WrappedText moves;
-    checkers::Board board;
-    checkers::set_start_position(board);
+    WrappedText moves {text};
+    game::Replay replay;
     bool stopped_any = false, legal = true; // past an illegal move the board is unknown
     for (std::size_t i = 0; i < history.moves.size(); ++i) {
         const MoveEntry& move = history.moves[i];
-        if (i % 2 == 0) moves.add(std::to_string(i / 2 + 1) + '.');
-        moves.add(checkers::move_notation(move));
-        checkers::Board after;
-        std::copy(board, board + checkers::k_squares, after);
-        legal = legal && game::play_stored_move(move, i, after);
-        if (legal && game::capture_stopped_short(board, after, move, i)) {
+        if (i % 2 == 0) {
+            char number[16];
+            char* end = std::to_chars(number, number + sizeof number - 1, i / 2 + 1).ptr;
+            *end++ = '.';
+            moves.add(std::string_view(number, static_cast<std::size_t>(end - number)));
+        }
+        char notation[checkers::k_longest_notation];
+        moves.add(std::string_view(notation, checkers::write_move_notation(move, notation)));
+        const game::Replayed played = legal ? game::replay_move(replay, move) : game::Replayed::illegal;
+        legal = played != game::Replayed::illegal;
+        if (played == game::Replayed::stopped_short) {
             moves.add(k_stopped_comment);
             stopped_any = true;
         }
-        if (legal) std::copy(after, after + checkers::k_squares, board);
     }
-    if (stopped_any) text += tag("Variant", k_stopped_rule);
-    text += '\n';
     if (!history.broken.empty()) {
         moves.add(format("{The move history breaks here: %s; the game has %d moves}", history.broken.c_str(),
                          game.move_count));
@@ -135,8 +142,12 @@ std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, co
         moves.add(comment);
     }
     moves.add(result);
-    text += moves.text;
     text += "\n\n";
+    if (stopped_any) {
+        std::string variant;
+        add_tag(variant, "Variant", k_stopped_rule);
+        text.insert(variant_at, variant);
+    }
     return text;
 }
 

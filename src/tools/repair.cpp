@@ -353,7 +353,7 @@ std::string dated_backup_name(const std::string& directory, std::int64_t time, i
 // QUORVEL.BAK, an older one first renamed after its date. A symbolic link
 // (or anything else that is no regular file) under that name is left alone
 // and never followed: the backup then takes a dated name of its own.
-bool make_backup(const std::string& directory, int original, const std::string& bytes, std::string& out,
+bool make_backup(const std::string& directory, int original, std::string_view bytes, std::string& out,
                  std::string& err) {
     const std::string backup = platform::find_file(directory, k_backup_name);
     std::string target = directory + k_backup_name;
@@ -424,6 +424,7 @@ bool roll_back(LockedFile& file, const std::string& directory) {
     store.lock_for_writing();
     store.recover_journal();
     store.unlock_after_writing();
+    file.image.mapped = {}; // the file as it was, perhaps of another length
     return read_whole(file.fd, file.image);
 }
 
@@ -461,7 +462,7 @@ std::string mend_image(DataImage& image, Mending& mending) {
 
 int repair(const std::string& directory, std::string& out, std::string& err) {
     LockedFile file;
-    const Opened opened = open_locked(directory, true, file);
+    const Opened opened = open_mapped(directory, true, file);
     if (opened != Opened::opened) {
         err += opened_text(opened, file.path);
         return opened_exit_code(opened);
@@ -479,14 +480,15 @@ int repair(const std::string& directory, std::string& out, std::string& err) {
         out += format("%s: sound; nothing to mend\n", file.path.c_str());
         return k_exit_sound;
     }
-    DataImage mended = file.image;
+    DataImage mended;
+    mended.bytes = file.image.view();
     Mending mending;
     const std::string reason = mend_image(mended, mending);
     if (!reason.empty()) {
         out += format("%s: cannot be mended, left as it was: %s\n", file.path.c_str(), reason.c_str());
         return k_exit_damaged;
     }
-    if (!make_backup(directory, file.fd, file.image.bytes, out, err)) return k_exit_usage;
+    if (!make_backup(directory, file.fd, file.image.view(), out, err)) return k_exit_usage;
 
     std::string temporary;
     const int fd = platform::create_temporary_file(directory, temporary);

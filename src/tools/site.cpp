@@ -3,16 +3,21 @@
 // then swapped with the old site in one rename, so a web server serves
 // either the old site or the new one, never a mixture. OUTDIR holds a stamp
 // of the data file it was made from, which also marks it as a folder this
-// command may replace: a folder that holds other files is left alone.
+// command may replace: a folder that holds other files is left alone. The
+// games' pages are made and written on a few threads at once; the disk
+// starts on each file as it is closed, and all are synced before the swap.
 #include "tools/site.h"
 
+#include <algorithm>
 #include <functional>
+#include <mutex>
 #include <string_view>
 
 #include "core/format.h"
 #include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/workers.h"
 #include "tools/pdn.h"
 #include "tools/player_names.h"
 #include "tools/site_assets.h"
@@ -63,41 +68,75 @@ bool may_replace(const std::string& folder, std::string& err) {
     return false;
 }
 
-// The folder being filled: each file is written as soon as it is made,
-// so that no more than one page is held at a time, and named for the sync.
+// The folder being filled, from several threads at once: each file is
+// written as soon as it is made, so that a thread holds no more than one
+// page at a time.
 struct NewFolder {
     std::string path;
-    std::vector<std::string> names;
-    std::string failed; // the first file that could not be written
+    std::mutex mutex;
+    std::string failed; // the first file met that could not be written
 
+    bool failure(const std::string& name) {
+        const std::lock_guard<std::mutex> hold(mutex);
+        if (failed.empty()) failed = name;
+        return false;
+    }
     bool write(const std::string& name, const std::string& content) {
-        if (!platform::write_new_file(path + "/" + name, content)) {
-            failed = name;
-            return false;
-        }
-        names.push_back(name);
-        return true;
+        return platform::write_new_file(path + "/" + name, content) || failure(name);
+    }
+    // A file put piece by piece: what `make` puts goes to the file whenever
+    // enough has gathered.
+    bool stream(const std::string& name, const std::function<void(ToolOutput&)>& make) {
+        const int fd = platform::create_readable_file(path + "/" + name);
+        if (fd < 0) return failure(name);
+        bool written = true;
+        ToolOutput file;
+        file.sink = [&](const std::string& text) { written = written && platform::write_all(fd, text); };
+        make(file);
+        file.flush();
+        return (platform::close_written_file(fd) && written) || failure(name);
     }
 };
 
+// The games' pages are made on this many threads at most.
+constexpr std::size_t k_page_makers = 8;
+
+// The names of the site's files, in the order they are written.
+std::vector<std::string> file_names(const SiteData& data) {
+    std::vector<std::string> names;
+    for (const SiteGame& game : data.games) {
+        names.push_back(game_page_name(game));
+        names.push_back(game_pdn_name(game));
+    }
+    for (const char* name : {"index.html", "site.css", "board.js", k_stamp_file}) names.emplace_back(name);
+    return names;
+}
+
 // Every file of the site, the stamp last: a folder without it is no
-// finished site. The faults met go to `faults`, the lists' first.
+// finished site. The faults met go to `faults`, the lists' first, then the
+// games' in their order.
 bool write_files(NewFolder& folder, const SiteData& data, const std::string& board_name, const std::string& stamp,
                  std::vector<std::string>& faults) {
     const std::int64_t now = platform::os().wall_time();
     const SiteNames names(data);
     const PlayerNames pdn_names(data.image);
+    std::vector<std::vector<std::string>> game_faults(data.games.size());
+    const auto write_game = [&](std::size_t i) {
+        const SiteGame game = with_moves(data.image, data.games[i]);
+        game_faults[i] = game.faults;
+        return folder.write(game_page_name(game), game_page(game, names, now)) &&
+               folder.write(game_pdn_name(game), pdn_game(data.image, pdn_names, game.record_number, board_name));
+    };
+    const std::size_t makers = std::min(k_page_makers, platform::processor_count());
+    if (!platform::run_on_threads(data.games.size(), makers, write_game)) return false;
     faults = data.faults;
-    for (const SiteGame& listed : data.games) {
-        const SiteGame game = with_moves(data.image, listed);
-        if (!folder.write(game_page_name(game), game_page(game, names, now)) ||
-            !folder.write(game_pdn_name(game), pdn_game(data.image, pdn_names, game.record_number, board_name)))
-            return false;
-        for (const std::string& fault : game.faults) faults.push_back(format("Game %d: ", game.number) + fault);
-    }
+    for (std::size_t i = 0; i < data.games.size(); ++i)
+        for (const std::string& fault : game_faults[i])
+            faults.push_back(format("Game %d: ", data.games[i].number) + fault);
     if (!data.list_fault.empty()) faults.push_back(data.list_fault);
-    return folder.write("index.html", index_page(data, names, faults, now)) && folder.write("site.css", k_site_css) &&
-           folder.write("board.js", k_board_js) && folder.write(k_stamp_file, stamp);
+    return folder.stream("index.html", [&](ToolOutput& page) { index_page(data, names, faults, now, page); }) &&
+           folder.write("site.css", k_site_css) && folder.write("board.js", k_board_js) &&
+           folder.write(k_stamp_file, stamp);
 }
 
 } // namespace
@@ -142,7 +181,7 @@ int write_site(const SiteOptions& options, std::string& out, std::string& err) {
     }
     // The files and the new folder are on the disk before the swap, and
     // the swap is once the parent folder is.
-    if (!platform::sync_files_and_folder(building, written.names) ||
+    if (!platform::sync_files_and_folder(building, file_names(data)) ||
         !platform::move_directory_into_place(building, folder)) {
         platform::remove_tree(building);
         err = format("%s: the new site cannot be moved into place; the site was left as it was\n", folder.c_str());

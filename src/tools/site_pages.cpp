@@ -31,6 +31,7 @@ std::string date_cell(std::int64_t time) {
 }
 
 bool running(const GameRecord& game) { return game.result == k_result_running && game.closed == 0; }
+bool is_running(const SiteGame& game) { return running(game.record); }
 
 const char* side_name(char to_move) { return to_move == game::k_red_to_move ? "Red" : "Black"; }
 
@@ -103,7 +104,7 @@ std::string score_text(int halves) {
     return halves == 1 ? "½" : format("%d½", halves / 2);
 }
 
-std::string standings(const SiteData& data) {
+void standings(const SiteData& data, ToolOutput& page) {
     std::map<int, int> playing; // running games by user number
     for (const SiteGame& game : data.games) {
         if (!running(game.record)) continue;
@@ -122,14 +123,17 @@ std::string standings(const SiteData& data) {
         if (a.score_halves() != b.score_halves()) return a.score_halves() > b.score_halves();
         return a.player->games_lost < b.player->games_lost;
     });
-    std::string html = "<section id=\"standings\">\n<h2>Standings</h2>\n"
-                       "<p>Players are ranked by their score: one point for each game won and half a point for "
-                       "each draw. Players with the same score are ranked by fewer games lost.</p>\n";
-    if (rows.empty()) return html + "<p>No players yet.</p>\n</section>\n";
-    html += "<table>\n<thead><tr><th scope=\"col\" class=\"number\">Rank</th><th scope=\"col\">Player</th>"
-            "<th scope=\"col\" class=\"number\">Score</th><th scope=\"col\" class=\"number\">Won</th>"
-            "<th scope=\"col\" class=\"number\">Lost</th><th scope=\"col\" class=\"number\">Drawn</th>"
-            "<th scope=\"col\" class=\"number\">Playing</th><th scope=\"col\">Last on</th></tr></thead>\n<tbody>\n";
+    page.put("<section id=\"standings\">\n<h2>Standings</h2>\n"
+             "<p>Players are ranked by their score: one point for each game won and half a point for "
+             "each draw. Players with the same score are ranked by fewer games lost.</p>\n");
+    if (rows.empty()) {
+        page.put("<p>No players yet.</p>\n</section>\n");
+        return;
+    }
+    page.put("<table>\n<thead><tr><th scope=\"col\" class=\"number\">Rank</th><th scope=\"col\">Player</th>"
+             "<th scope=\"col\" class=\"number\">Score</th><th scope=\"col\" class=\"number\">Won</th>"
+             "<th scope=\"col\" class=\"number\">Lost</th><th scope=\"col\" class=\"number\">Drawn</th>"
+             "<th scope=\"col\" class=\"number\">Playing</th><th scope=\"col\">Last on</th></tr></thead>\n<tbody>\n");
     int rank = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Standing& row = rows[i];
@@ -137,57 +141,58 @@ std::string standings(const SiteData& data) {
             rows[i - 1].player->games_lost != row.player->games_lost)
             rank = static_cast<int>(i) + 1;
         const PlayerRecord& p = *row.player;
-        html += format("<tr><td class=\"number\">%d</td><td>%s</td><td class=\"number\">%s</td>"
-                       "<td class=\"number\">%d</td><td class=\"number\">%d</td><td class=\"number\">%d</td>"
-                       "<td class=\"number\">%d</td><td>%s</td></tr>\n",
-                       rank, html_escape(house::listed_name(p)).c_str(), score_text(row.score_halves()).c_str(),
-                       p.games_won, p.games_lost, p.games_drawn, row.running, date_cell(p.last_on).c_str());
+        page.put(format("<tr><td class=\"number\">%d</td><td>%s</td><td class=\"number\">%s</td>"
+                        "<td class=\"number\">%d</td><td class=\"number\">%d</td><td class=\"number\">%d</td>"
+                        "<td class=\"number\">%d</td><td>%s</td></tr>\n",
+                        rank, html_escape(house::listed_name(p)).c_str(), score_text(row.score_halves()).c_str(),
+                        p.games_won, p.games_lost, p.games_drawn, row.running, date_cell(p.last_on).c_str()));
     }
-    html += "</tbody>\n</table>\n</section>\n";
-    return html;
+    page.put("</tbody>\n</table>\n</section>\n");
 }
 
-std::string running_games(const SiteData& data, const SiteNames& names, std::int64_t now) {
-    std::string html = "<section id=\"running\">\n<h2>Games being played</h2>\n";
-    std::string rows;
+void running_games(const SiteData& data, const SiteNames& names, std::int64_t now, ToolOutput& page) {
+    page.put("<section id=\"running\">\n<h2>Games being played</h2>\n");
+    if (std::none_of(data.games.begin(), data.games.end(), is_running)) {
+        page.put("<p>No game is being played.</p>\n</section>\n");
+        return;
+    }
+    page.put("<table>\n<thead><tr><th scope=\"col\">Game</th><th scope=\"col\">Black</th><th scope=\"col\">Red</th>"
+             "<th scope=\"col\">To move</th><th scope=\"col\" class=\"number\">Moves</th>"
+             "<th scope=\"col\" class=\"number\">Days since the last move</th></tr></thead>\n<tbody>\n");
     for (const SiteGame& game : data.games) {
         const GameRecord& g = game.record;
         if (!running(g)) continue;
         const std::int64_t days = std::max<std::int64_t>(0, (now - last_move_time(g)) / k_day);
         const bool red_next = g.to_move == game::k_red_to_move;
-        rows += format("<tr><td>%s</td><td>%s%s</td><td>%s%s</td><td>%s%s</td><td class=\"number\">%d</td>"
-                       "<td class=\"number\">%lld</td></tr>\n",
-                       game_link(game).c_str(), side_mark("black").c_str(), names(g.black_number).c_str(),
-                       side_mark("red").c_str(), names(g.red_number).c_str(),
-                       side_mark(red_next ? "red" : "black").c_str(),
-                       names(red_next ? g.red_number : g.black_number).c_str(), std::max<int>(0, g.move_count),
-                       static_cast<long long>(days));
+        page.put(format("<tr><td>%s</td><td>%s%s</td><td>%s%s</td><td>%s%s</td><td class=\"number\">%d</td>"
+                        "<td class=\"number\">%lld</td></tr>\n",
+                        game_link(game).c_str(), side_mark("black").c_str(), names(g.black_number).c_str(),
+                        side_mark("red").c_str(), names(g.red_number).c_str(),
+                        side_mark(red_next ? "red" : "black").c_str(),
+                        names(red_next ? g.red_number : g.black_number).c_str(), std::max<int>(0, g.move_count),
+                        static_cast<long long>(days)));
     }
-    if (rows.empty()) return html + "<p>No game is being played.</p>\n</section>\n";
-    return html +
-           "<table>\n<thead><tr><th scope=\"col\">Game</th><th scope=\"col\">Black</th><th scope=\"col\">Red</th>"
-           "<th scope=\"col\">To move</th><th scope=\"col\" class=\"number\">Moves</th>"
-           "<th scope=\"col\" class=\"number\">Days since the last move</th></tr></thead>\n<tbody>\n" +
-           rows + "</tbody>\n</table>\n</section>\n";
+    page.put("</tbody>\n</table>\n</section>\n");
 }
 
-std::string finished_games(const SiteData& data, const SiteNames& names) {
-    std::string html = "<section id=\"finished\">\n<h2>Finished games</h2>\n";
-    std::string rows;
+void finished_games(const SiteData& data, const SiteNames& names, ToolOutput& page) {
+    page.put("<section id=\"finished\">\n<h2>Finished games</h2>\n");
+    if (std::all_of(data.games.begin(), data.games.end(), is_running)) {
+        page.put("<p>No game has been finished yet.</p>\n</section>\n");
+        return;
+    }
+    page.put("<table>\n<thead><tr><th scope=\"col\">Game</th><th scope=\"col\">Black</th><th scope=\"col\">Red</th>"
+             "<th scope=\"col\">Result</th><th scope=\"col\">How it ended</th><th scope=\"col\">Date</th></tr>"
+             "</thead>\n<tbody>\n");
     for (const SiteGame& game : data.games) {
         const GameRecord& g = game.record;
         if (running(g)) continue;
-        rows += format("<tr><td>%s</td><td>%s%s</td><td>%s%s</td><td>%s</td><td>%s</td><td>%s</td></tr>\n",
-                       game_link(game).c_str(), side_mark("black").c_str(), names(g.black_number).c_str(),
-                       side_mark("red").c_str(), names(g.red_number).c_str(), result_text(g).c_str(),
-                       ending_text(g).c_str(), date_cell(g.ended_time != 0 ? g.ended_time : g.stamp_time).c_str());
+        page.put(format("<tr><td>%s</td><td>%s%s</td><td>%s%s</td><td>%s</td><td>%s</td><td>%s</td></tr>\n",
+                        game_link(game).c_str(), side_mark("black").c_str(), names(g.black_number).c_str(),
+                        side_mark("red").c_str(), names(g.red_number).c_str(), result_text(g).c_str(),
+                        ending_text(g).c_str(), date_cell(g.ended_time != 0 ? g.ended_time : g.stamp_time).c_str()));
     }
-    if (rows.empty()) return html + "<p>No game has been finished yet.</p>\n</section>\n";
-    return html +
-           "<table>\n<thead><tr><th scope=\"col\">Game</th><th scope=\"col\">Black</th><th scope=\"col\">Red</th>"
-           "<th scope=\"col\">Result</th><th scope=\"col\">How it ended</th><th scope=\"col\">Date</th></tr>"
-           "</thead>\n<tbody>\n" +
-           rows + "</tbody>\n</table>\n</section>\n";
+    page.put("</tbody>\n</table>\n</section>\n");
 }
 
 std::string marks_word(const std::vector<int>& path) {
@@ -275,7 +280,15 @@ std::string game_page(const SiteGame& game, const SiteNames& names, std::int64_t
 }
 
 SiteNames::SiteNames(const SiteData& data) {
-    for (const PlayerRecord& p : data.players) names_.emplace(p.user_number, html_escape(field_text(p.name, sizeof p.name)));
+    // Only the games' players are named through this table (the standings
+    // name their own), and a board may have many more players than games.
+    std::vector<bool> playing(1 << 16, false);
+    for (const SiteGame& game : data.games)
+        for (const std::int16_t number : {game.record.red_number, game.record.black_number})
+            playing[static_cast<std::uint16_t>(number)] = true;
+    for (const PlayerRecord& p : data.players)
+        if (playing[static_cast<std::uint16_t>(p.user_number)])
+            names_.emplace(p.user_number, html_escape(field_text(p.name, sizeof p.name)));
 }
 
 std::string SiteNames::operator()(int user_number) const {
@@ -288,45 +301,44 @@ std::string game_page_name(const SiteGame& game) { return format("game-%d.html",
 std::string game_pdn_name(const SiteGame& game) { return format("game-%d.pdn", game.number); }
 
 // The league's players of every board, by their rating.
-std::string league_standings(const SiteData& data) {
-    if (data.league.empty()) return "";
+void league_standings(const SiteData& data, ToolOutput& page) {
+    if (data.league.empty()) return;
     std::vector<LeagueStanding> rows = data.league_players;
     std::stable_sort(rows.begin(), rows.end(),
                      [](const LeagueStanding& a, const LeagueStanding& b) { return a.rating > b.rating; });
-    std::string html = "<section id=\"league\">\n<h2>The league " + html_escape(data.league) +
-                       "</h2>\n<p>The players of every board of the league, each named with his board's tag, and "
-                       "their league games. The rating is Elo's, reckoned over league games only: everyone starts at "
-                       "1500, and each game moves it by 32 times the difference between the score (1, ½ or 0) and "
-                       "the score the two ratings expected as the game began; each player's own board reckons it.</p>\n";
-    html += "<table>\n<thead><tr><th scope=\"col\">Player</th><th scope=\"col\">Board</th>"
-            "<th scope=\"col\" class=\"number\">Won</th><th scope=\"col\" class=\"number\">Lost</th>"
-            "<th scope=\"col\" class=\"number\">Drawn</th><th scope=\"col\" class=\"number\">Rating</th>"
-            "</tr></thead>\n<tbody>\n";
+    page.put("<section id=\"league\">\n<h2>The league " + html_escape(data.league) +
+             "</h2>\n<p>The players of every board of the league, each named with his board's tag, and "
+             "their league games. The rating is Elo's, reckoned over league games only: everyone starts at "
+             "1500, and each game moves it by 32 times the difference between the score (1, ½ or 0) and "
+             "the score the two ratings expected as the game began; each player's own board reckons it.</p>\n");
+    page.put("<table>\n<thead><tr><th scope=\"col\">Player</th><th scope=\"col\">Board</th>"
+             "<th scope=\"col\" class=\"number\">Won</th><th scope=\"col\" class=\"number\">Lost</th>"
+             "<th scope=\"col\" class=\"number\">Drawn</th><th scope=\"col\" class=\"number\">Rating</th>"
+             "</tr></thead>\n<tbody>\n");
     for (const LeagueStanding& row : rows) {
         const std::size_t at = row.id.rfind('@');
-        html += "<tr><td>" + html_escape(row.id.substr(0, at)) + "</td><td>" + html_escape(row.id.substr(at + 1)) +
-                "</td>" + format("<td class=\"number\">%d</td><td class=\"number\">%d</td><td class=\"number\">%d</td>"
-                                 "<td class=\"number\">%.0f</td></tr>\n",
-                                 row.won, row.lost, row.drawn, row.rating);
+        page.put("<tr><td>" + html_escape(row.id.substr(0, at)) + "</td><td>" + html_escape(row.id.substr(at + 1)) +
+                 "</td>" +
+                 format("<td class=\"number\">%d</td><td class=\"number\">%d</td><td class=\"number\">%d</td>"
+                        "<td class=\"number\">%.0f</td></tr>\n",
+                        row.won, row.lost, row.drawn, row.rating));
     }
-    return html + "</tbody>\n</table>\n</section>\n";
+    page.put("</tbody>\n</table>\n</section>\n");
 }
 
-std::string index_page(const SiteData& data, const SiteNames& names, const std::vector<std::string>& faults,
-                       std::int64_t now) {
-    std::string html = page_start("Checkers: standings and games");
-    html += "<header>\n<h1>Checkers</h1>\n<p>Play-by-mail checkers on this board: one move a visit. "
-            "<a href=\"#standings\">Standings</a> · <a href=\"#running\">Games being played</a> · "
-            "<a href=\"#finished\">Finished games</a></p>\n</header>\n<main>\n";
-    html += faults_notice(faults);
-    // Appended one by one: with many players the standings are megabytes.
-    html += standings(data);
-    html += league_standings(data);
-    html += running_games(data, names, now);
-    html += finished_games(data, names);
-    html += "</main>\n";
-    html += page_end(now, false);
-    return html;
+void index_page(const SiteData& data, const SiteNames& names, const std::vector<std::string>& faults,
+                std::int64_t now, ToolOutput& page) {
+    page.put(page_start("Checkers: standings and games"));
+    page.put("<header>\n<h1>Checkers</h1>\n<p>Play-by-mail checkers on this board: one move a visit. "
+             "<a href=\"#standings\">Standings</a> · <a href=\"#running\">Games being played</a> · "
+             "<a href=\"#finished\">Finished games</a></p>\n</header>\n<main>\n");
+    page.put(faults_notice(faults));
+    standings(data, page);
+    league_standings(data, page);
+    running_games(data, names, now, page);
+    finished_games(data, names, page);
+    page.put("</main>\n");
+    page.put(page_end(now, false));
 }
 
 } // namespace quorvel::tools

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "tools/site_data.h"
+#include "tools/tool_output.h"
 
 namespace quorvel::tools {
 
-// Names by user number from the player list, escaped; a player whose
-// record is gone is named so.
+// The names of the games' players by user number, from the player list,
+// escaped; a player whose record is gone is named so.
 class SiteNames {
 public:
     explicit SiteNames(const SiteData& data);
@@ -25,9 +26,10 @@ private:
 
 // `now` (seconds since 1970) is when the site is made: the days since a
 // game's last move count to it.
-// index.html, with the faults met in the whole file.
-std::string index_page(const SiteData& data, const SiteNames& names, const std::vector<std::string>& faults,
-                       std::int64_t now);
+// index.html, with the faults met in the whole file, put piece by piece:
+// with many players it runs to megabytes.
+void index_page(const SiteData& data, const SiteNames& names, const std::vector<std::string>& faults,
+                std::int64_t now, ToolOutput& page);
 // game-N.html, of a game with its moves (with_moves).
 std::string game_page(const SiteGame& game, const SiteNames& names, std::int64_t now);
 

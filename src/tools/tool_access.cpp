@@ -41,11 +41,23 @@ bool action_lock_in_time(int fd) {
         [&] { return platform::try_lock_byte(fd, datafile::k_action_lock_offset, platform::LockKind::shared); }, 5);
 }
 
+// The whole file mapped into the image; false when it cannot be.
+bool map_whole(LockedFile& file) {
+    const std::int64_t length = platform::file_length(file.fd);
+    if (length < 0) return false;
+    if (length == 0) return true;
+    file.map = platform::map_read_only(file.fd, static_cast<std::size_t>(length));
+    if (!file.map) return false;
+    file.map_size = static_cast<std::size_t>(length);
+    file.image.mapped = std::string_view(file.map, file.map_size);
+    return true;
+}
+
 // Opens the data file and takes the lock, again while a repair has put
-// another file under the name meanwhile; then reads it whole and sees it
-// as the rollback of a hot journal beside it will leave it.
+// another file under the name meanwhile; then reads (or maps) it whole and
+// sees it as the rollback of a hot journal beside it will leave it.
 template <class Lock>
-Opened open_and_read(const std::string& directory, bool exclusive, LockedFile& file, Lock lock) {
+Opened open_and_read(const std::string& directory, bool exclusive, LockedFile& file, Lock lock, bool map = false) {
     file.path = platform::find_file(directory, datafile::k_data_file_name);
     for (;;) {
         const platform::Entry entry = platform::entry_kind(file.path);
@@ -58,18 +70,21 @@ Opened open_and_read(const std::string& directory, bool exclusive, LockedFile& f
         platform::close_file(file.fd);
         file.fd = -1;
     }
-    if (!read_whole(file.fd, file.image)) return Opened::unreadable;
+    if (!(map ? map_whole(file) : read_whole(file.fd, file.image))) return Opened::unreadable;
     const std::string journal_path = platform::find_file(directory, datafile::k_journal_name);
     const platform::Entry journal_entry = platform::entry_kind(journal_path);
     if (journal_entry == platform::Entry::other) file.journal = datafile::JournalFound::not_plain;
     if (journal_entry != platform::Entry::regular) return Opened::opened;
     std::string journal;
     if (!platform::read_plain_file(journal_path, journal, datafile::k_journal_size_limit)) journal.clear();
-    datafile::Rollback rollback = datafile::rolled_back(journal, file.image.bytes, platform::file_name_of(file.path));
+    const std::string mapped(file.image.mapped); // "" when the file was read
+    datafile::Rollback rollback =
+        datafile::rolled_back(journal, file.map ? mapped : file.image.bytes, platform::file_name_of(file.path));
     file.journal = rollback.found;
     if (rollback.found == datafile::JournalFound::newer) return Opened::newer_journal;
     file.journal_hot = rollback.found == datafile::JournalFound::hot;
     file.image.bytes = std::move(rollback.bytes);
+    file.image.mapped = {};
     return Opened::opened;
 }
 
@@ -89,11 +104,16 @@ bool read_whole(int fd, DataImage& image) {
 }
 
 LockedFile::~LockedFile() {
+    if (map) platform::unmap(map, map_size);
     if (fd >= 0) platform::close_file(fd);
 }
 
 Opened open_locked(const std::string& directory, bool exclusive, LockedFile& file) {
     return open_and_read(directory, exclusive, file, [exclusive](int fd) { return locked_in_time(fd, exclusive); });
+}
+
+Opened open_mapped(const std::string& directory, bool exclusive, LockedFile& file) {
+    return open_and_read(directory, exclusive, file, [exclusive](int fd) { return locked_in_time(fd, exclusive); }, true);
 }
 
 Opened open_between_actions(const std::string& directory, LockedFile& file) {

@@ -34,6 +34,8 @@ struct LockedFile {
     std::string path;
     int fd = -1;
     DataImage image;
+    const char* map = nullptr; // what image.mapped views, unmapped with the file
+    std::size_t map_size = 0;
     bool journal_hot = false;
     datafile::JournalFound journal = datafile::JournalFound::absent;
     LockedFile() = default;
@@ -43,6 +45,11 @@ struct LockedFile {
 };
 enum class Opened { opened, missing, not_plain, busy, unreadable, newer_journal };
 Opened open_locked(const std::string& directory, bool exclusive, LockedFile& file);
+// As open_locked, for a command that keeps the lock until it is done and
+// changes the file only by putting a new one in its place: the file mapped
+// rather than read, which spares making a copy of it. The image views the
+// mapping and lasts only as long as `file`.
+Opened open_mapped(const std::string& directory, bool exclusive, LockedFile& file);
 // For the backup: read-only, holding no visit lock but the action lock,
 // shared, as the log-on notices take it: a visit in progress goes on, and
 // only an action it is writing is waited for (2 seconds at most). The lock

@@ -18,6 +18,10 @@ struct ToolOutput {
     // Appends to `out`, and hands `out` to the sink once it holds 64 KiB.
     void put(const std::string& text) {
         out += text;
+        appended();
+    }
+    // After a command has appended to `out` itself: the same hand-over.
+    void appended() {
         if (sink && out.size() >= k_chunk) flush();
     }
     // Hands what `out` holds to the sink, if there is one.

@@ -247,6 +247,44 @@ TEST_F(Journal, AJournalThatCannotBeWrittenRefusesTheActionAndLeavesTheFile) {
     }
 }
 
+TEST_F(Journal, ACountedFileCountsEveryActionThatChangesIt) {
+    const FileBuilder file = three_players();
+    open(file);
+    Store& store = visit_store();
+    const auto count_on_file = [&] {
+        const HeaderRecord header = record_at<HeaderRecord>(dir.read("QUORVEL.DAT"), 0);
+        return header.change_count[0] | std::uint32_t {header.change_count[1]} << 16;
+    };
+    const auto win = [&](int games) {
+        PlayerRecord bob;
+        store.read(2, bob);
+        bob.games_won = static_cast<std::int16_t>(games);
+        store.write(2, bob);
+        store.commit();
+    };
+    win(1);
+    EXPECT_EQ(record_bytes(dir.read("QUORVEL.DAT"), 0), record_bytes(file.bytes(), 0)) << "a file nobody counts";
+    EXPECT_EQ(store.change_count(), 0u);
+
+    store.count_changes();
+    store.commit();
+    const std::uint32_t started = count_on_file();
+    EXPECT_NE(started, 0u);
+    EXPECT_EQ(store.change_count(), started);
+
+    win(2);
+    EXPECT_EQ(count_on_file(), started + 1);
+    win(2); // written back as it is
+    EXPECT_EQ(count_on_file(), started + 1);
+
+    store.header().keep_days = 9; // a change of the header itself
+    store.write(0, store.header());
+    store.commit();
+    EXPECT_EQ(count_on_file(), started + 2);
+    EXPECT_EQ(record_at<HeaderRecord>(dir.read("QUORVEL.DAT"), 0).keep_days, 9);
+    EXPECT_EQ(store.change_count(), started + 2);
+}
+
 TEST_F(Journal, AUnitEndsNoActionAtItsPromptsAndFallsWhenTheVisitEndsInside) {
     const FileBuilder file = three_players();
     open(file);

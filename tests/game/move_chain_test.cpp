@@ -1,11 +1,16 @@
 // The reader of a chain of move records: the moves it holds, and where and
-// why a damaged chain breaks.
+// why a damaged chain breaks; and a game replayed from the start.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "game/move_chain.h"
 #include "game/notation.h"
+#include "game/rules.h"
 
 namespace quorvel {
 namespace {
@@ -71,6 +76,44 @@ TEST(MoveChain, ItReadsUpToTheLimitAndSaysWhereAndWhyItBreaks) {
         EXPECT_EQ(read.moves.size(), c.moves) << c.what;
         EXPECT_EQ(read.broken, c.broken) << c.what;
         EXPECT_EQ(read.at_record, c.at_record) << c.what;
+    }
+}
+
+// Moves in numeric notation, split by spaces.
+std::vector<MoveEntry> moves_of(const std::string& text) {
+    std::vector<MoveEntry> moves;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        MoveEntry entry {};
+        EXPECT_TRUE(checkers::parse_move(word, entry)) << word;
+        moves.push_back(entry);
+    }
+    return moves;
+}
+
+// The replay plays as long as the moves are legal and leaves the board of
+// the last legal one, also when an illegal move fails halfway, after a jump
+// it had already made.
+TEST(MoveChain, AReplayStopsAtTheFirstIllegalMoveOnTheBoardItHadReached) {
+    struct Case {
+        const char* what;
+        const char* moves;
+        std::size_t legal;
+    };
+    const Case cases[] = {
+        {"all legal", "11-15 22-18 15x22 25x18 8-11", 5},
+        {"a second jump over an empty square", "11-15 22-18 15x22 25x18x11 8-11", 3},
+        {"a step while a jump is there", "11-15 22-18 12-16", 2},
+        {"a red man moved by black", "22-18", 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<MoveEntry> moves = moves_of(c.moves);
+        checkers::Board replayed;
+        EXPECT_EQ(play_from_start(moves, replayed), c.legal) << c.what;
+        checkers::Board expected;
+        checkers::set_start_position(expected);
+        for (std::size_t i = 0; i < c.legal; ++i) ASSERT_TRUE(play_stored_move(moves[i], i, expected)) << c.what;
+        EXPECT_EQ(std::memcmp(replayed, expected, checkers::k_squares), 0) << c.what;
     }
 }
 
