@@ -11,10 +11,11 @@
 // ended its last visit, each beside the start of the same board in no
 // league (the data file opened and a round that finds no league). The packets
 // waiting are the hub's roster news, one player's figures each, which the
-// member's game side applies to his record. And a visit's start on a
-// member that keeps 1 000 ended league games, beside the same board whose
-// ledger knows none of them and beside the ledger's text alone. The files lie in a temporary directory (TMPDIR, else /tmp): run it on the disk
-// the board uses.
+// member's game side applies to his record. And a visit's start with a
+// packet waiting on a member that keeps 1 000 ended league games, beside
+// the same board whose ledger knows none of them and beside the ledger's
+// text alone. The files lie in a temporary directory (TMPDIR, else /tmp):
+// run it on the disk the board uses.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -228,10 +229,11 @@ void visit_starts() {
     }
 }
 
-// A visit's start on a member with 1 000 ended league games kept (each
-// with the note of its last message action), beside the same board whose
-// ledger knows none of them and beside reading and making the ledger's text
-// alone: what is left is the reading of the games in the data file.
+// A visit's start on a member with a packet waiting and 1 000 ended league
+// games kept (each with the note of its last message action), beside the
+// same board whose
+// ledger knows none of them and beside reading and making the ledger's
+// text alone: what is left is the reading of the games in the data file.
 void ended_games_kept() {
     constexpr int k_games = 1000;
     quorvel::testing::TempDir dir;
@@ -270,9 +272,18 @@ void ended_games_kept() {
             ledger.games.push_back(game);
         }
     }
+    // One packet waiting, so that the round has work: the hub's roster news.
+    LeagueState hub = quorvel::testing::state_of(boards[0]);
+    queue_action(hub, {hub.self, boards[1].board, "roster", 1000000,
+                       "{\"kind\":\"roster\",\"players\":[[\"P1@HUB\",\"21:1/100@league\",1,0,0,1500.0]]}", ""});
+    prepare_outgoing(hub, k_now);
+    do_chores(boards[0].directory, hub);
+    const std::string packets = dir.file("packets");
+    std::filesystem::create_directories(packets);
+    quorvel::testing::carry(boards[0].directory + "to-" + boards[1].board.tag, packets);
     const std::string member = boards[1].directory.substr(0, boards[1].directory.size() - 1);
     save_ledger(boards[1].directory, ledger);
-    const double with = best_start(member, dir.file("copy"), true, 9);
+    const double with = best_start(member, packets, dir.file("copy"), true, 9);
     double parsing = 1e9; // the ledger read and its text made twice, as a round does
     for (int run = 0; run < 9; ++run) {
         const auto start = Clock::now();
@@ -284,8 +295,9 @@ void ended_games_kept() {
     }
     ledger.games.clear();
     save_ledger(boards[1].directory, ledger);
-    const double without = best_start(member, dir.file("copy"), true, 9);
-    std::printf("a visit's start with %d ended league games kept: %.2f ms   (the same board, its ledger knowing none: "
+    const double without = best_start(member, packets, dir.file("copy"), true, 9);
+    std::printf("a visit's start with a packet waiting and %d ended league games kept: %.2f ms   (the same board, "
+                "its ledger knowing none: "
                 "%.2f ms; the ledger's text alone, read and made twice: %.2f ms)\n",
                 k_games, with, without, parsing);
 }
