@@ -641,12 +641,14 @@ void end_league_game(DataSide& side, LeagueGame& game, const std::string& kind, 
 
 // Queues again what the ledger holds of this board's actions past what the
 // state has queued: a round killed after its ledger stood and before its
-// state did. Message actions the state holds are let go from the ledger.
+// state did. Message actions the state holds are let go from the ledger;
+// roster news the state lost is told again whole.
 void queue_again(DataSide& side) {
     const auto queued = [&](const std::string& game) {
         const auto found = side.state.queued.find(side.state.self.tag + " " + game);
         return found == side.state.queued.end() ? std::int64_t {0} : found->second;
     };
+    if (queued(k_roster_game) < side.ledger.next_roster - 1) side.ledger.roster_sent.clear();
     const auto again = [&](const LeagueGame& game, const std::string& id, const Logged& logged) {
         queue_action(side.state, {side.state.self, remote_board(game), id, logged.place, logged.text, logged.position});
     };

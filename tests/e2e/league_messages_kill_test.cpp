@@ -2,10 +2,12 @@
 // system, in turn, while the messages of a league game are on their way both
 // ways: from B01 a new message, the unsend of an unread one and the report of
 // two of the hub player's messages read, one of which he has taken back
-// meanwhile; from the hub a new message and a move of its player. After each
-// kill the next syncs end the round, and then both boards hold the same
-// moves, every message is shown once, the unsent one never, the sender of the one read before he took it back is told once,
-// no message read stays offered to unsend, and `check` finds the files sound.
+// meanwhile; from the hub a new message and a move of its player, and a new
+// player. After each kill the next syncs end the round, and then B01 knows
+// the new player, both boards hold the same moves, every message is shown
+// once, the unsent one never, the sender of the one read before he took it
+// back is told once, no message read stays offered to unsend, and `check`
+// finds the files sound.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,6 +57,11 @@ TEST_F(LeagueMessagesKill, ASyncKilledAtAnyStepShowsEachMessageOnceHonoursOrTell
     GameRecord g = read<GameRecord>(h);
     PlayerRecord ann = player(1);
     ASSERT_EQ(game::make_move(store(), g, ann, move("23-18")), game::MoveOutcome::played);
+    {
+        datafile::Store::Action action(store());
+        PlayerRecord newcomer = make_player(3, "P3"); // whom B01 is to hear of
+        store().add(newcomer);
+    }
     close();
     TempDir start;
     copy_tree(dir.path(), start.path());
@@ -89,6 +96,7 @@ TEST_F(LeagueMessagesKill, ASyncKilledAtAnyStepShowsEachMessageOnceHonoursOrTell
         open(1);
         EXPECT_EQ(unsendable(b, 1), std::vector<std::string> {}) << where;
         close();
+        EXPECT_NE(number_of(1, "P3@HUB"), 0) << where;
         EXPECT_EQ(logged(0, "HUB-1"), logged(1, "HUB-1")) << where;
         EXPECT_EQ(logged(1, "HUB-1").size(), 4u) << where; // challenge, answer, two moves
         for (int board : {0, 1}) EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {}) << where;
