@@ -623,31 +623,6 @@ Applied apply_action(DataSide& side, const Action& action) {
     return applied;
 }
 
-// A round killed after its ledger was written but before the league's state
-// stood has logged actions that the state never queued: they are queued
-// now, with the messages sent in it, and the roster goes out whole again.
-// (What it queued of messages read or taken back is lost: the sender's
-// chain keeps a message read, the opponent's one taken back.)
-void queue_unqueued(DataSide& side) {
-    const auto queued = [&](const std::string& game) {
-        const auto found = side.state.queued.find(side.state.self.tag + " " + game);
-        return found == side.state.queued.end() ? std::int64_t {0} : found->second;
-    };
-    for (const LeagueGame& game : side.ledger.games) {
-        const std::int64_t from = queued(game.id);
-        for (const Logged& logged : game.actions)
-            if (logged.local && logged.place > from)
-                queue_game_action(side, game, game.id, logged.place, logged.text, logged.position);
-        const std::string messages = game.id + k_message_suffix;
-        const std::int64_t said = queued(messages);
-        for (const Message& message : game.sent)
-            if (message.place > said)
-                queue_game_action(side, game, messages, message.place,
-                                  Json {{"kind", "message"}, {"text", message.text}}.dump(), "");
-    }
-    if (queued(k_roster_game) < side.ledger.next_roster - 1) side.ledger.roster_sent.clear();
-}
-
 } // namespace
 
 void end_league_game(DataSide& side, LeagueGame& game, const std::string& kind, const std::string& why) {
@@ -664,10 +639,36 @@ void end_league_game(DataSide& side, LeagueGame& game, const std::string& kind, 
     game.stage = GameStage::ended;
 }
 
+// Queues again what the ledger holds of this board's actions past what the
+// state has queued: a round killed after its ledger stood and before its
+// state did. Message actions the state holds are let go from the ledger;
+// roster news the state lost is told again whole.
+void queue_again(DataSide& side) {
+    const auto queued = [&](const std::string& game) {
+        const auto found = side.state.queued.find(side.state.self.tag + " " + game);
+        return found == side.state.queued.end() ? std::int64_t {0} : found->second;
+    };
+    if (queued(k_roster_game) < side.ledger.next_roster - 1) side.ledger.roster_sent.clear();
+    const auto again = [&](const LeagueGame& game, const std::string& id, const Logged& logged) {
+        queue_action(side.state, {side.state.self, remote_board(game), id, logged.place, logged.text, logged.position});
+    };
+    for (LeagueGame& game : side.ledger.games) {
+        const std::int64_t actions = queued(game.id);
+        auto first = game.actions.end();
+        while (first != game.actions.begin() && std::prev(first)->place > actions) --first;
+        for (auto logged = first; logged != game.actions.end(); ++logged)
+            if (logged->local) again(game, game.id, *logged);
+        const std::string messages = game.id + k_message_suffix;
+        const std::int64_t sent = queued(messages);
+        std::erase_if(game.messages_going, [&](const Logged& logged) { return logged.place <= sent; });
+        for (const Logged& logged : game.messages_going) again(game, messages, logged);
+    }
+}
+
 std::string hand_out(DataSide& side) {
     if (std::string fault = load_ledger(side.directory, side.ledger); !fault.empty()) return fault;
+    queue_again(side);
     side.loaded = ledger_text(side.ledger);
-    queue_unqueued(side);
     take_up_challenges(side);
     for (LeagueGame& game : side.ledger.games) {
         if (game.stage == GameStage::challenged) take_up_challenge_stage(side, game);
