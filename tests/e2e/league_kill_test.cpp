@@ -46,7 +46,9 @@ int files_in(const std::string& folder) {
 }
 
 // The board's games and messages as its data file holds them, a hot journal
-// rolled back as the next opener will: "moves ...; message ...".
+// rolled back as the next opener will: "moves ...; message ...". (The
+// league's own notes, on the remote player's chain of reminders, are not
+// shown.)
 std::string games_on(const std::string& board) {
     const CommandRun dump = run_quorvel("dump --json", board);
     EXPECT_EQ(dump.code, 0) << dump.err;
@@ -57,7 +59,8 @@ std::string games_on(const std::string& board) {
         for (const auto& move : game["moves"]) text += " " + move.get<std::string>();
         text += ";";
     }
-    for (const auto& note : json["notes"]) text += " message " + note["text"].get<std::string>();
+    for (const auto& note : json["notes"])
+        if (note["chain"].get<std::string>().rfind("message", 0) == 0) text += " message " + note["text"].get<std::string>();
     return text;
 }
 
