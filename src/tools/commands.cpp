@@ -194,11 +194,12 @@ int export_games(const std::string& directory, const Options& options, ToolOutpu
         if (options.game != 0 && game.game_number != options.game) continue;
         if (options.finished && game.result == 0) continue;
         const auto in_league = league.games.find(n);
-        output.put(pdn_game(file.image, names, n, options.site,
-                            in_league == league.games.end()
-                                ? ""
-                                : "Quorvel league " + league.league + " game " + in_league->second.id + ", " +
-                                      league.board + " against " + in_league->second.other_board));
+        append_pdn_game(output.out, file.image, names, n, options.site,
+                        in_league == league.games.end()
+                            ? ""
+                            : "Quorvel league " + league.league + " game " + in_league->second.id + ", " +
+                                  league.board + " against " + in_league->second.other_board);
+        output.appended();
         found = true;
     }
     if (options.game != 0 && !found) {
