@@ -24,8 +24,8 @@ std::string pdn_result(int result);
 // event names the league, the game and both boards.
 std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, const std::string& site,
                      const std::string& event = "");
-// The same game appended to `text`, as export writes every game into the
-// piece of output it is gathering.
+// The same game appended to `text`: export gathers a run of games in one
+// string.
 void append_pdn_game(std::string& text, const DataImage& image, const PlayerNames& names, int n,
                      const std::string& site, const std::string& event = "");
 
