@@ -102,6 +102,10 @@ std::string last_error_text() {
 }
 
 std::string find_file(const std::string& directory, const std::string& name) {
+    // The exact spelling wins over another case: when it is there, the
+    // folder need not be listed.
+    struct stat info {};
+    if (lstat((directory + name).c_str(), &info) == 0) return directory + name;
     DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
     if (dir) {
         std::string found;
