@@ -11,9 +11,11 @@
 // ended its last visit, each beside the start of the same board in no
 // league (the data file opened and a round that finds no league). The packets
 // waiting are the hub's roster news, one player's figures each, which the
-// member's game side applies to his record. The
-// files lie in a temporary directory (TMPDIR, else /tmp): run it on the disk
-// the board uses.
+// member's game side applies to his record. And a visit's start with a
+// packet waiting on a member that keeps 1 000 ended league games, beside
+// the same board whose ledger knows none of them and beside the ledger's
+// text alone. The files lie in a temporary directory (TMPDIR, else /tmp):
+// run it on the disk the board uses.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "game/game_record.h"
+#include "game/note_actions.h"
 #include "league/action_log.h"
 #include "league/inbox.h"
 #include "league/quiet.h"
@@ -240,6 +244,79 @@ void visit_starts() {
     }
 }
 
+// A visit's start on a member with a packet waiting and 1 000 ended league
+// games kept (each with the note of its last message action), beside the
+// same board whose
+// ledger knows none of them and beside reading and making the ledger's
+// text alone: what is left is the reading of the games in the data file.
+void ended_games_kept() {
+    constexpr int k_games = 1000;
+    quorvel::testing::TempDir dir;
+    auto boards = quorvel::testing::lay_out_star(dir, 2);
+    quorvel::testing::add_players(boards, 10);
+    for (int round = 0; round < 4; ++round) {
+        for (const auto& board : boards) {
+            quorvel::testing::BoardFile file(board);
+            league_round(file.store, board.directory, k_now);
+        }
+        quorvel::testing::carry_all(boards);
+    }
+    Ledger ledger = quorvel::testing::ledger_of(boards[1]);
+    const int remote = roster_entry(ledger, "P1@HUB")->user_number;
+    {
+        quorvel::testing::BoardFile file(boards[1]);
+        datafile::Store::Action action(file.store);
+        for (int n = 1; n <= k_games; ++n) {
+            GameRecord record = quorvel::testing::make_game(n, true, k_now - 86400);
+            record.black_number = static_cast<std::int16_t>(remote);
+            record.result = game::k_result_drawn;
+            record.started_time = static_cast<StoredTime>(k_now - 864000 + n);
+            record.record_number = static_cast<std::int16_t>(file.store.add(record));
+            game::add_note(file.store, record, game::k_reminders_of_black, "3 m 120");
+            LeagueGame game;
+            game.id = "HUB-" + std::to_string(n);
+            game.home = game.remote_board = "HUB";
+            game.remote_address = "21:1/100@league";
+            game.local_player = "P1@B01";
+            game.remote_player = "P1@HUB";
+            game.stage = GameStage::ended;
+            game.game = record.record_number;
+            game.started = record.started_time;
+            game.result = "drawn";
+            game.messages_in = game.messages_out = 3;
+            ledger.games.push_back(game);
+        }
+    }
+    // One packet waiting, so that the round has work: the hub's roster news.
+    LeagueState hub = quorvel::testing::state_of(boards[0]);
+    queue_action(hub, {hub.self, boards[1].board, "roster", 1000000,
+                       "{\"kind\":\"roster\",\"players\":[[\"P1@HUB\",\"21:1/100@league\",1,0,0,1500.0]]}", ""});
+    prepare_outgoing(hub, k_now);
+    do_chores(boards[0].directory, hub);
+    const std::string packets = dir.file("packets");
+    std::filesystem::create_directories(packets);
+    quorvel::testing::carry(boards[0].directory + "to-" + boards[1].board.tag, packets);
+    const std::string member = boards[1].directory.substr(0, boards[1].directory.size() - 1);
+    save_ledger(boards[1].directory, ledger);
+    const double with = best_start(member, packets, dir.file("copy"), true, 9);
+    double parsing = 1e9; // the ledger read and its text made twice, as a round does
+    for (int run = 0; run < 9; ++run) {
+        const auto start = Clock::now();
+        Ledger read;
+        load_ledger(boards[1].directory, read);
+        ledger_text(read); // the text it was read as
+        ledger_text(read); // and the one the commit compares with it
+        parsing = std::min(parsing, ms_since(start));
+    }
+    ledger.games.clear();
+    save_ledger(boards[1].directory, ledger);
+    const double without = best_start(member, packets, dir.file("copy"), true, 9);
+    std::printf("a visit's start with a packet waiting and %d ended league games kept: %.2f ms   (the same board, "
+                "its ledger knowing none: "
+                "%.2f ms; the ledger's text alone, read and made twice: %.2f ms)\n",
+                k_games, with, without, parsing);
+}
+
 } // namespace
 
 int main() {
@@ -247,4 +324,5 @@ int main() {
     thousand_packets();
     files_per_action();
     visit_starts();
+    ended_games_kept();
 }

@@ -639,8 +639,35 @@ void end_league_game(DataSide& side, LeagueGame& game, const std::string& kind, 
     game.stage = GameStage::ended;
 }
 
+// Queues again what the ledger holds of this board's actions past what the
+// state has queued: a round killed after its ledger stood and before its
+// state did. Message actions the state holds are let go from the ledger;
+// roster news the state lost is told again whole.
+void queue_again(DataSide& side) {
+    const auto queued = [&](const std::string& game) {
+        const auto found = side.state.queued.find(side.state.self.tag + " " + game);
+        return found == side.state.queued.end() ? std::int64_t {0} : found->second;
+    };
+    if (queued(k_roster_game) < side.ledger.next_roster - 1) side.ledger.roster_sent.clear();
+    const auto again = [&](const LeagueGame& game, const std::string& id, const Logged& logged) {
+        queue_action(side.state, {side.state.self, remote_board(game), id, logged.place, logged.text, logged.position});
+    };
+    for (LeagueGame& game : side.ledger.games) {
+        const std::int64_t actions = queued(game.id);
+        auto first = game.actions.end();
+        while (first != game.actions.begin() && std::prev(first)->place > actions) --first;
+        for (auto logged = first; logged != game.actions.end(); ++logged)
+            if (logged->local) again(game, game.id, *logged);
+        const std::string messages = game.id + k_message_suffix;
+        const std::int64_t sent = queued(messages);
+        std::erase_if(game.messages_going, [&](const Logged& logged) { return logged.place <= sent; });
+        for (const Logged& logged : game.messages_going) again(game, messages, logged);
+    }
+}
+
 std::string hand_out(DataSide& side) {
     if (std::string fault = load_ledger(side.directory, side.ledger); !fault.empty()) return fault;
+    queue_again(side);
     side.loaded = ledger_text(side.ledger);
     take_up_challenges(side);
     for (LeagueGame& game : side.ledger.games) {

@@ -12,7 +12,9 @@
 // again) is logged as that side's, and the packet then finds its place
 // taken by itself. So nothing the dialogues do needs the league: what a
 // caller did reaches the league at the next round, whatever stopped the
-// program in between.
+// program in between. First of all it queues again what the ledger logged
+// of this board's actions past what the state has queued: a round killed
+// after its ledger stood and before its state did lost them there.
 //
 // An action that comes in at a place already taken by another action has
 // crossed it in the network. The home board's (the challenged player's)
@@ -31,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -51,6 +54,9 @@ struct DataSide {
     Ledger ledger;
     std::int64_t now = 0;
     std::string loaded; // the ledger's text as it was read: it is written only when it changed
+    // By game id, the messages applied from the other board as the ledger
+    // stood when it was read (league/game_messages.h).
+    std::map<std::string, std::int64_t> messages_stood;
     // The data file's action of the round, which commit ends.
     std::optional<datafile::Store::Action> unit;
 };

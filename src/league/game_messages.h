@@ -10,6 +10,21 @@
 // board where it was read says so, its sender's chain lets it go (so that
 // it is no longer offered to unsend), and a sender who took it back in the
 // meantime is told that it had been read.
+//
+// A round applies these inside the data file's action and writes the ledger
+// after it, so a kill between the two leaves the data file ahead of the
+// ledger, and its packets to be applied again. So that nothing is then
+// applied twice nor taken for the player's own doing, what an applied
+// action changed here goes into the data file in the same action, as a
+// note on the game's chain that is no one's on this board (the other
+// board's player's reminders):
+//   "5 m 120"   the message at place 5 is note 120
+//   "6 u 3"     the unsend at place 6 took message 3 out
+//   "7 r 3 4"   the report at place 7 let this board's messages 3 and 4 go
+// Those past the ledger's count are what the ledger lost: the handing out
+// leaves their changes alone, and the action applied again at its place
+// takes them into the ledger without changing the data file. The others
+// are dropped when a later action writes its own.
 #pragma once
 
 #include "core/records.h"

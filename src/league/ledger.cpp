@@ -18,7 +18,7 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Message, place, note, text)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LeagueGame, id, home, remote_board, remote_address, local_player, remote_player,
                                                 local_challenger, stage, challenge, game, started, result,
                                                 ended_by, heard, actions, messages_out, messages_in,
-                                                sent, received, local_rating, remote_rating, rating_change)
+                                                sent, received, messages_going, local_rating, remote_rating, rating_change)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Ledger, next_game, next_roster, roster_clock, roster, games, roster_sent,
                                                 tidings)
 

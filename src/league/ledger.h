@@ -68,6 +68,10 @@ struct LeagueGame {
     int messages_in = 0;        // and of those it has applied from the other board
     std::vector<Message> sent;     // this board's player's messages not known to be read
     std::vector<Message> received; // his opponent's messages not yet read here
+    // This board's message actions (place and text) until the league's state
+    // is known to hold them: a round killed after the ledger stood and before
+    // the state did queues them again.
+    std::vector<Logged> messages_going;
     // The players' ratings as the game began, which its end is reckoned
     // from on both boards alike; 0 when the other board did not say.
     double local_rating = 0;

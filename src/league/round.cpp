@@ -39,7 +39,7 @@ RoundResult league_round(datafile::Store& store, const std::string& directory, s
     LeagueState state;
     result.fault = load_state(directory, state);
     if (!result.fault.empty()) return result;
-    DataSide side {store, directory, state, {}, now, {}, {}};
+    DataSide side {store, directory, state, {}, now, {}, {}, {}};
     side.unit.emplace(store); // a throw unwinds it, and the round's writes fall
     store.count_changes();
     result.fault = hand_out(side);
