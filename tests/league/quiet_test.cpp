@@ -100,6 +100,7 @@ protected:
 
 TEST_F(QuietRounds, ARoundAfterAQuietOneWritesNothingAtAll) {
     Settled league(fake);
+    league.age_inbox(); // noted as settled, whatever time the rounds below take
     ASSERT_TRUE(standing_note(league.boards[1].directory));
     const std::vector<platform::FileMark> before = league.marks();
     for (int i = 0; i < 3; ++i) {
