@@ -26,11 +26,14 @@ struct RecordCache::Block {
     unsigned char bytes[k_block_records * k_record_size];
 };
 
-RecordCache::RecordCache() : blocks_(std::make_unique<Block[]>(k_blocks)) {}
+// The blocks are made at the first read: a store that is never read (a
+// sysop's command holds one for visits) costs nothing.
+RecordCache::RecordCache() = default;
 
 RecordCache::~RecordCache() = default;
 
 RecordCache::Block* RecordCache::holding(int first) {
+    if (!blocks_) return nullptr;
     for (int i = 0; i < k_blocks; ++i)
         if (blocks_[i].first == first) return &blocks_[i];
     return nullptr;
@@ -50,6 +53,7 @@ bool RecordCache::read(int fd, int n, void* buffer) {
     // A record past the block's end is looked for in the file again, which
     // fails unless the file grew some other way.
     if (!block || n - first >= block->count) {
+        if (!blocks_) blocks_ = std::make_unique_for_overwrite<Block[]>(k_blocks);
         if (!block) block = &least_used();
         const long got = platform::read_at(fd, static_cast<std::int64_t>(first) * k_record_size, block->bytes,
                                            sizeof block->bytes);
@@ -79,6 +83,7 @@ void RecordCache::wrote(int n, const void* buffer) {
 }
 
 void RecordCache::forget() {
+    if (!blocks_) return;
     for (int i = 0; i < k_blocks; ++i) {
         blocks_[i].first = -1;
         blocks_[i].count = 0;

@@ -56,6 +56,10 @@ MoveChain read_move_chain(int first, std::size_t limit, const MoveRecordSource& 
         chain.broken = why;
         chain.at_record = n;
     };
+    // Room for a game of usual length at once; a limit beyond it grows.
+    constexpr std::size_t k_room = 128;
+    chain.moves.reserve(std::min(limit, k_room));
+    chain.records.reserve(std::min(limit, k_room) / k_moves_per_record + 1);
     for (int n = first; chain.moves.size() < limit;) {
         if (n == 0) {
             stop(ChainBreak::ended, 0);

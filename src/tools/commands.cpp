@@ -19,7 +19,7 @@
 #include "tools/league_view.h"
 #include "tools/league_command.h"
 #include "tools/log_tail.h"
-#include "tools/pdn.h"
+#include "tools/pdn_export.h"
 #include "tools/repair.h"
 #include "tools/site.h"
 #include "tools/tool_access.h"
@@ -186,22 +186,20 @@ int export_games(const std::string& directory, const Options& options, ToolOutpu
     LockedFile file;
     int code = k_exit_sound;
     if (!open_to_look(directory, file, output, code)) return code;
-    bool found = false;
-    const PlayerNames names(file.image);
     const LeagueView league = read_league_view(directory, file.image);
+    std::vector<ExportedGame> games;
     for (int n : games_to_export(file.image)) {
         const GameRecord game = file.image.record<GameRecord>(n);
         if (options.game != 0 && game.game_number != options.game) continue;
         if (options.finished && game.result == 0) continue;
         const auto in_league = league.games.find(n);
-        output.put(pdn_game(file.image, names, n, options.site,
-                            in_league == league.games.end()
+        games.push_back({n, in_league == league.games.end()
                                 ? ""
                                 : "Quorvel league " + league.league + " game " + in_league->second.id + ", " +
-                                      league.board + " against " + in_league->second.other_board));
-        found = true;
+                                      league.board + " against " + in_league->second.other_board});
     }
-    if (options.game != 0 && !found) {
+    write_pdn_games(file.image, PlayerNames(file.image), games, options.site, output);
+    if (options.game != 0 && games.empty()) {
         output.err += format("%s: there is no game %d%s\n", file.path.c_str(), options.game,
                              options.finished ? " that has ended" : "");
         return k_exit_usage;

@@ -9,7 +9,7 @@
 #include "game/game_record.h"
 #include "game/move_chain.h"
 #include "game/notation.h"
-#include "tools/cp437_text.h"
+#include "platform/cp437.h"
 
 namespace quorvel::tools {
 
@@ -23,22 +23,47 @@ constexpr std::size_t k_line_width = 79;
 constexpr const char* k_stopped_rule = "English draughts, but a multiple capture may stop after any jump";
 constexpr const char* k_stopped_comment = "{capture stopped}";
 
-void add_tag(std::string& text, const char* name, std::string_view value) {
+// A tag value between its quotes: backslash and quote escaped, control
+// bytes as "?", code page 437 as UTF-8.
+void append_tag_text(std::string& text, std::string_view cp437) {
+    for (unsigned char byte : cp437) {
+        if (byte == '\\' || byte == '"')
+            text += '\\';
+        if (byte < 0x20 || byte == 0x7F)
+            text += '?';
+        else if (byte & 0x80)
+            platform::append_cp437_as_utf8(text, byte);
+        else
+            text += static_cast<char>(byte);
+    }
+}
+
+void open_tag(std::string& text, const char* name) {
     text += '[';
     text += name;
     text += " \"";
+}
+
+void close_tag(std::string& text) { text += "\"]\n"; }
+
+void add_tag(std::string& text, const char* name, std::string_view value) {
+    open_tag(text, name);
     text += value;
-    text += "\"]\n";
+    close_tag(text);
+}
+
+// A tag of text from the data file or the command line; "?" when it is
+// empty.
+void add_text_tag(std::string& text, const char* name, std::string_view cp437) {
+    if (cp437.empty()) return add_tag(text, name, "?");
+    open_tag(text, name);
+    append_tag_text(text, cp437);
+    close_tag(text);
 }
 
 // The local date of the game's start, "????.??.??" when it has none.
 std::string pdn_date(StoredTime time) {
     return time == 0 ? "????.??.??" : local_time_text(time, "%Y.%m.%d", "????.??.??");
-}
-
-std::string name_or_unknown(const PlayerNames& names, int user_number) {
-    const std::string name = names(user_number);
-    return name.empty() ? "?" : pdn_tag_text(name);
 }
 
 // How the game ended, as the comment before the result.
@@ -85,30 +110,24 @@ std::string pdn_result(int result) {
     }
 }
 
-std::string pdn_tag_text(const std::string& cp437) {
-    std::string escaped;
-    for (unsigned char byte : cp437) {
-        if (byte == '\\' || byte == '"')
-            escaped += '\\';
-        if (byte < 0x20 || byte == 0x7F)
-            escaped += '?';
-        else
-            escaped += static_cast<char>(byte);
-    }
-    return utf8_of(escaped);
-}
-
-std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, const std::string& site,
-                     const std::string& event) {
+void append_pdn_game(std::string& text, const DataImage& image, const PlayerNames& names, int n,
+                     const std::string& site, const std::string& event) {
     const GameRecord game = image.record<GameRecord>(n);
     const std::string result = pdn_result(game.result);
-    std::string text;
-    add_tag(text, "Event", event.empty() ? "Quorvel game " + std::to_string(game.game_number) : pdn_tag_text(event));
-    add_tag(text, "Site", site.empty() ? "?" : pdn_tag_text(site));
+    if (event.empty()) {
+        open_tag(text, "Event");
+        text += "Quorvel game ";
+        char number[8];
+        text.append(number, std::to_chars(number, number + sizeof number, game.game_number).ptr);
+        close_tag(text);
+    } else {
+        add_text_tag(text, "Event", event);
+    }
+    add_text_tag(text, "Site", site);
     add_tag(text, "Date", pdn_date(game.started_time));
     add_tag(text, "Round", "-");
-    add_tag(text, "White", name_or_unknown(names, game.red_number));
-    add_tag(text, "Black", name_or_unknown(names, game.black_number));
+    add_text_tag(text, "White", names(game.red_number));
+    add_text_tag(text, "Black", names(game.black_number));
     add_tag(text, "Result", result);
     add_tag(text, "GameType", "21");
     const std::size_t variant_at = text.size(); // known once the moves are played
@@ -148,6 +167,12 @@ std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, co
         add_tag(variant, "Variant", k_stopped_rule);
         text.insert(variant_at, variant);
     }
+}
+
+std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, const std::string& site,
+                     const std::string& event) {
+    std::string text;
+    append_pdn_game(text, image, names, n, site, event);
     return text;
 }
 

@@ -17,10 +17,6 @@ namespace quorvel::tools {
 // or "*" for a game in progress.
 std::string pdn_result(int result);
 
-// A tag value between its quotes: backslash and quote escaped, control
-// bytes as "?", code page 437 as UTF-8.
-std::string pdn_tag_text(const std::string& cp437);
-
 // Game record `n` of the image as one PDN game, ending in an empty line.
 // `site` is the board's name ("?" when empty). A move history that breaks
 // is written up to the break, followed by a comment that says so. The
@@ -28,5 +24,9 @@ std::string pdn_tag_text(const std::string& cp437);
 // event names the league, the game and both boards.
 std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, const std::string& site,
                      const std::string& event = "");
+// The same game appended to `text`: export gathers a run of games in one
+// string.
+void append_pdn_game(std::string& text, const DataImage& image, const PlayerNames& names, int n,
+                     const std::string& site, const std::string& event = "");
 
 } // namespace quorvel::tools
