@@ -20,11 +20,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "game/game_record.h"
 #include "game/note_actions.h"
 #include "league/inbox.h"
+#include "league/quiet.h"
 #include "league/league_fixture.h"
 #include "league/league_games.h"
 #include "league/round.h"
@@ -171,9 +173,11 @@ void files_per_action() {
 // last visit ended, as every visit does, with a round; then the mailer
 // delivered the packets of the folder `packets` into its inbox. In no league
 // the copy has no league's state, and its start runs the same round, which
-// finds none.
+// finds none. The inbox last changed an hour before that round; or, when
+// `emptied`, that round had just emptied it (the mark it noted had not
+// settled), and the start comes once it has.
 double best_start(const std::string& board, const std::string& packets, const std::string& copy, bool league,
-                  int runs) {
+                  int runs, bool emptied = false) {
     double best = 1e9;
     for (int run = 0; run < runs; ++run) {
         std::filesystem::remove_all(copy);
@@ -186,6 +190,12 @@ double best_start(const std::string& board, const std::string& packets, const st
             state.links[0].outbox = copy + "/out";
             save_state(copy + "/", state);
         }
+        // A copy's folders are new; a board's inbox changed last when the
+        // mailer delivered or a round emptied it, most often long before the
+        // last visit ended.
+        const auto unsettled = std::chrono::nanoseconds(k_settle_ns) - std::chrono::milliseconds(300);
+        std::filesystem::last_write_time(copy + "/in", std::filesystem::file_time_type::clock::now() -
+                                                           (emptied ? unsettled : std::chrono::hours(1)));
         {
             datafile::Store store;
             store.open(copy + "/quorvel");
@@ -195,6 +205,7 @@ double best_start(const std::string& board, const std::string& packets, const st
         std::filesystem::copy(packets, copy + "/in");
         platform::sync_files_and_folder(copy + "/in", platform::directory_entries(copy + "/in"));
         platform::sync_files_and_folder(copy, platform::directory_entries(copy));
+        if (emptied) std::this_thread::sleep_for(std::chrono::milliseconds(400));
         datafile::Store store;
         const auto start = Clock::now();
         store.open(copy + "/quorvel");
@@ -235,6 +246,10 @@ void visit_starts() {
         const double without = best_start(member, packets, dir.file("copy"), false, runs);
         std::printf("a visit's start with %4d packets waiting: %.3f ms   (the same board in no league: %.3f ms)\n",
                     waiting, with, without);
+        if (waiting == 0)
+            std::printf("    the first start after a round that emptied the inbox (which it lists, and notes "
+                        "again): %.3f ms\n",
+                        best_start(member, packets, dir.file("copy"), true, 3, true));
     }
 }
 

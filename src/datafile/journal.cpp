@@ -367,8 +367,8 @@ bool Store::lock_for_reading(std::int64_t wait_ms) {
 }
 
 void Store::recover_journal() {
-    const Reading j = read_journal(journal_path(), data_file_name(), data_file_stamp());
     const std::string path = journal_path();
+    const Reading j = read_journal(path, data_file_name(), data_file_stamp());
     switch (j.found) {
     case JournalFound::absent: return;
     case JournalFound::cleared: // the last action stood; only its journal was left

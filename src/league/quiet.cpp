@@ -1,7 +1,6 @@
-// The quiet note through nlohmann-json, and the look into the inboxes.
+// The quiet note's checks: the marks of the state and the ledger, the
+// inboxes by their settled marks or their listings.
 #include "league/quiet.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -13,34 +12,6 @@
 namespace quorvel::league {
 
 namespace {
-
-using Json = nlohmann::json;
-
-// The note is one short array, quick to read: the count, the first resend,
-// the state's name and mark, the ledger's, the inboxes, the players with
-// tidings.
-Json mark_json(const platform::FileMark& m) {
-    return Json::array({m.device, m.inode, m.length, m.modified_ns, m.changed_ns});
-}
-platform::FileMark mark_of(const Json& json) {
-    return {json.at(0).get<std::int64_t>(), json.at(1).get<std::int64_t>(), json.at(2).get<std::int64_t>(),
-            json.at(3).get<std::int64_t>(), json.at(4).get<std::int64_t>()};
-}
-
-std::string note_text(const QuietNote& note) {
-    return Json::array({note.changes, note.resend_at, note.state_name, mark_json(note.state_mark), note.ledger_name,
-                        mark_json(note.ledger_mark), note.inboxes, note.tidings})
-               .dump() +
-           "\n";
-}
-
-QuietNote note_of(const Json& json) {
-    if (json.size() != 8) throw std::invalid_argument("no quiet note");
-    return {json.at(0).get<std::uint32_t>(),           json.at(1).get<std::int64_t>(),
-            json.at(2).get<std::string>(),             json.at(4).get<std::string>(),
-            mark_of(json.at(3)),                       mark_of(json.at(5)),
-            json.at(6).get<std::vector<std::string>>(), json.at(7).get<std::vector<std::string>>()};
-}
 
 constexpr const char* k_temporary_name = ".quorvel-lgq.new";
 constexpr std::size_t k_note_size_limit = std::size_t {1} << 20;
@@ -69,26 +40,46 @@ bool holds_packet_file(const std::string& folder) {
     return std::any_of(names.begin(), names.end(), is_packet_file_name);
 }
 
+// The mark, taken after the stamp clock read `marked_ns`, moves with any
+// name made in the folder since.
+bool settled(const platform::FileMark& mark, std::int64_t marked_ns) {
+    return mark.modified_ns < marked_ns - k_settle_ns;
+}
+
+void write_note(const std::string& directory, const QuietNote& note) {
+    if (!platform::write_cache_file(directory + k_temporary_name, directory + k_quiet_name, note_bytes(note)))
+        forget_quiet(directory);
+}
+
 } // namespace
 
 std::optional<QuietNote> standing_note(const std::string& directory) {
-    std::string text;
-    if (!platform::read_plain_file(directory + k_quiet_name, text, k_note_size_limit)) return std::nullopt;
-    QuietNote note;
-    try {
-        note = note_of(Json::parse(text));
-    } catch (const std::exception&) { // cut short by a crash, or edited
-        return std::nullopt;
-    }
-    if (note.state_mark.length < 0 || platform::file_mark(directory + note.state_name) != note.state_mark ||
-        platform::file_mark(directory + note.ledger_name) != note.ledger_mark)
+    std::string bytes;
+    if (!platform::read_cache_file(directory + k_quiet_name, bytes, k_note_size_limit)) return std::nullopt;
+    std::optional<QuietNote> note = note_of_bytes(bytes);
+    if (!note || note->state_mark.length < 0 || platform::file_mark(directory + note->state_name) != note->state_mark ||
+        platform::file_mark(directory + note->ledger_name) != note->ledger_mark)
         return std::nullopt;
     return note;
 }
 
-bool nothing_to_do(const QuietNote& note, std::uint32_t changes, std::int64_t now) {
+bool nothing_to_do(const std::string& directory, QuietNote& note, std::uint32_t changes, std::int64_t now) {
     if (changes != note.changes || (note.resend_at != 0 && now >= note.resend_at)) return false;
-    return std::none_of(note.inboxes.begin(), note.inboxes.end(), holds_packet_file);
+    const std::int64_t marked_ns = platform::stamp_clock_ns();
+    bool listed = false, all_settled = true;
+    for (NotedFolder& inbox : note.inboxes) {
+        const platform::FileMark mark = platform::folder_mark(inbox.path.empty() ? "." : inbox.path);
+        all_settled = all_settled && settled(mark, marked_ns);
+        if (mark == inbox.mark && settled(mark, note.marked_ns)) continue;
+        if (holds_packet_file(inbox.path)) return false;
+        inbox.mark = mark;
+        listed = true;
+    }
+    if (listed && all_settled) {
+        note.marked_ns = marked_ns;
+        write_note(directory, note);
+    }
+    return true;
 }
 
 void note_round(const std::string& directory, const LeagueState& state, const Ledger& ledger, std::uint32_t changes) {
@@ -103,13 +94,22 @@ void note_round(const std::string& directory, const LeagueState& state, const Le
     note.state_mark = platform::file_mark(directory + note.state_name);
     note.ledger_name = ledger_path(directory).substr(directory.size());
     note.ledger_mark = platform::file_mark(directory + note.ledger_name);
-    for (const Link& link : state.links)
-        if (std::find(note.inboxes.begin(), note.inboxes.end(), link.inbox) == note.inboxes.end())
-            note.inboxes.push_back(link.inbox);
+    note.marked_ns = platform::stamp_clock_ns();
+    for (const Link& link : state.links) {
+        if (std::any_of(note.inboxes.begin(), note.inboxes.end(),
+                        [&](const NotedFolder& inbox) { return inbox.path == link.inbox; }))
+            continue;
+        // Marked before it is listed: a packet delivered after the round read
+        // the inbox is either in the listing or past the mark.
+        note.inboxes.push_back({link.inbox, platform::folder_mark(link.inbox.empty() ? "." : link.inbox)});
+        if (holds_packet_file(link.inbox)) {
+            forget_quiet(directory);
+            return;
+        }
+    }
     for (const auto& [player, tidings] : ledger.tidings)
         if (!tidings.empty()) note.tidings.push_back(player);
-    if (!platform::write_cache_file(directory + k_temporary_name, directory + k_quiet_name, note_text(note)))
-        forget_quiet(directory);
+    write_note(directory, note);
 }
 
 void forget_quiet(const std::string& directory) { platform::remove_file(directory + k_quiet_name); }

@@ -11,41 +11,50 @@
 // data file moves its count (a caller's action whose queuing a kill cut off
 // included), writing the state or the ledger removes the note first, a file
 // put in their place by hand or from a backup no longer matches its mark,
-// and a packet file in an inbox or a resend falling due is looked for. A
-// lost note costs one full round, so it is written without a sync.
+// a resend falling due is looked for, and a packet file delivered into an
+// inbox moves the mark of its folder.
+//
+// An inbox is judged unchanged by its folder's mark alone (one stat, no
+// listing) only when the mark had settled: its modification time lay more
+// than k_settle_ns before the stamp clock read just before the mark was
+// taken. A name made in the folder after that moment stamps it later, even
+// on a file system that keeps its times to two seconds (FAT) and with the
+// coarse clock the kernel stamps by. A mark that had not settled (the round
+// emptied the inbox a moment ago, or a delivery came at once before) may
+// not move with a delivery in the same tick: that inbox is listed again,
+// and once its mark has settled, the note is written again with it.
+//
+// A lost or damaged note costs one full round, so it is written without a
+// sync.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "league/ledger.h"
+#include "league/quiet_note.h"
 #include "league/state.h"
-#include "platform/files.h"
 
 namespace quorvel::league {
 
 constexpr const char* k_quiet_name = "quorvel.lgq";
 
-struct QuietNote {
-    std::uint32_t changes = 0;  // the data file's change count after the round
-    std::int64_t resend_at = 0; // when the first packet waiting goes again; 0 when none waits
-    std::string state_name, ledger_name; // as found in the program's directory
-    platform::FileMark state_mark, ledger_mark;
-    std::vector<std::string> inboxes;
-    std::vector<std::string> tidings; // the players (Name@TAG) with tidings waiting
-};
+// How long before the stamp clock's reading a folder's modification time
+// must lie for its mark to be trusted.
+constexpr std::int64_t k_settle_ns = 3'000'000'000;
 
 // The note, when there is one and the state and the ledger are still the
 // files it saw.
 std::optional<QuietNote> standing_note(const std::string& directory);
 // The round has nothing to do: the note stands on this data file's count,
-// no resend is due by now, and no inbox holds a packet file.
-bool nothing_to_do(const QuietNote& note, std::uint32_t changes, std::int64_t now);
+// no resend is due by now, and no inbox holds a packet file (by its settled
+// mark, else by its listing). When an inbox had to be listed and its mark has
+// settled since, the note is written again with the new marks.
+bool nothing_to_do(const std::string& directory, QuietNote& note, std::uint32_t changes, std::int64_t now);
 
-// After a round: writes the note when the round left nothing to do, else
-// removes it.
+// After a round: writes the note when the round left nothing to do and no
+// inbox holds a packet file (each marked, then listed), else removes it.
 void note_round(const std::string& directory, const LeagueState& state, const Ledger& ledger, std::uint32_t changes);
 // Removes the note: before the state or the ledger is written.
 void forget_quiet(const std::string& directory);

@@ -12,8 +12,8 @@ RoundResult league_round(datafile::Store& store, const std::string& directory, s
                          const std::function<std::string(DataSide&)>& also) {
     RoundResult result;
     if (!also) {
-        const std::optional<QuietNote> note = standing_note(directory);
-        if (note && nothing_to_do(*note, store.change_count(), now)) {
+        std::optional<QuietNote> note = standing_note(directory);
+        if (note && nothing_to_do(directory, *note, store.change_count(), now)) {
             result.in_league = true;
             return result;
         }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace quorvel::platform {
@@ -102,6 +103,10 @@ std::string last_error_text() {
 }
 
 std::string find_file(const std::string& directory, const std::string& name) {
+    // The exact spelling wins over another case: when it is there, the
+    // folder need not be listed.
+    struct stat info {};
+    if (lstat((directory + name).c_str(), &info) == 0) return directory + name;
     DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
     if (dir) {
         std::string found;
@@ -136,6 +141,19 @@ FileMark file_mark(const std::string& path) {
             ns(info.st_mtim), ns(info.st_ctim)};
 }
 
+FileMark folder_mark(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return {};
+    return {static_cast<std::int64_t>(info.st_dev), static_cast<std::int64_t>(info.st_ino), info.st_size,
+            std::int64_t {info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec, -1};
+}
+
+std::int64_t stamp_clock_ns() {
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return std::int64_t {now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
 std::int64_t file_time(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return -1;
@@ -148,6 +166,23 @@ bool read_file(const std::string& path, std::string& content, std::size_t limit)
 
 bool read_plain_file(const std::string& path, std::string& content, std::size_t limit) {
     return read_open_file(open_plain(path, O_RDONLY), content, limit);
+}
+
+bool read_cache_file(const std::string& path, std::string& content, std::size_t limit) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    content.clear();
+    char chunk[16384];
+    while (content.size() < limit) {
+        const std::size_t want = std::min(sizeof chunk, limit - content.size());
+        const ssize_t got = pread(fd, chunk, want, static_cast<off_t>(content.size()));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        content.append(chunk, static_cast<std::size_t>(got));
+        if (static_cast<std::size_t>(got) < want) break; // the end of a regular file
+    }
+    close(fd);
+    return true;
 }
 
 bool append_file(const std::string& path, const std::string& content) {

@@ -63,6 +63,15 @@ struct FileMark {
     bool operator==(const FileMark&) const = default;
 };
 FileMark file_mark(const std::string& path);
+// The same for a folder, a link followed, for the cost of one stat; without
+// its changed_ns (-1), so that it moves with the folder's entries (any name
+// made, renamed or removed in it sets its modification time), its length
+// and its identity, and not with its owner or permissions.
+FileMark folder_mark(const std::string& path);
+// The system's clock in nanoseconds since 1970, as the file system stamps
+// what changes now, give or take its granularity; never a test's stand-in,
+// since it is compared with the stamps of real files.
+std::int64_t stamp_clock_ns();
 // Its modification time in seconds since 1970, or -1 when it does not exist.
 std::int64_t file_time(const std::string& path);
 
@@ -71,6 +80,11 @@ std::int64_t file_time(const std::string& path);
 bool read_file(const std::string& path, std::string& content, std::size_t limit);
 // The same for a regular file under the name itself, a link not followed.
 bool read_plain_file(const std::string& path, std::string& content, std::size_t limit);
+// Reads a file that write_cache_file wrote, for the least cost: an open, a
+// read (more only for a file past 16 KiB), a close. A link is not followed,
+// but the name is not checked to be a regular file (anything else gives an
+// error or no bytes), so the bytes must carry their own check.
+bool read_cache_file(const std::string& path, std::string& content, std::size_t limit);
 // Appends to the regular file, creating it when there is none; false on any
 // failure.
 bool append_file(const std::string& path, const std::string& content);

@@ -1,11 +1,15 @@
 // The quiet note: a round after one that left nothing to do ends before it
 // begins, and whatever gives a round work is still found: a caller's action
 // that no round has queued yet (as when a kill came between the two), a
-// packet in the inbox, a packet unanswered for a day, a state put back by
-// hand; and the tidings of a player are still shown.
+// packet in the inbox (also when its folder's time did not move, the
+// delivery coming in the tick of the last listing), a packet unanswered for
+// a day, a state put back by hand, a note cut short or damaged; and the
+// tidings of a player are still shown.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "datafile/player_lookup.h"
@@ -55,6 +59,17 @@ struct Settled {
             count += is_packet_file_name(entry.path().filename());
         return count;
     }
+    // The time of B01's inbox folder, as a delivery or a removal sets it.
+    std::filesystem::file_time_type inbox_time() const { return std::filesystem::last_write_time(member("in")); }
+    void set_inbox_time(std::filesystem::file_time_type time) const {
+        std::filesystem::last_write_time(member("in"), time);
+    }
+    // The inbox as it stands when nothing came for an hour, and a round that
+    // notes it so.
+    void age_inbox() {
+        set_inbox_time(std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        round(1);
+    }
     // P1 of B01 challenges P1 of HUB in the data file; no round follows.
     void challenge_the_hub() {
         BoardFile file(boards[1]);
@@ -85,6 +100,7 @@ protected:
 
 TEST_F(QuietRounds, ARoundAfterAQuietOneWritesNothingAtAll) {
     Settled league(fake);
+    league.age_inbox(); // noted as settled, whatever time the rounds below take
     ASSERT_TRUE(standing_note(league.boards[1].directory));
     const std::vector<platform::FileMark> before = league.marks();
     for (int i = 0; i < 3; ++i) {
@@ -138,13 +154,75 @@ TEST_F(QuietRounds, WhatGivesARoundWorkIsFoundDespiteTheNote) {
          },
          [](Settled& l) { EXPECT_TRUE(std::filesystem::exists(l.member("out/0000ZZZZ.QVL"))); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const bool aged : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (aged ? ", the inbox noted an hour after it last changed" : ""));
+            Settled league(fake);
+            if (aged) league.age_inbox();
+            c.happen(league);
+            ASSERT_TRUE(std::filesystem::exists(league.member(k_quiet_name))) << "the note is still there";
+            league.round(1);
+            c.expect(league);
+        }
+}
+
+TEST_F(QuietRounds, APacketDeliveredInTheTickOfTheListingIsFound) {
+    Settled league(fake);
+    league.challenge_the_hub();
+    // The round that sends the challenge lists the inbox and notes it in
+    // the same tick as the folder's last change.
+    league.set_inbox_time(std::filesystem::file_time_type::clock::now());
+    league.round(1);
+    const auto noted = league.inbox_time();
+    carry_all(league.boards);
+    league.round(0);
+    carry_all(league.boards);
+    ASSERT_EQ(league.packets_in("in"), 1);
+    league.set_inbox_time(noted); // the delivery left the folder's time as it was
+    league.round(1);
+    EXPECT_EQ(league.packets_in("in"), 0);
+    EXPECT_TRUE(state_of(league.boards[1]).links[0].waiting.empty()) << "the hub's acknowledgement was applied";
+}
+
+TEST_F(QuietRounds, AnInboxThatHasSettledIsNotedAgainAndStillWatched) {
+    Settled league(fake);
+    std::ifstream before(league.member(k_quiet_name), std::ios::binary);
+    const std::string note_before {std::istreambuf_iterator<char>(before), {}};
+    league.age_inbox(); // listed once more, then noted with its settled time
+    std::ifstream after(league.member(k_quiet_name), std::ios::binary);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(after), {}), note_before);
+    const std::vector<platform::FileMark> marks = league.marks();
+    league.round(1);
+    EXPECT_EQ(league.marks(), marks) << "nothing is written while the inbox stays as noted";
+
+    league.challenge_the_hub();
+    league.round(1);
+    carry_all(league.boards);
+    league.round(0);
+    carry_all(league.boards);
+    league.round(1);
+    EXPECT_EQ(league.packets_in("in"), 0);
+    EXPECT_TRUE(state_of(league.boards[1]).links[0].waiting.empty());
+}
+
+TEST_F(QuietRounds, ANoteCutShortOrDamagedIsNoNote) {
+    const std::function<void(std::string&)> damages[] = {
+        [](std::string& bytes) { bytes.resize(bytes.size() / 2); },
+        [](std::string& bytes) { bytes[bytes.size() / 2] ^= 0x20; },
+        [](std::string& bytes) { bytes.clear(); },
+    };
+    for (const auto& damage : damages) {
         Settled league(fake);
-        c.happen(league);
-        ASSERT_TRUE(std::filesystem::exists(league.member(k_quiet_name))) << "the note is still there";
-        league.round(1);
-        c.expect(league);
+        const std::string path = league.member(k_quiet_name);
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes {std::istreambuf_iterator<char>(in), {}};
+        in.close();
+        ASSERT_TRUE(note_of_bytes(bytes));
+        damage(bytes);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        EXPECT_FALSE(standing_note(league.boards[1].directory));
+        league.round(1); // a full round, which notes it again
+        EXPECT_TRUE(standing_note(league.boards[1].directory));
     }
 }
 
