@@ -75,7 +75,7 @@ void idle_rounds() {
     quorvel::testing::BoardFile hub_file(boards[0]);
     league_round(hub_file.store, boards[0].directory, k_now); // the last round, which found nothing to do
     auto start = Clock::now();
-    for (int i = 0; i < k_rounds; ++i) league_round(hub_file.store, boards[0].directory, k_now);
+    for (int i = 0; i < k_rounds; ++i) league_round(hub_file.store, boards[0].directory, k_now, Quiet::ignored);
     const double round = ms_since(start) / k_rounds;
     start = Clock::now();
     for (int i = 0; i < k_rounds; ++i) quorvel::testing::state_of(boards[0]);

@@ -1,7 +1,7 @@
 // The round: the game side's action is open from the handing out to the
 // commit, and dropped when anything between throws. A round that the quiet
-// note (league/quiet.h) shows to have nothing to do ends before it begins;
-// the commands that end games always run one.
+// note (league/quiet.h) shows to have nothing to do ends before it begins,
+// unless its caller asks for a full one.
 #include "league/round.h"
 
 #include "league/quiet.h"
@@ -9,9 +9,9 @@
 namespace quorvel::league {
 
 RoundResult league_round(datafile::Store& store, const std::string& directory, std::int64_t now,
-                         const std::function<std::string(DataSide&)>& also) {
+                         Quiet quiet, const std::function<std::string(DataSide&)>& also) {
     RoundResult result;
-    if (!also) {
+    if (quiet == Quiet::trusted) {
         std::optional<QuietNote> note = standing_note(directory);
         if (note && nothing_to_do(directory, *note, store.change_count(), now)) {
             result.in_league = true;

@@ -21,9 +21,16 @@ struct RoundResult {
     std::string fault; // the state or the ledger cannot be read
 };
 
+// How a round takes the quiet note. A visit's rounds trust it; `league sync`
+// (binkd's exec line, cron) and the commands that end games run in full
+// whatever it says, so that a delivery the note could not tell from its
+// inbox folder's time (a folder's time set back by hand, a clock that
+// jumped) is applied by the next sync at the latest.
+enum class Quiet { trusted, ignored };
+
 // `also`, when given, runs on the round's game side after its actions are
 // handed out and before the inboxes are read (the commands that end games).
 RoundResult league_round(datafile::Store& store, const std::string& directory, std::int64_t now,
-                         const std::function<std::string(DataSide&)>& also = {});
+                         Quiet quiet = Quiet::trusted, const std::function<std::string(DataSide&)>& also = {});
 
 } // namespace quorvel::league

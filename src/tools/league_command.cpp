@@ -211,7 +211,8 @@ std::string report_line(const league::SyncReport& report) {
 std::string sync(const std::string& directory, const LockedFile& file, ToolOutput& output, int& code) {
     (void)loaded(directory);
     StoreOnFile held(directory, file);
-    const league::RoundResult round = league::league_round(held.store, directory, platform::os().wall_time());
+    const league::RoundResult round = league::league_round(held.store, directory, platform::os().wall_time(),
+                                                             league::Quiet::ignored);
     if (!round.fault.empty()) throw Refusal {round.fault + "\n", k_exit_damaged};
     const league::SyncReport& report = round.report;
     output.err += report.problems;
@@ -224,7 +225,8 @@ std::string sync(const std::string& directory, const LockedFile& file, ToolOutpu
 std::string ending_round(const std::string& directory, const LockedFile& file,
                          const std::function<std::string(league::DataSide&)>& end) {
     StoreOnFile held(directory, file);
-    const league::RoundResult round = league::league_round(held.store, directory, platform::os().wall_time(), end);
+    const league::RoundResult round = league::league_round(held.store, directory, platform::os().wall_time(),
+                                                             league::Quiet::ignored, end);
     return round.fault.empty() ? round.report.problems : round.fault + "\n";
 }
 

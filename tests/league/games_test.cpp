@@ -494,7 +494,7 @@ TEST_F(MemberGames, AGameIsAbandonedOnlyAfterThirtyDaysOfSilenceAndEndsDrawnOnBo
     const auto abandon = [&](int board) {
         open(board);
         std::string refusal;
-        league_round(store(), boards[board].directory, fake.wall, [&](DataSide& side) {
+        league_round(store(), boards[board].directory, fake.wall, Quiet::ignored, [&](DataSide& side) {
             LeagueGame* game = league_game(side.ledger, "B01-1");
             if (fake.wall - game->heard < k_abandon_seconds) return refusal = "too soon";
             end_league_game(side, *game, "abandoned", "abandoned");

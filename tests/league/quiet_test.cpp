@@ -38,9 +38,9 @@ struct Settled {
         }
         round(1);
     }
-    RoundResult round(int board) {
+    RoundResult round(int board, Quiet quiet = Quiet::trusted) {
         BoardFile file(boards[board]);
-        const RoundResult result = league_round(file.store, boards[board].directory, fake.wall);
+        const RoundResult result = league_round(file.store, boards[board].directory, fake.wall, quiet);
         EXPECT_EQ(result.fault, "");
         EXPECT_EQ(result.report.problems, "");
         return result;
@@ -203,6 +203,23 @@ TEST_F(QuietRounds, AnInboxThatHasSettledIsNotedAgainAndStillWatched) {
     league.round(1);
     EXPECT_EQ(league.packets_in("in"), 0);
     EXPECT_TRUE(state_of(league.boards[1]).links[0].waiting.empty());
+}
+
+TEST_F(QuietRounds, ASyncReadsAnInboxWhoseFolderTimeWasSetBack) {
+    Settled league(fake);
+    league.challenge_the_hub();
+    league.round(1);
+    carry_all(league.boards);
+    league.age_inbox();
+    const auto noted = league.inbox_time();
+    league.round(0);
+    carry_all(league.boards);
+    league.set_inbox_time(noted); // as `touch -d` on the folder would
+    league.round(1);
+    ASSERT_EQ(league.packets_in("in"), 1) << "a visit's round trusts the folder's time";
+    league.round(1, Quiet::ignored); // league sync
+    EXPECT_EQ(league.packets_in("in"), 0);
+    EXPECT_TRUE(state_of(league.boards[1]).links[0].waiting.empty()) << "the hub's acknowledgement was applied";
 }
 
 TEST_F(QuietRounds, ANoteCutShortOrDamagedIsNoNote) {
