@@ -107,16 +107,6 @@ std::string game_link(const SiteGame& game) {
     return format("<a href=\"%s\">Game %d</a>", game_page_name(game).c_str(), game.number);
 }
 
-// Standings: one point a win, half a point a draw.
-struct Standing {
-    const PlayerRecord* player;
-    int running = 0;
-    int score_halves = 0;
-    int rank = 0;
-    std::string last_on; // the local date; made before the rows, as the local time is
-                         // reckoned under a lock that the row makers would wait for
-};
-
 void append_number(std::string& text, long long number) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
@@ -128,7 +118,7 @@ void append_score(std::string& text, int halves) {
     if (halves % 2 != 0) text += "½";
 }
 
-void append_standing_row(std::string& html, const Standing& row) {
+void append_standing_row(std::string& html, const Standing& row, const std::string& last_on) {
     const PlayerRecord& p = *row.player;
     html += "<tr><td class=\"number\">";
     append_number(html, row.rank);
@@ -141,14 +131,15 @@ void append_standing_row(std::string& html, const Standing& row) {
         append_number(html, figure);
     }
     html += "</td><td>";
-    append_date_cell(html, p.last_on, row.last_on);
+    append_date_cell(html, p.last_on, last_on);
     html += "</td></tr>\n";
 }
 
 // The rows are made a run at a time on a few threads, and each finished run
 // that is next in line is handed on, so the text held stays near a run a
 // thread.
-void standing_rows(const std::vector<Standing>& rows, ToolOutput& page) {
+void standing_rows(const Standings& standings, ToolOutput& page) {
+    const std::vector<Standing>& rows = standings.rows;
     constexpr std::size_t k_run_rows = 512;
     constexpr std::size_t k_makers = 8;
     const std::size_t runs = (rows.size() + k_run_rows - 1) / k_run_rows;
@@ -159,7 +150,7 @@ void standing_rows(const std::vector<Standing>& rows, ToolOutput& page) {
     const auto make_run = [&](std::size_t run) {
         std::string html;
         const std::size_t end = std::min(rows.size(), (run + 1) * k_run_rows);
-        for (std::size_t i = run * k_run_rows; i < end; ++i) append_standing_row(html, rows[i]);
+        for (std::size_t i = run * k_run_rows; i < end; ++i) append_standing_row(html, rows[i], standings.last_on[i]);
         const std::lock_guard<std::mutex> hold(handing_on);
         made[run] = std::move(html);
         finished[run] = true;
@@ -173,36 +164,11 @@ void standing_rows(const std::vector<Standing>& rows, ToolOutput& page) {
     platform::run_on_threads(runs, std::min(k_makers, platform::processor_count()), make_run);
 }
 
-void standings(const SiteData& data, ToolOutput& page) {
-    std::vector<int> playing(1 << 16, 0); // running games by user number
-    for (const SiteGame& game : data.games) {
-        if (!running(game.record)) continue;
-        ++playing[static_cast<std::uint16_t>(game.record.red_number)];
-        ++playing[static_cast<std::uint16_t>(game.record.black_number)];
-    }
-    std::vector<Standing> rows;
-    for (const PlayerRecord& player : data.players) {
-        // As in the door's own player list: one who refuses challenges and
-        // holds no game or challenge is not shown to others.
-        const bool holds = std::any_of(std::begin(player.slots), std::end(player.slots), [](auto s) { return s; });
-        if ((player.option_bits & k_refuses_challenges) && !holds) continue;
-        rows.push_back({&player, playing[static_cast<std::uint16_t>(player.user_number)],
-                        2 * player.games_won + player.games_drawn, 0, ""});
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const Standing& a, const Standing& b) {
-        if (a.score_halves != b.score_halves) return a.score_halves > b.score_halves;
-        return a.player->games_lost < b.player->games_lost;
-    });
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const bool tied = i > 0 && rows[i - 1].score_halves == rows[i].score_halves &&
-                          rows[i - 1].player->games_lost == rows[i].player->games_lost;
-        rows[i].rank = tied ? rows[i - 1].rank : static_cast<int>(i) + 1;
-        if (rows[i].player->last_on > 0) rows[i].last_on = local_date(rows[i].player->last_on);
-    }
+void standings(const Standings& standings, ToolOutput& page) {
     page.put("<section id=\"standings\">\n<h2>Standings</h2>\n"
              "<p>Players are ranked by their score: one point for each game won and half a point for "
              "each draw. Players with the same score are ranked by fewer games lost.</p>\n");
-    if (rows.empty()) {
+    if (standings.rows.empty()) {
         page.put("<p>No players yet.</p>\n</section>\n");
         return;
     }
@@ -210,7 +176,7 @@ void standings(const SiteData& data, ToolOutput& page) {
              "<th scope=\"col\" class=\"number\">Score</th><th scope=\"col\" class=\"number\">Won</th>"
              "<th scope=\"col\" class=\"number\">Lost</th><th scope=\"col\" class=\"number\">Drawn</th>"
              "<th scope=\"col\" class=\"number\">Playing</th><th scope=\"col\">Last on</th></tr></thead>\n<tbody>\n");
-    standing_rows(rows, page);
+    standing_rows(standings, page);
     page.put("</tbody>\n</table>\n</section>\n");
 }
 
@@ -390,14 +356,47 @@ void league_standings(const SiteData& data, ToolOutput& page) {
     page.put("</tbody>\n</table>\n</section>\n");
 }
 
-void index_page(const SiteData& data, const SiteNames& names, const std::vector<std::string>& faults,
+Standings rank_players(const SiteData& data) {
+    std::vector<int> playing(1 << 16, 0); // running games by user number
+    for (const SiteGame& game : data.games) {
+        if (!running(game.record)) continue;
+        ++playing[static_cast<std::uint16_t>(game.record.red_number)];
+        ++playing[static_cast<std::uint16_t>(game.record.black_number)];
+    }
+    Standings standings;
+    std::vector<Standing>& rows = standings.rows;
+    rows.reserve(data.players.size());
+    for (const PlayerRecord& player : data.players) {
+        // As in the door's own player list: one who refuses challenges and
+        // holds no game or challenge is not shown to others.
+        const bool holds = std::any_of(std::begin(player.slots), std::end(player.slots), [](auto s) { return s; });
+        if ((player.option_bits & k_refuses_challenges) && !holds) continue;
+        rows.push_back({&player, playing[static_cast<std::uint16_t>(player.user_number)],
+                        2 * player.games_won + player.games_drawn, 0});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Standing& a, const Standing& b) {
+        if (a.score_halves != b.score_halves) return a.score_halves > b.score_halves;
+        return a.player->games_lost < b.player->games_lost;
+    });
+    standings.last_on.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool tied = i > 0 && rows[i - 1].score_halves == rows[i].score_halves &&
+                          rows[i - 1].player->games_lost == rows[i].player->games_lost;
+        rows[i].rank = tied ? rows[i - 1].rank : static_cast<int>(i) + 1;
+        if (rows[i].player->last_on > 0) standings.last_on[i] = local_date(rows[i].player->last_on);
+    }
+    return standings;
+}
+
+void index_page(const SiteData& data, const Standings& ranked, const SiteNames& names,
+                const std::vector<std::string>& faults,
                 std::int64_t now, ToolOutput& page) {
     page.put(page_start("Checkers: standings and games"));
     page.put("<header>\n<h1>Checkers</h1>\n<p>Play-by-mail checkers on this board: one move a visit. "
              "<a href=\"#standings\">Standings</a> · <a href=\"#running\">Games being played</a> · "
              "<a href=\"#finished\">Finished games</a></p>\n</header>\n<main>\n");
     page.put(faults_notice(faults));
-    standings(data, page);
+    standings(ranked, page);
     league_standings(data, page);
     running_games(data, names, now, page);
     finished_games(data, names, page);

@@ -24,11 +24,30 @@ private:
     std::map<std::int16_t, std::string> names_;
 };
 
+// The standings of index.html in their order: one point a win, half a
+// point a draw. Ranked apart from the page, so that it can be done while
+// the games' pages are made.
+struct Standing {
+    const PlayerRecord* player; // of the SiteData's players
+    int running = 0;            // games being played
+    int score_halves = 0;
+    int rank = 0;
+};
+struct Standings {
+    std::vector<Standing> rows;
+    // The local date of each row's last visit, "" for none: reckoned here,
+    // as the local time is reckoned under a lock that would hold up the
+    // threads that make the rows.
+    std::vector<std::string> last_on;
+};
+Standings rank_players(const SiteData& data);
+
 // `now` (seconds since 1970) is when the site is made: the days since a
 // game's last move count to it.
 // index.html, with the faults met in the whole file, put piece by piece:
 // with many players it runs to megabytes.
-void index_page(const SiteData& data, const SiteNames& names, const std::vector<std::string>& faults,
+void index_page(const SiteData& data, const Standings& standings, const SiteNames& names,
+                const std::vector<std::string>& faults,
                 std::int64_t now, ToolOutput& page);
 // game-N.html, of a game with its moves (with_moves).
 std::string game_page(const SiteGame& game, const SiteNames& names, std::int64_t now);
