@@ -150,7 +150,7 @@ void standing_rows(const Standings& standings, ToolOutput& page) {
     const auto make_run = [&](std::size_t run) {
         std::string html;
         const std::size_t end = std::min(rows.size(), (run + 1) * k_run_rows);
-        for (std::size_t i = run * k_run_rows; i < end; ++i) append_standing_row(html, rows[i], standings.last_on[i]);
+        for (std::size_t i = run * k_run_rows; i < end; ++i) append_standing_row(html, rows[i], standings.last_on[rows[i].place]);
         const std::lock_guard<std::mutex> hold(handing_on);
         made[run] = std::move(html);
         finished[run] = true;
@@ -356,36 +356,39 @@ void league_standings(const SiteData& data, ToolOutput& page) {
     page.put("</tbody>\n</table>\n</section>\n");
 }
 
-Standings rank_players(const SiteData& data) {
+void rank_players(const SiteData& data, Standings& standings) {
     std::vector<int> playing(1 << 16, 0); // running games by user number
     for (const SiteGame& game : data.games) {
         if (!running(game.record)) continue;
         ++playing[static_cast<std::uint16_t>(game.record.red_number)];
         ++playing[static_cast<std::uint16_t>(game.record.black_number)];
     }
-    Standings standings;
     std::vector<Standing>& rows = standings.rows;
     rows.reserve(data.players.size());
-    for (const PlayerRecord& player : data.players) {
+    for (std::size_t place = 0; place < data.players.size(); ++place) {
+        const PlayerRecord& player = data.players[place];
         // As in the door's own player list: one who refuses challenges and
         // holds no game or challenge is not shown to others.
         const bool holds = std::any_of(std::begin(player.slots), std::end(player.slots), [](auto s) { return s; });
         if ((player.option_bits & k_refuses_challenges) && !holds) continue;
-        rows.push_back({&player, playing[static_cast<std::uint16_t>(player.user_number)],
+        rows.push_back({&player, place, playing[static_cast<std::uint16_t>(player.user_number)],
                         2 * player.games_won + player.games_drawn, 0});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Standing& a, const Standing& b) {
         if (a.score_halves != b.score_halves) return a.score_halves > b.score_halves;
         return a.player->games_lost < b.player->games_lost;
     });
-    standings.last_on.resize(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const bool tied = i > 0 && rows[i - 1].score_halves == rows[i].score_halves &&
                           rows[i - 1].player->games_lost == rows[i].player->games_lost;
         rows[i].rank = tied ? rows[i - 1].rank : static_cast<int>(i) + 1;
-        if (rows[i].player->last_on > 0) standings.last_on[i] = local_date(rows[i].player->last_on);
     }
-    return standings;
+}
+
+void date_last_visits(const SiteData& data, Standings& standings) {
+    standings.last_on.resize(data.players.size());
+    for (std::size_t place = 0; place < data.players.size(); ++place)
+        if (data.players[place].last_on > 0) standings.last_on[place] = local_date(data.players[place].last_on);
 }
 
 void index_page(const SiteData& data, const Standings& ranked, const SiteNames& names,

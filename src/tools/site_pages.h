@@ -25,22 +25,24 @@ private:
 };
 
 // The standings of index.html in their order: one point a win, half a
-// point a draw. Ranked apart from the page, so that it can be done while
-// the games' pages are made.
+// point a draw. Made apart from the page, in two parts that may be made at
+// once, so that this can be done while the games' pages are made.
 struct Standing {
     const PlayerRecord* player; // of the SiteData's players
+    std::size_t place = 0;      // the player's there
     int running = 0;            // games being played
     int score_halves = 0;
     int rank = 0;
 };
 struct Standings {
     std::vector<Standing> rows;
-    // The local date of each row's last visit, "" for none: reckoned here,
-    // as the local time is reckoned under a lock that would hold up the
-    // threads that make the rows.
+    // The local date of each player's last visit, by place, "" for none:
+    // reckoned apart, as the local time is reckoned under a lock that would
+    // hold up the threads that make the rows.
     std::vector<std::string> last_on;
 };
-Standings rank_players(const SiteData& data);
+void rank_players(const SiteData& data, Standings& standings);
+void date_last_visits(const SiteData& data, Standings& standings);
 
 // `now` (seconds since 1970) is when the site is made: the days since a
 // game's last move count to it.
