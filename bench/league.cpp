@@ -1,7 +1,7 @@
 // The league's costs, each beside a baseline measured in the same run: a
 // round of sync on the hub of 20 boards with nothing to do, beside reading
 // the league's state alone; a round that takes 1 000 packets from one
-// member at once, beside its parts measured alone (reading and checking
+// member at once (each the news of a player's figures), beside its parts measured alone (reading and checking
 // the files, removing them once they are applied, the durable writes of the
 // state twice and one acknowledgement), and the round less the removal and
 // the writes, which are the file system's; the packet files one action costs
@@ -24,7 +24,6 @@
 
 #include "game/game_record.h"
 #include "game/note_actions.h"
-#include "league/action_log.h"
 #include "league/inbox.h"
 #include "league/league_fixture.h"
 #include "league/league_games.h"
@@ -45,11 +44,19 @@ double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The round of `quorvel league sync` on the board's data file.
 SyncReport sync_board(const quorvel::testing::LeagueBoard& board) {
-    LeagueState state = quorvel::testing::state_of(board);
-    ActionLog log = open_action_log(board.directory);
-    GameSide game = logging_game_side(log);
-    return sync(board.directory, state, game, k_now);
+    quorvel::testing::BoardFile file(board);
+    return league_round(file.store, board.directory, k_now).report;
+}
+
+// The news of one player's figures, which the game side of `to` writes
+// into his record.
+Action news(const quorvel::testing::LeagueBoard& from, const quorvel::testing::LeagueBoard& to, int n) {
+    return {from.board, to.board, "roster", n,
+            "{\"kind\":\"roster\",\"players\":[[\"P1@" + from.board.tag + "\",\"" + from.board.address + "\"," +
+                std::to_string(n % 50) + ",0,0,1500.0]]}",
+            ""};
 }
 
 void queue(const quorvel::testing::LeagueBoard& board, const Action& action) {
@@ -77,10 +84,11 @@ void idle_rounds() {
 void thousand_packets() {
     quorvel::testing::TempDir dir;
     const auto boards = quorvel::testing::lay_out_star(dir, 2);
+    quorvel::testing::add_players(boards, 0);
     constexpr int k_packets = 1000;
     LeagueState member = quorvel::testing::state_of(boards[1]);
     for (int place = 1; place <= k_packets; ++place)
-        queue_action(member, quorvel::testing::test_action(boards[1], boards[0], place));
+        queue_action(member, news(boards[1], boards[0], place));
     save_state(boards[1].directory, member);
     sync_board(boards[1]);
     const std::string inbox = boards[0].directory + "from-B01";
@@ -144,10 +152,11 @@ void thousand_packets() {
 void files_per_action() {
     quorvel::testing::TempDir dir;
     const auto boards = quorvel::testing::lay_out_star(dir, 3);
+    quorvel::testing::add_players(boards, 0);
     constexpr int k_actions = 20;
     int files = 0;
     for (int place = 1; place <= k_actions; ++place) {
-        queue(boards[1], quorvel::testing::test_action(boards[1], boards[2], place));
+        queue(boards[1], news(boards[1], boards[2], place));
         for (int round = 0; round < 4; ++round) {
             for (const auto& board : boards) sync_board(board);
             files += quorvel::testing::carry_all(boards);

@@ -69,12 +69,19 @@ int count_of(const LeagueGame& game, bool local) {
     return count;
 }
 
+// Queues this board's action (`number` as queue_action takes it).
+void queue_numbered(DataSide& side, const LeagueGame& game, const std::string& id, const Logged& logged,
+                    std::int64_t number) {
+    const Action action {side.state.self, remote_board(game), id, logged.place, logged.text, logged.position};
+    const std::string fault = queue_action(side.state, action, number);
+    if (!fault.empty()) side.state.notes.push_back("League game " + game.id + ": an action cannot go out: " + fault);
+}
+
 } // namespace
 
 void queue_game_action(DataSide& side, const LeagueGame& game, const std::string& id, std::int64_t place,
                        const std::string& text, const std::string& position) {
-    const std::string fault = queue_action(side.state, {side.state.self, remote_board(game), id, place, text, position});
-    if (!fault.empty()) side.state.notes.push_back("League game " + game.id + ": an action cannot go out: " + fault);
+    queue_numbered(side, game, id, {place, true, text, position}, place);
 }
 
 bool read_game_of(datafile::Store& store, const LeagueGame& game, GameRecord& record) {
@@ -85,12 +92,15 @@ bool read_game_of(datafile::Store& store, const LeagueGame& game, GameRecord& re
 
 namespace {
 
-// Logs this board's action at the game's next place and queues it.
+// Logs this board's action at the game's next place and queues it by its
+// serial: its place may be one of an action taken back and queued before.
 void log_local(DataSide& side, LeagueGame& game, Json text, const std::string& position) {
     if (kind_of(text) != "challenge") text["seen"] = count_of(game, false);
-    const Logged logged {static_cast<std::int64_t>(game.actions.size()) + 1, true, text.dump(), position};
+    const std::int64_t place = static_cast<std::int64_t>(game.actions.size()) + 1;
+    game.handed = std::max(game.handed + 1, place);
+    const Logged logged {place, true, text.dump(), position, game.handed};
     game.actions.push_back(logged);
-    queue_game_action(side, game, game.id, logged.place, logged.text, logged.position);
+    queue_numbered(side, game, game.id, logged, logged.serial);
 }
 
 void tell(DataSide& side, const std::string& player, const std::string& text) {
@@ -640,28 +650,30 @@ void end_league_game(DataSide& side, LeagueGame& game, const std::string& kind, 
 }
 
 // Queues again what the ledger holds of this board's actions past what the
-// state has queued: a round killed after its ledger stood and before its
-// state did. Message actions the state holds are let go from the ledger;
-// roster news the state lost is told again whole.
+// state has queued (by serial): a round killed after its ledger stood and
+// before its state did. The next serial is past what the state has queued
+// too, so that no new action is taken for one queued before; a state that
+// stood with actions its round's ledger lost at worst queues one of them
+// twice, and the other board finds it at its place. Message actions the
+// state holds are let go from the ledger; roster news the state lost is
+// told again whole.
 void queue_again(DataSide& side) {
     const auto queued = [&](const std::string& game) {
         const auto found = side.state.queued.find(side.state.self.tag + " " + game);
         return found == side.state.queued.end() ? std::int64_t {0} : found->second;
     };
     if (queued(k_roster_game) < side.ledger.next_roster - 1) side.ledger.roster_sent.clear();
-    const auto again = [&](const LeagueGame& game, const std::string& id, const Logged& logged) {
-        queue_action(side.state, {side.state.self, remote_board(game), id, logged.place, logged.text, logged.position});
-    };
     for (LeagueGame& game : side.ledger.games) {
         const std::int64_t actions = queued(game.id);
+        game.handed = std::max(game.handed, actions);
         auto first = game.actions.end();
-        while (first != game.actions.begin() && std::prev(first)->place > actions) --first;
+        while (first != game.actions.begin() && (!std::prev(first)->local || std::prev(first)->serial > actions)) --first;
         for (auto logged = first; logged != game.actions.end(); ++logged)
-            if (logged->local) again(game, game.id, *logged);
+            if (logged->local) queue_numbered(side, game, game.id, *logged, logged->serial);
         const std::string messages = game.id + k_message_suffix;
         const std::int64_t sent = queued(messages);
         std::erase_if(game.messages_going, [&](const Logged& logged) { return logged.place <= sent; });
-        for (const Logged& logged : game.messages_going) again(game, messages, logged);
+        for (const Logged& logged : game.messages_going) queue_numbered(side, game, messages, logged, logged.place);
     }
 }
 

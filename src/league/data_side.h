@@ -23,7 +23,9 @@
 // and tells its player what became of his ("Your resignation crossed your
 // opponent's move and was not recorded."). An action carries how many of
 // the other side's actions its maker had seen, so that the home drops
-// what followed a crossed action too. Messages travel apart from the game's
+// what followed a crossed action too. The places taken back are those of
+// the next actions there, new ones: the state knows this board's actions
+// by their serials (league/ledger.h), which a take back leaves alone. Messages travel apart from the game's
 // places (league/game_messages.h), and never cross.
 //
 // A move that the rules refuse here, or whose position differs from the

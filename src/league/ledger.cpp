@@ -13,11 +13,11 @@ NLOHMANN_JSON_SERIALIZE_ENUM(GameStage, {{GameStage::challenged, "challenged"},
                                          {GameStage::ended, "ended"}})
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(RosterEntry, id, address, user_number, won, lost, drawn, rating,
                                                 changed)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Logged, place, local, text, position)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Logged, place, local, text, position, serial)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Message, place, note, text)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LeagueGame, id, home, remote_board, remote_address, local_player, remote_player,
                                                 local_challenger, stage, challenge, game, started, result,
-                                                ended_by, heard, actions, messages_out, messages_in,
+                                                ended_by, heard, actions, handed, messages_out, messages_in,
                                                 sent, received, messages_going, local_rating, remote_rating, rating_change)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Ledger, next_game, next_roster, roster_clock, roster, games, roster_sent,
                                                 tidings)
@@ -48,6 +48,10 @@ std::string load_ledger(const std::string& directory, Ledger& ledger) {
                 for (int place = 1; place <= game.messages_out; ++place) game.sent.push_back({place, 0, ""});
                 if (game.messages_in > 0) game.received.push_back({0, 0, ""});
             }
+        if (version < 3) // the state knew this board's actions by their places
+            for (LeagueGame& game : ledger.games)
+                for (Logged& logged : game.actions)
+                    if (logged.local) game.handed = logged.serial = logged.place;
     } catch (const std::exception& fault) {
         return path + ": the league's games are damaged (" + fault.what() + "); restore them from a backup";
     }

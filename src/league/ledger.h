@@ -17,7 +17,7 @@
 namespace quorvel::league {
 
 constexpr const char* k_ledger_name = "quorvel.lgg";
-constexpr int k_ledger_version = 2;
+constexpr int k_ledger_version = 3;
 
 struct RosterEntry {
     std::string id;       // Name@TAG
@@ -34,6 +34,11 @@ struct Logged {
     bool local = false;   // made by this board's player
     std::string text;     // the action's text, JSON (league/data_side.cpp)
     std::string position; // the game's position after it
+    // The number of this board's action as it was handed to the league,
+    // by which the league's state knows what it has queued: its place, or
+    // past the game's last number when that is higher (a take back makes
+    // places come again, numbers never). 0 for the other board's.
+    std::int64_t serial = 0;
 };
 
 enum class GameStage { challenged, running, ended };
@@ -64,6 +69,7 @@ struct LeagueGame {
     std::string ended_by;       // "abandoned", "stopped: why" ... for an end of the league's
     std::int64_t heard = 0;     // when the other board's last action of it came (its start before)
     std::vector<Logged> actions;
+    std::int64_t handed = 0;    // the last serial of this board's actions in it, taken back or not
     int messages_out = 0;       // the places of the game's messages this board has sent
     int messages_in = 0;        // and of those it has applied from the other board
     std::vector<Message> sent;     // this board's player's messages not known to be read

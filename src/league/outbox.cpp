@@ -35,17 +35,43 @@ std::string path_in(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-std::string queue_action(LeagueState& state, const Action& action) {
-    if (const std::string fault = action_fault(action); !fault.empty()) return fault;
+namespace {
+
+// The link towards the action's destination, or nullptr; `fault` says why not.
+Link* link_for(LeagueState& state, const Action& action, std::string& fault) {
+    fault = action_fault(action);
+    if (!fault.empty()) return nullptr;
     Link* link = state.hub ? link_to(state, action.destination.tag) : &state.links.front();
-    if (!link || (state.hub && link->board != action.destination))
-        return "no link leads to " + board_text(action.destination);
+    if (link && (!state.hub || link->board == action.destination)) return link;
+    fault = "no link leads to " + board_text(action.destination);
+    return nullptr;
+}
+
+void enqueue(Link& link, const Action& action) {
+    link.waiting.push_back({link.next_sequence++, action, 0, ""});
+    ++link.packets_out;
+}
+
+} // namespace
+
+std::string queue_action(LeagueState& state, const Action& action, std::int64_t number) {
+    std::string fault;
+    Link* link = link_for(state, action, fault);
+    if (!link) return fault;
     std::int64_t& queued = state.queued[action.origin.tag + " " + action.game];
-    if (action.place <= queued) return "";
-    queued = action.place;
-    link->waiting.push_back({link->next_sequence++, action, 0, ""});
-    ++link->packets_out;
+    if (number <= queued) return "";
+    queued = number;
+    enqueue(*link, action);
     return "";
+}
+
+std::string queue_action(LeagueState& state, const Action& action) { return queue_action(state, action, action.place); }
+
+std::string pass_on(LeagueState& state, const Action& action) {
+    std::string fault;
+    Link* link = link_for(state, action, fault);
+    if (link) enqueue(*link, action);
+    return fault;
 }
 
 int prepare_outgoing(LeagueState& state, std::int64_t now) {

@@ -14,14 +14,19 @@ namespace quorvel::league {
 // A packet not acknowledged within this time is sent again.
 constexpr std::int64_t k_resend_seconds = 24 * 60 * 60;
 
-// Queues an action of this board's (or, on the hub, one passed on) on the
-// link towards its destination: the destination's own link on the hub, the
-// hub's on a member. An action whose place in its game is not past the
-// highest queued of that game from that origin was queued before and is let
-// be: so the game side may hand the league its actions again (after a
-// crash between its data file and the state, say) and each goes once. ""
-// when queued (now or before), else why it cannot go.
+// Queues an action of this board's on the link towards its destination:
+// the destination's own link on the hub, the hub's on a member. An action
+// whose number is not past the highest queued of that game from that origin
+// was queued before and is let be: so the game side may hand the league its
+// actions again (after a crash between its data file and the state, say)
+// and each goes once. The number is the action's place in the game, or
+// the serial the game side gives it (league/ledger.h). "" when queued
+// (now or before), else why it cannot go.
+std::string queue_action(LeagueState& state, const Action& action, std::int64_t number);
 std::string queue_action(LeagueState& state, const Action& action);
+// The hub's passing on of another board's action, which the link it came
+// on delivers once, by its sequence: it is queued whatever its place.
+std::string pass_on(LeagueState& state, const Action& action);
 
 // Turns what is due on every link into files to write (state.files), each
 // named from the board's counter and carrying the link's latest

@@ -8,24 +8,8 @@
 
 namespace quorvel::league {
 
-namespace {
-
-GameSide either_side(GameSide& game, GameSide& stand_in) {
-    GameSide side;
-    side.apply = [&](const Action& action) {
-        return action.text.rfind('{', 0) == 0 ? game.apply(action) : stand_in.apply(action);
-    };
-    side.commit = [&] {
-        stand_in.commit();
-        game.commit();
-    };
-    return side;
-}
-
-} // namespace
-
 RoundResult league_round(datafile::Store& store, const std::string& directory, std::int64_t now,
-                         const std::function<std::string(DataSide&)>& also, GameSide* stand_in) {
+                         const std::function<std::string(DataSide&)>& also) {
     RoundResult result;
     if (!also) {
         const std::optional<QuietNote> note = standing_note(directory);
@@ -49,8 +33,7 @@ RoundResult league_round(datafile::Store& store, const std::string& directory, s
         return result;
     }
     GameSide game = data_game_side(side);
-    GameSide both = stand_in ? either_side(game, *stand_in) : game;
-    result.report = sync(directory, state, both, now);
+    result.report = sync(directory, state, game, now);
     if (result.report.problems.empty())
         note_round(directory, state, side.ledger, store.change_count());
     else

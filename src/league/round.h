@@ -23,9 +23,7 @@ struct RoundResult {
 
 // `also`, when given, runs on the round's game side after its actions are
 // handed out and before the inboxes are read (the commands that end games).
-// A `stand_in` game side, when given, takes the actions whose text is no
-// JSON: the transport's stand-in (league/action_log.h), for its tests.
 RoundResult league_round(datafile::Store& store, const std::string& directory, std::int64_t now,
-                         const std::function<std::string(DataSide&)>& also = {}, GameSide* stand_in = nullptr);
+                         const std::function<std::string(DataSide&)>& also = {});
 
 } // namespace quorvel::league

@@ -35,14 +35,16 @@
 // writes again under the same names with the same bytes; a file written
 // twice reaches the other side at most twice, and its second copy is a
 // duplicate there. The hub's passing on is a change of the state alone, so
-// it stands or falls with step 5.
+// it stands or falls with step 5; it queues each packet that comes whatever
+// its place (a take back makes a game's places come again).
 //
 // The other way, a caller's own action stands in the data file first and is
-// queued in the state after. queue_action lets an action be whose place in
-// its game it has queued already (state.queued, by origin and game), so the
-// game side hands the league, before each round, every action of its league
-// games past what the state has queued, read from the data file: an action
-// whose queuing a kill cut off is queued by the next round, and none twice.
+// queued in the state after. queue_action lets an action be whose number
+// (its place in its game, or the serial the game side gives it) it has
+// queued already (state.queued, by origin and game), so the game side
+// hands the league, before each round, every action of its league games
+// past what the state has queued, read from the data file: an action whose
+// queuing a kill cut off is queued by the next round, and none twice.
 //
 // The state is a file of its own rather than records of the data file, so
 // that the data file, its checks, its repair and its upgrade stay as they
@@ -102,7 +104,7 @@ void deliver(Round& round, Link& link, const Packet& packet, const std::string& 
                          "after its action the game " + action.game + " stands otherwise than it says");
     } else if (!state.hub) {
         keep_refused(round, link, name, text, "it is for " + board_text(action.destination) + ", not this board");
-    } else if (const std::string fault = queue_action(state, action); !fault.empty()) {
+    } else if (const std::string fault = pass_on(state, action); !fault.empty()) {
         keep_refused(round, link, name, text, fault);
     } else {
         ++round.report.passed_on;

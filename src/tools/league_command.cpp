@@ -1,9 +1,6 @@
 // The league's commands: create and add-board on the hub, join on a member,
 // sync, status, abandon and leave everywhere. sync runs the round on the
-// data file (league/round.h). The command "league test-action", left out of
-// the usage, queues an action of the transport's stand-in game side
-// (league/action_log.h), whose texts are no JSON: the tests that run the
-// transport alone end to end use it, and sync hands such actions to it.
+// data file (league/round.h).
 #include "tools/league_command.h"
 
 #include <functional>
@@ -12,10 +9,8 @@
 #include "core/format.h"
 #include "core/door_info.h"
 #include "datafile/store.h"
-#include "league/action_log.h"
 #include "league/boards.h"
 #include "league/join_code.h"
-#include "league/outbox.h"
 #include "league/quiet.h"
 #include "league/round.h"
 #include "league/state.h"
@@ -216,9 +211,7 @@ std::string report_line(const league::SyncReport& report) {
 std::string sync(const std::string& directory, const LockedFile& file, ToolOutput& output, int& code) {
     (void)loaded(directory);
     StoreOnFile held(directory, file);
-    league::ActionLog log = league::open_action_log(directory);
-    league::GameSide stand_in = league::logging_game_side(log);
-    const league::RoundResult round = league::league_round(held.store, directory, platform::os().wall_time(), {}, &stand_in);
+    const league::RoundResult round = league::league_round(held.store, directory, platform::os().wall_time());
     if (!round.fault.empty()) throw Refusal {round.fault + "\n", k_exit_damaged};
     const league::SyncReport& report = round.report;
     output.err += report.problems;
@@ -290,29 +283,11 @@ std::string abandon(const std::string& directory, const LockedFile& file, const 
     return format("the league game %s ended drawn; both players are told\n", id.c_str());
 }
 
-// league test-action TAG ADDRESS GAME PLACE TEXT: an action for the log's
-// game side of the board named, its position its place.
-std::string test_action(const std::string& directory, const Command& command) {
-    expect(command, 5, {});
-    LeagueState state = loaded(directory);
-    league::Action action;
-    action.origin = state.self;
-    action.destination = {command.words[1], league::tag_of(command.words[0])};
-    action.game = command.words[2];
-    action.place = std::atoll(command.words[3].c_str());
-    action.text = command.words[4];
-    action.position = std::to_string(action.place);
-    check(league::queue_action(state, action));
-    save(directory, state);
-    return "";
-}
-
 int run(const std::string& directory, const Command& command, ToolOutput& output) {
     const bool looks = command.name == "status";
     const bool creates = command.name == "create" || command.name == "join";
     if (!looks && !creates && command.name != "add-board" && command.name != "sync" && command.name != "leave" &&
-        command.name != "abandon" &&
-        command.name != "test-action")
+        command.name != "abandon")
         throw Refusal {format("quorvel league: what is \"%s\"?\n", command.name.c_str())};
     LockedFile file;
     const Opened opened = open_locked(directory, !looks, file);
@@ -323,7 +298,6 @@ int run(const std::string& directory, const Command& command, ToolOutput& output
     if (command.name == "join") output.out += join(directory, command);
     if (command.name == "leave") output.out += leave(directory, file, command, output);
     if (command.name == "abandon") output.out += abandon(directory, file, command, output);
-    if (command.name == "test-action") output.out += test_action(directory, command);
     if (command.name == "sync") {
         expect(command, 0, {});
         output.out += sync(directory, file, output, code);

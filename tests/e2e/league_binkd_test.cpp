@@ -19,8 +19,9 @@
 #include <thread>
 
 #include "e2e/league_setup.h"
-#include "support/guide_text.h"
+#include "game/challenge_actions.h"
 #include "league/inbox.h"
+#include "support/guide_text.h"
 #include "support/line_visit.h"
 
 namespace quorvel {
@@ -30,6 +31,10 @@ using namespace testing;
 namespace fs = std::filesystem;
 
 constexpr const char* k_binkd = "/usr/sbin/binkd";
+// A file that keeps a session going for a while: the members' binkd sends
+// it at 32 000 bytes a second, so eight seconds.
+constexpr const char* k_bulk_name = "BULK.DAT";
+constexpr std::size_t k_bulk_bytes = 256000;
 
 // A port on the loopback that nothing listens on now.
 int free_port() {
@@ -67,6 +72,7 @@ std::string base_config(const std::string& board, const std::string& address, in
                          "binkd/binkd.pid\n" + "inbound " + board + "binkd/inbound\n" + "inbound-nonsecure " + board +
                          "binkd/inbound\n";
     if (port != 0) config += "iport " + std::to_string(port) + "\n";
+    else config += std::string("limit-rate 32000 ") + k_bulk_name + "\n";
     return config;
 }
 
@@ -108,20 +114,23 @@ protected:
     void start_hub() {
         hub_pid = ::fork();
         if (hub_pid == 0) {
+            ::setpgid(0, 0); // a group of its own, with the process of each session it forks
             const std::string log = league.hub + "binkd/console.txt";
             (void)!std::freopen(log.c_str(), "a", stdout);
             (void)!std::freopen(log.c_str(), "a", stderr);
             ::execl(k_binkd, k_binkd, "-s", hub_config.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
+        ::setpgid(hub_pid, hub_pid);
         for (int tries = 0; tries < 100 && !listening(port); ++tries)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!listening(port)) GTEST_SKIP() << "binkd cannot listen on 127.0.0.1:" << port;
     }
 
+    // The hub's binkd and its sessions.
     void stop_hub(int signal) {
         if (hub_pid <= 0) return;
-        ::kill(hub_pid, signal);
+        ::kill(-hub_pid, signal);
         ::waitpid(hub_pid, nullptr, 0);
         hub_pid = -1;
     }
@@ -173,8 +182,21 @@ protected:
 };
 
 TEST_F(LeagueBinkd, ActionsReachTheOtherMemberOnceInOrderWhateverTheWayDoes) {
-    for (const char* words : {"1 first", "2 second"})
-        ASSERT_EQ(run_quorvel(std::string("league test-action BETA 21:1/300@league ALPHA-BETA ") + words, league.alpha).code, 0);
+    league.give_players();
+    league.settle(); // the rosters go round
+    const int hub_in = status(league.hub)["links"][0]["in"], beta_in = status(league.beta)["links"][0]["in"];
+    // Ann of ALPHA challenges Bob of BETA and withdraws the challenge: the
+    // withdrawal is refused unless it comes after the challenge.
+    int challenge_record = 0;
+    LeagueOfThree::act(league.alpha, [&](datafile::Store& store) {
+        challenge(store, league.alpha, 1, "Bob@BETA");
+        challenge_record = LeagueOfThree::player(store, 1).slots[0] & ~k_challenge_mark;
+    });
+    ASSERT_EQ(run_quorvel("league sync", league.alpha).code, 0);
+    LeagueOfThree::act(league.alpha, [&](datafile::Store& store) {
+        PlayerRecord ann = LeagueOfThree::player(store, 1);
+        ASSERT_TRUE(game::retract_challenge(store, ann, challenge_record));
+    });
     ASSERT_EQ(run_quorvel("league sync", league.alpha).code, 0);
     // The first is held back a while, the second goes twice.
     const std::string first = first_packet(league.alpha + "out");
@@ -183,25 +205,36 @@ TEST_F(LeagueBinkd, ActionsReachTheOtherMemberOnceInOrderWhateverTheWayDoes) {
     fs::copy_file(second, league.alpha + "out/0000ZZZZ.QVL");
     poll(league.alpha, "ALPHA");
     EXPECT_EQ(status(league.hub)["links"][0]["held"], 1);
-    EXPECT_EQ(status(league.hub)["links"][0]["in"], 0);
+    EXPECT_EQ(status(league.hub)["links"][0]["in"], hub_in);
 
     stop_hub(SIGKILL);
     start_hub();
     fs::rename(league.root.file("held-back"), first);
     poll(league.alpha, "ALPHA");
-    EXPECT_EQ(status(league.hub)["links"][0]["in"], 2);
+    EXPECT_EQ(status(league.hub)["links"][0]["in"], hub_in + 2);
     EXPECT_EQ(status(league.hub)["links"][1]["waiting"], 2);
     poll(league.beta, "BETA");
-    EXPECT_EQ(LeagueOfThree::kept(league.beta),
-              "{\"origin\":\"ALPHA\",\"game\":\"ALPHA-BETA\",\"place\":1,\"action\":\"first\",\"position\":\"1\"}\n"
-              "{\"origin\":\"ALPHA\",\"game\":\"ALPHA-BETA\",\"place\":2,\"action\":\"second\",\"position\":\"2\"}\n");
+    const auto games_of = [](const std::string& board) {
+        std::vector<std::string> games;
+        for (const league::LeagueGame& game : LeagueOfThree::ledger(board).games) {
+            std::string text = game.id + " " + game.result + ":";
+            for (const league::Logged& action : game.actions)
+                text += " " + nlohmann::json::parse(action.text).value("kind", "");
+            games.push_back(text);
+        }
+        return games;
+    };
+    EXPECT_EQ(games_of(league.beta), std::vector<std::string> {"ALPHA-1 retracted: challenge retract"});
+    LeagueOfThree::act(league.beta, [](datafile::Store& store) {
+        for (std::uint16_t slot : LeagueOfThree::player(store, 1).slots) EXPECT_EQ(slot, 0);
+    });
 
-    // A third, changed on the way, is refused and kept in bad/.
-    ASSERT_EQ(run_quorvel("league test-action BETA 21:1/300@league ALPHA-BETA 3 third", league.alpha).code, 0);
+    // A third, Amy's challenge, changed on the way, is refused and kept in bad/.
+    LeagueOfThree::act(league.alpha, [&](datafile::Store& store) { challenge(store, league.alpha, 2, "Bob@BETA"); });
     ASSERT_EQ(run_quorvel("league sync", league.alpha).code, 0);
     const std::string third = first_packet(league.alpha + "out");
     std::string text = read_file(third);
-    text.replace(text.find("third"), 5, "fifth");
+    text.replace(text.find("Amy@ALPHA"), 3, "Ann");
     std::ofstream(third, std::ios::binary) << text;
     poll(league.alpha, "ALPHA");
     EXPECT_EQ(read_file(league.hub_from("ALPHA") + "/bad/" + fs::path(third).filename().string()), text);
@@ -211,10 +244,11 @@ TEST_F(LeagueBinkd, ActionsReachTheOtherMemberOnceInOrderWhateverTheWayDoes) {
     poll(league.beta, "BETA");
     poll(league.alpha, "ALPHA");
     EXPECT_EQ(status(league.hub)["links"][1]["waiting"], 0);
-    EXPECT_EQ(status(league.beta)["links"][0]["in"], 2);
+    EXPECT_EQ(status(league.beta)["links"][0]["in"], beta_in + 2);
     EXPECT_EQ(status(league.alpha)["links"][0]["waiting"], 1);
     EXPECT_EQ(status(league.hub)["links"][0]["refused"], 1);
-    EXPECT_EQ(LeagueOfThree::kept(league.hub), "");
+    EXPECT_TRUE(LeagueOfThree::ledger(league.hub).games.empty());
+    EXPECT_EQ(games_of(league.beta), std::vector<std::string> {"ALPHA-1 retracted: challenge retract"});
     for (const std::string& board : {league.hub, league.alpha, league.beta})
         EXPECT_EQ(run_quorvel("check", board).code, 0) << board;
 }
@@ -223,8 +257,9 @@ TEST_F(LeagueBinkd, ActionsReachTheOtherMemberOnceInOrderWhateverTheWayDoes) {
 // visit's packets going out at its end and the members polling the hub as
 // their cron would: Ann of ALPHA challenges Bob of BETA, who accepts and
 // moves; Ann answers; Bob resigns. On the way the hub's binkd is killed
-// with SIGKILL in a session and started again, a copy of one packet is
-// changed (refused, in bad/), one goes twice and one is held back a while.
+// with SIGKILL in a session, with files on their way, and started again; a
+// copy of one packet is changed (refused, in bad/), one goes twice and one
+// is held back a while.
 class LeagueCallers : public LeagueBinkd {
 protected:
     // A visit of the board's player 1, his keys after log-on given by `play`.
@@ -303,16 +338,39 @@ TEST_F(LeagueCallers, AnnOfAlphaAndBobOfBetaPlayAGameThroughTheHub) {
     fs::rename(answer, league.root.file("held-back"));
     poll(league.beta, "BETA");
     EXPECT_EQ(status(league.hub)["links"][1]["held"], 1);
-    // The hub's binkd is killed in Bob's next session and started again.
-    std::thread killer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        stop_hub(SIGKILL);
-    });
+    // The hub's binkd is killed in Bob's next session, while files are on
+    // their way: the answer goes with a bulk file (no packet: the league
+    // leaves it alone) that BETA's binkd sends slowly, and the kill comes
+    // once the hub has begun to receive it. Then it is started again.
     fs::rename(league.root.file("held-back"), answer);
-    std::system((std::string("timeout 20 ") + k_binkd + " -p -P 21:1/100@league " + league.beta +
-                 "binkd.cfg >> " + league.beta + "binkd/console.txt 2>&1").c_str());
-    killer.join();
+    std::ofstream(league.beta + "out/" + k_bulk_name, std::ios::binary) << std::string(k_bulk_bytes, 'x');
+    const std::string hub_log = league.hub + "binkd/binkd.log";
+    const std::size_t logged = read_file(hub_log).size();
+    std::thread session([&] {
+        std::system((std::string("timeout 60 ") + k_binkd + " -p -P 21:1/100@league " + league.beta + "binkd.cfg >> " +
+                     league.beta + "binkd/console.txt 2>&1")
+                        .c_str());
+    });
+    const auto log_since = [&] { return read_file(hub_log).substr(logged); };
+    for (int tries = 0; tries < 3000 && log_since().find(std::string("receiving ") + k_bulk_name) == std::string::npos;
+         ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    stop_hub(SIGKILL);
+    session.join();
+    const std::string session_log = log_since();
+    ASSERT_NE(session_log.find(std::string("receiving ") + k_bulk_name), std::string::npos) << session_log;
+    EXPECT_EQ(session_log.find(std::string("rcvd: ") + k_bulk_name), std::string::npos)
+        << "the session ended before the kill\n" << session_log;
+    fs::remove(league.beta + "out/" + k_bulk_name);
+    // The cut session's busy flag for BETA stays behind and would turn
+    // BETA's sessions away; the sysop removes it, as the guide says.
+    int flags = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(league.hub + "binkd/outbound"))
+        if (entry.path().extension() == ".bsy") flags += fs::remove(entry.path());
+    EXPECT_EQ(flags, 1);
     start_hub();
+    // What the cut session brought waits for the hub's next round: cron's.
+    ASSERT_EQ(run_quorvel("league sync", league.hub).code, 0);
     round_trip();
     poll(league.beta, "BETA");
     round_trip();
@@ -343,6 +401,14 @@ TEST_F(LeagueCallers, AnnOfAlphaAndBobOfBetaPlayAGameThroughTheHub) {
     ASSERT_EQ(on_beta["actions"].size(), 5u) << ledger(league.beta);
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(on_alpha["actions"][i]["position"], on_beta["actions"][i]["position"]) << i;
+    // Whatever the cut session left, each packet was applied once: none is
+    // held or left in an inbox, and the hub refused only the changed copy.
+    for (const std::string& board : {league.hub, league.alpha, league.beta})
+        for (const auto& link : status(board)["links"]) EXPECT_EQ(link["held"], 0) << board;
+    for (const std::string& inbox : {league.hub_from("ALPHA"), league.hub_from("BETA"), league.alpha + "in", league.beta + "in"})
+        EXPECT_EQ(league::packet_files_in(inbox), 0) << inbox;
+    EXPECT_EQ(status(league.hub)["links"][0]["refused"], 1);
+    EXPECT_EQ(status(league.hub)["links"][1]["refused"], 0);
     visit_as(league.alpha, "Ann", [](LineVisit& ann) {
         ann.answer("Bob@BETA RESIGNED!", "");
         ann.answer("Spacebar to continue", " ");

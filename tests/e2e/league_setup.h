@@ -2,15 +2,21 @@
 // tells them: the hub HUB creates SPRING27 and adds ALPHA and BETA, which
 // join with their codes. Each board's program directory holds a data file;
 // the hub's folders for a member are to-TAG and from-TAG, a member's out and
-// in. carry() plays the mailer.
+// in. carry() plays the mailer. The boards' players (give_players) act on
+// their data files in the test's process, through the game's actions, as
+// visits would; the sysops' syncs take those actions up.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "datafile/data_file_fixture.h"
+#include "datafile/player_lookup.h"
+#include "datafile/store.h"
+#include "league/league_games.h"
 #include "support/league_run.h"
 #include "support/visit_run.h"
 
@@ -62,10 +68,44 @@ struct LeagueOfThree {
         return moved;
     }
 
-    // The actions the board's action log kept, one line each.
-    static std::string kept(const std::string& board) {
-        std::ifstream in(board + "quorvel.lgt", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+    // Hal on the hub, Ann and Amy on ALPHA, Bob on BETA: players 1 (and 2).
+    void give_players() const {
+        for (const auto& [board, names] : {std::pair {hub, std::vector<const char*> {"Hal"}},
+                                           std::pair {alpha, std::vector<const char*> {"Ann", "Amy"}},
+                                           std::pair {beta, std::vector<const char*> {"Bob"}}}) {
+            FileBuilder file;
+            for (std::size_t i = 0; i < names.size(); ++i) file.add(make_player(static_cast<int>(i) + 1, names[i]));
+            std::ofstream(board + "QUORVEL.DAT", std::ios::binary) << file.bytes();
+        }
+    }
+
+    // Syncs on every board and the mailer, until nothing moves.
+    void settle() const {
+        for (int i = 0; i < 12; ++i) {
+            for (const std::string& board : {hub, alpha, beta}) ASSERT_EQ(run_quorvel("league sync", board).code, 0) << board;
+            if (carry() == 0) return;
+        }
+        FAIL() << "the league did not come to rest";
+    }
+
+    // What the board's players do on its data file.
+    static void act(const std::string& board, const std::function<void(datafile::Store&)>& play) {
+        datafile::Store store;
+        ASSERT_TRUE(store.open(board + "quorvel"));
+        play(store);
+        store.close();
+    }
+
+    static PlayerRecord player(datafile::Store& store, int user) {
+        PlayerRecord record {};
+        EXPECT_TRUE(datafile::find_player_by_number(store, user, record)) << user;
+        return record;
+    }
+
+    static league::Ledger ledger(const std::string& board) {
+        league::Ledger ledger;
+        EXPECT_EQ(league::load_ledger(board, ledger), "");
+        return ledger;
     }
 };
 

@@ -1,7 +1,7 @@
 // The league's commands run as the sysops run them: three boards set up
-// with create, add-board and join; actions from one member to the other
-// through the hub by sync; the status; leaving; and every command line that
-// must be refused.
+// with create, add-board and join; challenges from one member's players to
+// the other's through the hub by sync; the status; leaving; and every
+// command line that must be refused.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -16,12 +16,16 @@ using namespace testing;
 TEST(League, ActionsGoFromMemberToMemberThroughTheHubAndTheStatusCountsThem) {
     LeagueOfThree league;
     league.set_up();
-    for (int place = 1; place <= 2; ++place)
-        ASSERT_EQ(run_quorvel("league test-action BETA 21:1/300@league ALPHA-BETA " + std::to_string(place) +
-                                  " 'a test action'",
-                              league.alpha)
-                      .code,
-                  0);
+    league.give_players();
+    league.settle(); // the rosters go round
+    const auto json_status = [](const std::string& board) {
+        return nlohmann::json::parse(run_quorvel("league status --json", board).out);
+    };
+    const nlohmann::json before = json_status(league.hub);
+    // Ann and Amy of ALPHA challenge Bob of BETA.
+    LeagueOfThree::act(league.alpha, [&](datafile::Store& store) {
+        for (int user : {1, 2}) challenge(store, league.alpha, user, "Bob@BETA");
+    });
     const CommandRun sent = run_quorvel("league sync", league.alpha);
     EXPECT_EQ(sent.code, 0) << sent.err;
     EXPECT_EQ(sent.out, "league sync: 0 applied, 0 passed on, 0 duplicates dropped, 0 held, 2 written\n");
@@ -31,9 +35,10 @@ TEST(League, ActionsGoFromMemberToMemberThroughTheHubAndTheStatusCountsThem) {
     league.carry();
     EXPECT_EQ(run_quorvel("league sync", league.beta).out,
               "league sync: 2 applied, 0 passed on, 0 duplicates dropped, 0 held, 1 written\n");
-    EXPECT_EQ(LeagueOfThree::kept(league.beta),
-              "{\"origin\":\"ALPHA\",\"game\":\"ALPHA-BETA\",\"place\":1,\"action\":\"a test action\",\"position\":\"1\"}\n"
-              "{\"origin\":\"ALPHA\",\"game\":\"ALPHA-BETA\",\"place\":2,\"action\":\"a test action\",\"position\":\"2\"}\n");
+    std::vector<std::string> challenges;
+    for (const league::LeagueGame& game : LeagueOfThree::ledger(league.beta).games)
+        challenges.push_back(game.id + " " + game.remote_player + " " + game.local_player);
+    EXPECT_EQ(challenges, (std::vector<std::string> {"ALPHA-1 Ann@ALPHA Bob@BETA", "ALPHA-2 Amy@ALPHA Bob@BETA"}));
     for (int round = 0; round < 2; ++round) {
         league.carry();
         for (const std::string& board : {league.hub, league.alpha, league.beta}) run_quorvel("league sync", board);
@@ -41,20 +46,28 @@ TEST(League, ActionsGoFromMemberToMemberThroughTheHubAndTheStatusCountsThem) {
     EXPECT_EQ(league.carry(), 0);
     EXPECT_EQ(run_quorvel("league sync", league.hub).out, ""); // nothing to do says nothing
 
+    const nlohmann::json after = json_status(league.hub);
+    ASSERT_EQ(after["links"].size(), 2u);
+    EXPECT_EQ(after["links"][0]["in"], before["links"][0]["in"].get<int>() + 2);
+    EXPECT_EQ(after["links"][1]["out"], before["links"][1]["out"].get<int>() + 2);
     const CommandRun status = run_quorvel("league status", league.hub);
     EXPECT_EQ(status.code, 0);
     EXPECT_NE(status.out.find("league SPRING27: this board is HUB (21:1/100@league), the hub\n"), std::string::npos)
         << status.out;
-    EXPECT_NE(status.out.find("ALPHA (21:1/200@league): 2 in, 0 out, 0 waiting for an answer, 0 held, 0 refused; heard from "),
+    const std::string alpha_line = "ALPHA (21:1/200@league): " + after["links"][0]["in"].dump() + " in, " +
+                                   after["links"][0]["out"].dump() +
+                                   " out, 0 waiting for an answer, 0 held, 0 refused; heard from ";
+    EXPECT_NE(status.out.find(alpha_line), std::string::npos) << alpha_line << "\n" << status.out;
+    EXPECT_NE(status.out.find("BETA (21:1/300@league): " + after["links"][1]["in"].dump() + " in, " +
+                              after["links"][1]["out"].dump() + " out, 0 waiting"),
               std::string::npos)
         << status.out;
-    EXPECT_NE(status.out.find("BETA (21:1/300@league): 0 in, 2 out, 0 waiting"), std::string::npos) << status.out;
-    const auto json = nlohmann::json::parse(run_quorvel("league status --json", league.alpha).out);
+    const auto json = json_status(league.alpha);
     EXPECT_EQ(json["league"], "SPRING27");
     EXPECT_EQ(json["hub"], false);
     ASSERT_EQ(json["links"].size(), 1u);
     EXPECT_EQ(json["links"][0]["tag"], "HUB");
-    EXPECT_EQ(json["links"][0]["out"], 2);
+    EXPECT_EQ(json["links"][0]["out"], after["links"][0]["in"]);
     EXPECT_EQ(json["links"][0]["waiting"], 0);
     for (const std::string& board : {league.hub, league.alpha, league.beta})
         EXPECT_EQ(run_quorvel("check", board).code, 0) << board;

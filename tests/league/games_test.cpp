@@ -179,6 +179,130 @@ TEST_F(MemberGames, AResignationCrossingAMoveOfTheHomeIsTakenBack) {
     for (int board : {1, 2}) EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {});
 }
 
+// Run with the round that takes them back killed after its ledger stood
+// and before its state did, or not.
+class TwoTakenBack : public MemberGames, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TwoTakenBack, TheNextActionOfTheirBoardReachesTheHome) {
+    int a = 0, b = 0;
+    start_game(a, b);
+    // Black (B02, the home) is to move. B01's P1 offers a draw and, at his
+    // next visit, resigns, both before his board hears of the home's move.
+    visit_board(1, [&] {
+        GameRecord g = read<GameRecord>(a);
+        ASSERT_EQ(game::offer_draw(store(), g, player(1)), game::EndOutcome::done);
+    });
+    visit_board(1, [&] { resign(a, 1); });
+    play(2, b, 1, "11-15");
+    carry_all(boards);
+    visit_board(0);
+    carry_all(boards);
+    const std::string directory = boards[1].directory;
+    const std::string state = read_file(state_path(directory));
+    std::vector<std::pair<std::filesystem::path, std::string>> inbox;
+    for (const auto& entry : std::filesystem::directory_iterator(directory + "in"))
+        if (entry.is_regular_file()) inbox.emplace_back(entry.path(), read_file(entry.path()));
+    ASSERT_FALSE(inbox.empty());
+    open(1);
+    league_round(store(), directory, fake.wall);
+    close();
+    if (GetParam()) { // the state, the inbox and the outbox as they were before the round
+        std::ofstream(state_path(directory), std::ios::binary) << state;
+        for (const auto& [path, text] : inbox) std::ofstream(path, std::ios::binary) << text;
+        for (const auto& entry : std::filesystem::directory_iterator(directory + "out")) std::filesystem::remove(entry.path());
+    }
+    quiet();
+    EXPECT_EQ(ledger_of(boards[1]).tidings.at("P1@B01"),
+              std::vector<std::string>(
+                  {"Your resignation in the game with P1@B02 crossed your opponent's move and was not recorded.",
+                   "Your draw offer in the game with P1@B02 crossed your opponent's move and was not recorded."}));
+    // His move, at the place his resignation had, is a new action there.
+    play(1, a, 1, "23-18");
+    quiet();
+    EXPECT_EQ(logged(1, "B01-1"), logged(2, "B01-1"));
+    for (int board : {1, 2}) {
+        open(board);
+        EXPECT_EQ(read<GameRecord>(board == 1 ? a : b).move_count, 2) << board;
+        close();
+        EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MemberGames, TwoTakenBack, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "KilledBeforeTheStateStood" : "Whole"; });
+
+// Two actions that cross between B02's P1 (black, the home's, who moves
+// first) and B01's P1, after what both have seen of the game before.
+struct Crossing {
+    const char* name;
+    std::vector<std::pair<int, std::string>> before; // board and action, each seen by both
+    std::string home, away;
+    std::string told;        // what B01's P1 is told of his action
+    std::string home_result; // of B02's P1 in the end: B01's P1 resigns when the game runs on
+};
+
+void PrintTo(const Crossing& crossing, std::ostream* out) { *out << crossing.name; }
+
+class Crossings : public MemberGames, public ::testing::WithParamInterface<Crossing> {
+protected:
+    // The P1 of the board does in game record n: "move 11-15", "offer",
+    // "accept", "decline" or "resign".
+    void act(int board, int n, const std::string& what) {
+        visit_board(board, [&] {
+            GameRecord g = read<GameRecord>(n);
+            PlayerRecord p = player(1);
+            if (what.rfind("move ", 0) == 0) {
+                ASSERT_EQ(game::make_move(store(), g, p, move(what.substr(5).c_str())), game::MoveOutcome::played);
+            } else if (what == "offer") {
+                ASSERT_EQ(game::offer_draw(store(), g, p), game::EndOutcome::done);
+            } else if (what == "resign") {
+                ASSERT_EQ(game::resign(store(), g, p), game::EndOutcome::done);
+            } else {
+                ASSERT_EQ(game::answer_draw(store(), g, p, what == "accept"), game::EndOutcome::done) << what;
+            }
+        });
+    }
+};
+
+TEST_P(Crossings, TheHomesActionStandsOnBothBoardsAndTheOtherPlayerIsTold) {
+    const Crossing& c = GetParam();
+    int a = 0, b = 0;
+    start_game(a, b);
+    for (const auto& [board, what] : c.before) {
+        act(board, board == 1 ? a : b, what);
+        quiet();
+    }
+    act(2, b, c.home);
+    act(1, a, c.away);
+    quiet();
+    EXPECT_EQ(ledger_of(boards[1]).tidings.at("P1@B01"), std::vector<std::string>({c.told}));
+    if (game_of(1, "B01-1").stage == GameStage::running) {
+        act(1, a, "resign");
+        quiet();
+    }
+    EXPECT_EQ(logged(1, "B01-1"), logged(2, "B01-1"));
+    EXPECT_EQ(game_of(2, "B01-1").result, c.home_result);
+    const std::string opposite = c.home_result == "won" ? "lost" : c.home_result == "lost" ? "won" : "drawn";
+    EXPECT_EQ(game_of(1, "B01-1").result, opposite);
+    for (int board : {1, 2}) EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {});
+}
+
+const std::string k_crossed = "in the game with P1@B02 crossed your opponent's ";
+
+INSTANTIATE_TEST_SUITE_P(
+    MemberGames, Crossings,
+    ::testing::Values(
+        Crossing {"TwoDrawOffers", {}, "offer", "offer", "Your draw offer " + k_crossed + "draw offer and was not recorded.", "won"},
+        Crossing {"AnAcceptanceAndAMove", {{2, "offer"}}, "move 11-15", "accept",
+                  "Your acceptance of the draw " + k_crossed + "move and was not recorded.", "won"},
+        Crossing {"ARefusalAndAMove", {{2, "offer"}}, "move 11-15", "decline",
+                  "Your refusal of the draw " + k_crossed + "move and was not recorded.", "won"},
+        Crossing {"AMoveAndAnAcceptance", {{2, "move 11-15"}, {1, "offer"}}, "accept", "move 23-18",
+                  "Your move " + k_crossed + "acceptance of the draw and was not recorded.", "drawn"},
+        Crossing {"TwoResignations", {}, "resign", "resign",
+                  "Your resignation " + k_crossed + "resignation and was not recorded.", "lost"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MemberGames, AResignationTakenBackLeavesEveryBoardsFiguresAndRatingsAsIfItHadNotBeenMade) {
     // A first game that B01's P1 wins: the two ratings part.
     int a = 0, b = 0;
@@ -335,6 +459,32 @@ TEST_F(MemberGames, MessagesCountedByAnOlderLedgerAreNotSentAgainAndThoseReadAre
     EXPECT_EQ(unsendable(a, 1), std::vector<std::string> {});
     close();
     EXPECT_EQ(ledger_of(boards[1]).tidings.count("P1@B01"), 0u);
+}
+
+TEST_F(MemberGames, AGameUnderAnOlderLedgerGoesOnWithoutSendingAnythingAgain) {
+    int a = 0, b = 0;
+    start_game(a, b);
+    play(2, b, 1, "11-15");
+    quiet();
+    // Both ledgers as the version that knew this board's actions by their
+    // places wrote them.
+    for (int board : {1, 2}) {
+        nlohmann::json json = nlohmann::json::parse(read_file(ledger_path(boards[board].directory)));
+        json["version"] = 2;
+        for (auto& game : json["ledger"]["games"]) {
+            game.erase("handed");
+            for (auto& action : game["actions"]) action.erase("serial");
+        }
+        std::ofstream(ledger_path(boards[board].directory)) << json.dump(1);
+    }
+    const std::int64_t sent[] = {state_of(boards[1]).links[0].packets_out, state_of(boards[2]).links[0].packets_out};
+    quiet();
+    EXPECT_EQ(state_of(boards[1]).links[0].packets_out, sent[0]);
+    EXPECT_EQ(state_of(boards[2]).links[0].packets_out, sent[1]);
+    play(1, a, 1, "23-18");
+    quiet();
+    EXPECT_EQ(logged(1, "B01-1"), logged(2, "B01-1"));
+    EXPECT_EQ(logged(2, "B01-1").size(), 4u); // challenge, answer, two moves
 }
 
 TEST_F(MemberGames, AGameIsAbandonedOnlyAfterThirtyDaysOfSilenceAndEndsDrawnOnBothBoards) {

@@ -93,8 +93,9 @@ inline league::LeagueState state_of(const LeagueBoard& board) {
     return state;
 }
 
-// Place `place` of the game "FROM-TO" that board `from` sends to `to`, with
-// the position the action log expects.
+// Place `place` of the game "FROM-TO" that board `from` sends to `to`: an
+// action for the transport alone, which no game side here makes; its
+// position is its place.
 inline league::Action test_action(const LeagueBoard& from, const LeagueBoard& to, std::int64_t place) {
     return {from.board, to.board, from.board.tag + "-" + to.board.tag, place, "test " + std::to_string(place),
             std::to_string(place)};

@@ -59,6 +59,26 @@ inline league::Ledger ledger_of(const LeagueBoard& board) {
     return ledger;
 }
 
+// The player whose league id (Name@TAG) is in the roster of the board in
+// `directory`, as the board's data file holds him.
+inline PlayerRecord roster_player(datafile::Store& store, const std::string& directory, const std::string& id) {
+    league::Ledger ledger;
+    EXPECT_EQ(league::load_ledger(directory, ledger), "");
+    const league::RosterEntry* entry = league::roster_entry(ledger, id);
+    PlayerRecord player {};
+    EXPECT_TRUE(entry && datafile::find_player_by_number(store, entry->user_number, player)) << id;
+    return player;
+}
+
+// The board's player `user` challenges the player `id` of another board.
+inline void challenge(datafile::Store& store, const std::string& directory, int user, const std::string& id,
+                      char colour = game::k_coin_toss) {
+    PlayerRecord challenger {};
+    ASSERT_TRUE(datafile::find_player_by_number(store, user, challenger)) << user;
+    PlayerRecord challengee = roster_player(store, directory, id);
+    ASSERT_EQ(game::issue_challenge(store, challenger, challengee, colour).refusal, game::ChallengeRefusal::none) << id;
+}
+
 // The faults `check` finds in the board's data file.
 inline std::vector<std::string> file_faults(const LeagueBoard& board) {
     tools::DataImage image;
@@ -170,16 +190,22 @@ inline void play_slots(datafile::Store& store, int record_number, std::mt19937& 
     }
 }
 
-// A player with room challenges a player of another board from the roster.
-inline bool challenge_someone(datafile::Store& store, int record_number, const league::Ledger& ledger, std::mt19937& random,
+// The user numbers of the other boards' players the board's data file
+// holds: those of its roster.
+inline std::vector<int> remote_players(datafile::Store& store) {
+    std::vector<int> numbers;
+    for (const PlayerRecord& player : store.list<PlayerRecord>(type_player))
+        if (player.user_number <= -2) numbers.push_back(player.user_number);
+    return numbers;
+}
+
+// A player with room challenges one of the `remote` players.
+inline bool challenge_someone(datafile::Store& store, int record_number, const std::vector<int>& remote, std::mt19937& random,
                               const Habits& habits) {
     PlayerRecord player {};
     store.read(record_number, player);
     int held = 0;
     for (std::uint16_t slot : player.slots) held += slot != 0;
-    std::vector<int> remote;
-    for (const league::RosterEntry& entry : ledger.roster)
-        if (entry.user_number <= -2) remote.push_back(entry.user_number);
     if (held >= habits.games_each || remote.empty()) return false;
     PlayerRecord opponent {};
     const int number = remote[std::uniform_int_distribution<std::size_t>(0, remote.size() - 1)(random)];

@@ -1,19 +1,23 @@
-// Whole leagues in one process: 3 and then 20 boards in a star, every board
-// sending a run of actions to every other board, through a mailer that
-// loses, duplicates, delays and reorders packet files (seeded), while boards
-// crash in their syncs between the data file's commit and the league's
-// state. The game side here is a stand-in for the data file: it keeps the
-// actions it committed and refuses a gap. At the end every board has
-// applied every action sent to it exactly once and in order, no packet
-// waits for an answer and none is held.
+// Whole leagues in one process, through a mailer that loses, duplicates,
+// delays and reorders packet files (seeded), while boards crash in their
+// syncs at the data file's commit or between it and the league's state.
+// The transport's runs: 3 and then 20 boards in a star, every board sending
+// a run of actions to every other board, to a game side that stands in for
+// the data file (it keeps the actions it committed and refuses a gap); at
+// the end every board has applied every action sent to it exactly once and
+// in order, no packet waits for an answer and none is held. The games'
+// runs: the boards' players play hundreds of real games to their end
+// through the data file, each crashed board opened again from its files.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <map>
 #include <random>
 
 #include <nlohmann/json.hpp>
 
+#include "league/data_side.h"
 #include "league/league_fixture.h"
 #include "league/league_games.h"
 #include "league/sync.h"
@@ -25,6 +29,11 @@ namespace {
 using namespace league;
 
 struct Crash {};
+
+// Where the runs keep their boards: in memory where the machine has a tmpfs
+// at /dev/shm, since they check what is applied, not what outlives a power
+// cut, and the disk's waits for each sync would take most of their time.
+std::string boards_folder() { return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp"; }
 
 // A board's games as its data file would keep them.
 struct Games {
@@ -123,7 +132,7 @@ void mail_round(const std::vector<LeagueBoard>& boards, int round, std::mt19937&
 }
 
 void play_league(int board_count, int actions_per_pair, unsigned seed, const Chances& chances = {}) {
-    TempDir dir;
+    TempDir dir(boards_folder());
     const std::vector<LeagueBoard> boards = lay_out_star(dir, board_count);
     std::mt19937 random(seed);
     std::vector<Games> games(boards.size());
@@ -201,44 +210,86 @@ std::string mirrored(const std::string& result) {
     return result == "won" ? "lost" : result == "lost" ? "won" : result;
 }
 
+// Rounds of three hours the games' runs may take: a few times what they need.
+constexpr int k_most_rounds = 4000;
+
 struct Played {
     int games = 0;    // league games both boards saw to their end
     int finished = 0; // of them played to a result
     int moves = 0;
+    int crashes = 0;
 };
 
+// Where a round is killed: before the game side's commit (the data file's
+// action falls, as the journal's rollback leaves it), or after it (the data
+// file's action and the ledger stand), before the league's state is saved.
+enum class Kill { before_commit, after_commit };
+
+// The steps of league::league_round, the game side's commit killed where
+// `kill` says.
+void killed_round(datafile::Store& store, const LeagueBoard& board, std::int64_t now, Kill kill) {
+    try {
+        LeagueState state = state_of(board);
+        league::DataSide side {store, board.directory, state, {}, now, {}, {}};
+        side.unit.emplace(store);
+        ASSERT_EQ(league::hand_out(side), "");
+        GameSide game = league::data_game_side(side);
+        const auto commit = game.commit;
+        game.commit = [&] {
+            if (kill == Kill::after_commit) commit();
+            throw Crash {};
+        };
+        sync(board.directory, state, game, now);
+        FAIL() << "the round was not killed";
+    } catch (const Crash&) {
+    }
+}
+
 // Players of every board play real games through the lossy mailer until
-// `target` challenges have been made and every game has ended; then both
-// boards of each game hold the same actions, positions and mirrored
-// results, nothing was refused, and every data file passes check.
+// `target` challenges have been made and every game has ended, while the
+// boards' rounds are killed (seeded) at their commit or after it, each
+// board then opened again from its files; then both boards of each game
+// hold the same actions, positions and mirrored results, every player's
+// figures count each of his games once, nothing was refused, and every data
+// file passes check.
 Played play_real_games(int board_count, int players, int target, unsigned seed, const Chances& chances,
                        const Habits& habits = {}) {
-    TempDir dir;
+    TempDir dir(boards_folder());
     const std::vector<LeagueBoard> boards = lay_out_star(dir, board_count);
     add_players(boards, players);
     FakePlatform fake; // the clock: three hours a round, so that a lost packet goes again within a few
     platform::install(&fake);
     std::mt19937 random(seed);
+    std::uniform_real_distribution<double> chance(0, 1);
     std::vector<InFlight> wire;
+    Played played;
     int challenges = 0;
     int round = 0;
     std::int64_t now = 1800000000;
     int refused = 0;
+    // A visit's round; false when it was killed.
     const auto league_round_here = [&](datafile::Store& store, const LeagueBoard& board) {
+        const double odds = chance(random);
+        if (odds < chances.crash_before_commit + chances.crash_after_commit) {
+            ++played.crashes;
+            killed_round(store, board, now, odds < chances.crash_before_commit ? Kill::before_commit : Kill::after_commit);
+            return false;
+        }
         const league::RoundResult result = league::league_round(store, board.directory, now);
         EXPECT_EQ(result.fault, "");
         EXPECT_EQ(result.report.problems, "");
         refused += result.report.refused;
+        return true;
     };
-    for (; round < 20000; ++round, now += 3 * 3600) {
+    for (; round < k_most_rounds; ++round, now += 3 * 3600) {
         fake.wall = now;
         for (const LeagueBoard& board : boards) {
             BoardFile file(board);
-            league_round_here(file.store, board);
-            const league::Ledger ledger = ledger_of(board);
+            if (!league_round_here(file.store, board)) continue; // the visit died with it
+            const std::vector<int> remote = remote_players(file.store);
             for (int record : local_players(file.store)) {
                 play_slots(file.store, record, random, habits);
-                if (challenges < target && challenge_someone(file.store, record, ledger, random, habits)) ++challenges;
+                if (challenges < target && challenge_someone(file.store, record, remote, random, habits)) ++challenges;
             }
             league_round_here(file.store, board);
         }
@@ -254,14 +305,18 @@ Played play_real_games(int board_count, int players, int target, unsigned seed, 
         if (done) break;
     }
     platform::install(nullptr);
-    EXPECT_LT(round, 20000) << "the league never came to rest";
+    EXPECT_LT(round, k_most_rounds) << "the league never came to rest";
     EXPECT_EQ(refused, 0);
-    Played played;
+    EXPECT_GT(played.crashes, 0) << "the seed gave no crash: the test shows less than it says";
     std::map<std::string, league::LeagueGame> seen;
     for (const LeagueBoard& board : boards) {
         EXPECT_EQ(file_faults(board), std::vector<std::string> {}) << board.board.tag;
-        for (const league::LeagueGame& game : ledger_of(board).games) {
+        const league::Ledger ledger = ledger_of(board);
+        std::map<std::string, std::array<int, 3>> results; // won, lost, drawn by local player
+        for (const league::LeagueGame& game : ledger.games) {
             EXPECT_EQ(game.ended_by, "") << game.id << " on " << board.board.tag;
+            if (game.result == "won" || game.result == "lost" || game.result == "drawn")
+                ++results[game.local_player][game.result == "won" ? 0 : game.result == "lost" ? 1 : 2];
             const auto other = seen.find(game.id);
             if (other == seen.end()) {
                 seen[game.id] = game;
@@ -276,6 +331,15 @@ Played play_real_games(int board_count, int players, int target, unsigned seed, 
             ++played.games;
             played.finished += game.result == "won" || game.result == "lost" || game.result == "drawn";
             for (const Logged& logged : game.actions) played.moves += logged.text.find("\"move\"") != std::string::npos;
+        }
+        // Each game's end counted once in its player's record.
+        BoardFile file(board);
+        for (int record : local_players(file.store)) {
+            PlayerRecord player {};
+            file.store.read(record, player);
+            const std::string id = std::string(player.name) + "@" + board.board.tag;
+            const std::array<int, 3> counted = results[id];
+            EXPECT_EQ((std::array<int, 3> {player.games_won, player.games_lost, player.games_drawn}), counted) << id;
         }
     }
     EXPECT_EQ(played.games * 2, static_cast<int>(seen.size()) + played.games) << "a game is on one board only";

@@ -34,10 +34,10 @@ std::string chain_text(const Caller& c) {
     return text;
 }
 
-TempDir::TempDir() {
-    char pattern[] = "/tmp/quorvel-test-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    path_ = std::string(pattern) + "/";
+TempDir::TempDir(const std::string& parent) {
+    std::string pattern = parent + "/quorvel-test-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed in " + parent);
+    path_ = pattern + "/";
 }
 
 TempDir::~TempDir() {

@@ -30,7 +30,8 @@ std::string chain_text(const Caller& caller);
 // A temporary directory, removed with everything in it at the end.
 class TempDir {
 public:
-    TempDir();
+    // A fresh folder in `parent`.
+    explicit TempDir(const std::string& parent = "/tmp");
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
