@@ -2,27 +2,45 @@
 // UTF-8 sequence is 0x80 or above, so the bytes below can be judged alone.
 #include "tools/html_text.h"
 
+#include <algorithm>
+
 #include "tools/cp437_text.h"
 
 namespace quorvel::tools {
 
-std::string html_escape(const std::string& cp437) {
-    std::string out;
-    for (char c : utf8_of(cp437)) {
+namespace {
+
+// Printable ASCII that means nothing in HTML: the same on the page.
+bool plain(char c) { return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\''; }
+
+} // namespace
+
+void append_html_escaped(std::string& html, std::string_view cp437) {
+    // Most names need nothing done.
+    if (std::all_of(cp437.begin(), cp437.end(), plain)) {
+        html += cp437;
+        return;
+    }
+    for (char c : utf8_of(std::string(cp437))) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
+        case '&': html += "&amp;"; break;
+        case '<': html += "&lt;"; break;
+        case '>': html += "&gt;"; break;
+        case '"': html += "&quot;"; break;
+        case '\'': html += "&#39;"; break;
         default:
             if ((c >= 0 && c < 0x20) || c == 0x7F)
-                out += "\uFFFD";
+                html += "\uFFFD";
             else
-                out += c;
+                html += c;
         }
     }
-    return out;
+}
+
+std::string html_escape(const std::string& cp437) {
+    std::string html;
+    append_html_escaped(html, cp437);
+    return html;
 }
 
 } // namespace quorvel::tools

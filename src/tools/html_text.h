@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quorvel::tools {
 
@@ -11,5 +12,7 @@ namespace quorvel::tools {
 // result is safe in text and in quoted attributes; control bytes, which no
 // page may hold, become U+FFFD.
 std::string html_escape(const std::string& cp437);
+// The same, appended to `html`.
+void append_html_escaped(std::string& html, std::string_view cp437);
 
 } // namespace quorvel::tools

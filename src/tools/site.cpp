@@ -121,20 +121,27 @@ bool write_files(NewFolder& folder, const SiteData& data, const std::string& boa
     const SiteNames names(data);
     const PlayerNames pdn_names(data.image);
     std::vector<std::vector<std::string>> game_faults(data.games.size());
-    const auto write_game = [&](std::size_t i) {
+    Standings standings;
+    // The first two jobs make the index's standings, beside the games' pages.
+    const auto make_part = [&](std::size_t job) {
+        if (job == 0) rank_players(data, standings);
+        if (job == 1) date_last_visits(data, standings);
+        if (job < 2) return true;
+        const std::size_t i = job - 2;
         const SiteGame game = with_moves(data.image, data.games[i]);
         game_faults[i] = game.faults;
         return folder.write(game_page_name(game), game_page(game, names, now)) &&
                folder.write(game_pdn_name(game), pdn_game(data.image, pdn_names, game.record_number, board_name));
     };
     const std::size_t makers = std::min(k_page_makers, platform::processor_count());
-    if (!platform::run_on_threads(data.games.size(), makers, write_game)) return false;
+    if (!platform::run_on_threads(data.games.size() + 2, makers, make_part)) return false;
     faults = data.faults;
     for (std::size_t i = 0; i < data.games.size(); ++i)
         for (const std::string& fault : game_faults[i])
             faults.push_back(format("Game %d: ", data.games[i].number) + fault);
     if (!data.list_fault.empty()) faults.push_back(data.list_fault);
-    return folder.stream("index.html", [&](ToolOutput& page) { index_page(data, names, faults, now, page); }) &&
+    const auto index = [&](ToolOutput& page) { index_page(data, standings, names, faults, now, page); };
+    return folder.stream("index.html", index) &&
            folder.write("site.css", k_site_css) && folder.write("board.js", k_board_js) &&
            folder.write(k_stamp_file, stamp);
 }

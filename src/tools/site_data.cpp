@@ -22,6 +22,8 @@ bool header_is_sound(const DataImage& image) {
 
 std::vector<PlayerRecord> read_players(const DataImage& image, std::vector<std::string>& faults) {
     std::vector<PlayerRecord> players;
+    // Room for every record at once: the pages only of those used are touched.
+    players.reserve(static_cast<std::size_t>(image.count()));
     std::vector<bool> seen(static_cast<std::size_t>(image.count()), false);
     for (int n = image.header().list_head[type_player]; n != 0;) {
         const PlayerRecord player = image.record<PlayerRecord>(n);

@@ -4,13 +4,16 @@
 #include "tools/site_pages.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
+#include <mutex>
 
 #include "core/format.h"
 #include "game/board.h"
 #include "game/game_record.h"
 #include "game/notation.h"
 #include "house/house_player.h"
+#include "platform/workers.h"
 #include "tools/html_text.h"
 #include "tools/site_board.h"
 
@@ -23,11 +26,23 @@ namespace {
 
 constexpr std::int64_t k_day = 86400;
 
+// The local date of a time, as the door's own dates are.
+std::string local_date(std::int64_t time) { return local_time_text(time, "%Y-%m-%d", ""); }
+
+// A time's cell, of its date; nothing for no time.
+void append_date_cell(std::string& html, std::int64_t time, const std::string& date) {
+    if (time <= 0) return;
+    html += "<time datetime=\"";
+    html += date;
+    html += "\">";
+    html += date;
+    html += "</time>";
+}
+
 std::string date_cell(std::int64_t time) {
-    if (time <= 0) return "";
-    // Local, as the door's own dates are.
-    const std::string date = local_time_text(time, "%Y-%m-%d", "");
-    return format("<time datetime=\"%s\">%s</time>", date.c_str(), date.c_str());
+    std::string html;
+    if (time > 0) append_date_cell(html, time, local_date(time));
+    return html;
 }
 
 bool running(const GameRecord& game) { return game.result == k_result_running && game.closed == 0; }
@@ -92,41 +107,68 @@ std::string game_link(const SiteGame& game) {
     return format("<a href=\"%s\">Game %d</a>", game_page_name(game).c_str(), game.number);
 }
 
-// Standings: one point a win, half a point a draw.
-struct Standing {
-    const PlayerRecord* player;
-    int running = 0;
-    int score_halves() const { return 2 * player->games_won + player->games_drawn; }
-};
-
-std::string score_text(int halves) {
-    if (halves % 2 == 0) return format("%d", halves / 2);
-    return halves == 1 ? "½" : format("%d½", halves / 2);
+void append_number(std::string& text, long long number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text.append(digits, end);
 }
 
-void standings(const SiteData& data, ToolOutput& page) {
-    std::map<int, int> playing; // running games by user number
-    for (const SiteGame& game : data.games) {
-        if (!running(game.record)) continue;
-        ++playing[game.record.red_number];
-        ++playing[game.record.black_number];
+void append_score(std::string& text, int halves) {
+    if (halves != 1) append_number(text, halves / 2);
+    if (halves % 2 != 0) text += "½";
+}
+
+void append_standing_row(std::string& html, const Standing& row, const std::string& last_on) {
+    const PlayerRecord& p = *row.player;
+    html += "<tr><td class=\"number\">";
+    append_number(html, row.rank);
+    html += "</td><td>";
+    append_html_escaped(html, house::listed_name(p));
+    html += "</td><td class=\"number\">";
+    append_score(html, row.score_halves);
+    for (const int figure : {int {p.games_won}, int {p.games_lost}, int {p.games_drawn}, row.running}) {
+        html += "</td><td class=\"number\">";
+        append_number(html, figure);
     }
-    std::vector<Standing> rows;
-    for (const PlayerRecord& player : data.players) {
-        // As in the door's own player list: one who refuses challenges and
-        // holds no game or challenge is not shown to others.
-        const bool holds = std::any_of(std::begin(player.slots), std::end(player.slots), [](auto s) { return s; });
-        if ((player.option_bits & k_refuses_challenges) && !holds) continue;
-        rows.push_back({&player, playing[player.user_number]});
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const Standing& a, const Standing& b) {
-        if (a.score_halves() != b.score_halves()) return a.score_halves() > b.score_halves();
-        return a.player->games_lost < b.player->games_lost;
-    });
+    html += "</td><td>";
+    append_date_cell(html, p.last_on, last_on);
+    html += "</td></tr>\n";
+}
+
+// The rows are made a run at a time on a few threads, and each finished run
+// that is next in line is handed on, so the text held stays near a run a
+// thread.
+void standing_rows(const Standings& standings, ToolOutput& page) {
+    const std::vector<Standing>& rows = standings.rows;
+    constexpr std::size_t k_run_rows = 512;
+    constexpr std::size_t k_makers = 8;
+    const std::size_t runs = (rows.size() + k_run_rows - 1) / k_run_rows;
+    std::vector<std::string> made(runs);
+    std::vector<bool> finished(runs, false);
+    std::size_t next = 0; // the first run not yet handed on
+    std::mutex handing_on;
+    const auto make_run = [&](std::size_t run) {
+        std::string html;
+        const std::size_t end = std::min(rows.size(), (run + 1) * k_run_rows);
+        for (std::size_t i = run * k_run_rows; i < end; ++i) append_standing_row(html, rows[i], standings.last_on[rows[i].place]);
+        const std::lock_guard<std::mutex> hold(handing_on);
+        made[run] = std::move(html);
+        finished[run] = true;
+        for (; next < runs && finished[next]; ++next) {
+            page.out += made[next];
+            made[next] = std::string();
+            page.appended();
+        }
+        return true;
+    };
+    platform::run_on_threads(runs, std::min(k_makers, platform::processor_count()), make_run);
+}
+
+void standings(const Standings& standings, ToolOutput& page) {
     page.put("<section id=\"standings\">\n<h2>Standings</h2>\n"
              "<p>Players are ranked by their score: one point for each game won and half a point for "
              "each draw. Players with the same score are ranked by fewer games lost.</p>\n");
-    if (rows.empty()) {
+    if (standings.rows.empty()) {
         page.put("<p>No players yet.</p>\n</section>\n");
         return;
     }
@@ -134,19 +176,7 @@ void standings(const SiteData& data, ToolOutput& page) {
              "<th scope=\"col\" class=\"number\">Score</th><th scope=\"col\" class=\"number\">Won</th>"
              "<th scope=\"col\" class=\"number\">Lost</th><th scope=\"col\" class=\"number\">Drawn</th>"
              "<th scope=\"col\" class=\"number\">Playing</th><th scope=\"col\">Last on</th></tr></thead>\n<tbody>\n");
-    int rank = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Standing& row = rows[i];
-        if (i == 0 || rows[i - 1].score_halves() != row.score_halves() ||
-            rows[i - 1].player->games_lost != row.player->games_lost)
-            rank = static_cast<int>(i) + 1;
-        const PlayerRecord& p = *row.player;
-        page.put(format("<tr><td class=\"number\">%d</td><td>%s</td><td class=\"number\">%s</td>"
-                        "<td class=\"number\">%d</td><td class=\"number\">%d</td><td class=\"number\">%d</td>"
-                        "<td class=\"number\">%d</td><td>%s</td></tr>\n",
-                        rank, html_escape(house::listed_name(p)).c_str(), score_text(row.score_halves()).c_str(),
-                        p.games_won, p.games_lost, p.games_drawn, row.running, date_cell(p.last_on).c_str()));
-    }
+    standing_rows(standings, page);
     page.put("</tbody>\n</table>\n</section>\n");
 }
 
@@ -326,14 +356,50 @@ void league_standings(const SiteData& data, ToolOutput& page) {
     page.put("</tbody>\n</table>\n</section>\n");
 }
 
-void index_page(const SiteData& data, const SiteNames& names, const std::vector<std::string>& faults,
+void rank_players(const SiteData& data, Standings& standings) {
+    std::vector<int> playing(1 << 16, 0); // running games by user number
+    for (const SiteGame& game : data.games) {
+        if (!running(game.record)) continue;
+        ++playing[static_cast<std::uint16_t>(game.record.red_number)];
+        ++playing[static_cast<std::uint16_t>(game.record.black_number)];
+    }
+    std::vector<Standing>& rows = standings.rows;
+    rows.reserve(data.players.size());
+    for (std::size_t place = 0; place < data.players.size(); ++place) {
+        const PlayerRecord& player = data.players[place];
+        // As in the door's own player list: one who refuses challenges and
+        // holds no game or challenge is not shown to others.
+        const bool holds = std::any_of(std::begin(player.slots), std::end(player.slots), [](auto s) { return s; });
+        if ((player.option_bits & k_refuses_challenges) && !holds) continue;
+        rows.push_back({&player, place, playing[static_cast<std::uint16_t>(player.user_number)],
+                        2 * player.games_won + player.games_drawn, 0});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Standing& a, const Standing& b) {
+        if (a.score_halves != b.score_halves) return a.score_halves > b.score_halves;
+        return a.player->games_lost < b.player->games_lost;
+    });
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool tied = i > 0 && rows[i - 1].score_halves == rows[i].score_halves &&
+                          rows[i - 1].player->games_lost == rows[i].player->games_lost;
+        rows[i].rank = tied ? rows[i - 1].rank : static_cast<int>(i) + 1;
+    }
+}
+
+void date_last_visits(const SiteData& data, Standings& standings) {
+    standings.last_on.resize(data.players.size());
+    for (std::size_t place = 0; place < data.players.size(); ++place)
+        if (data.players[place].last_on > 0) standings.last_on[place] = local_date(data.players[place].last_on);
+}
+
+void index_page(const SiteData& data, const Standings& ranked, const SiteNames& names,
+                const std::vector<std::string>& faults,
                 std::int64_t now, ToolOutput& page) {
     page.put(page_start("Checkers: standings and games"));
     page.put("<header>\n<h1>Checkers</h1>\n<p>Play-by-mail checkers on this board: one move a visit. "
              "<a href=\"#standings\">Standings</a> · <a href=\"#running\">Games being played</a> · "
              "<a href=\"#finished\">Finished games</a></p>\n</header>\n<main>\n");
     page.put(faults_notice(faults));
-    standings(data, page);
+    standings(ranked, page);
     league_standings(data, page);
     running_games(data, names, now, page);
     finished_games(data, names, page);

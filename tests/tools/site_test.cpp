@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -236,6 +237,38 @@ TEST_F(Site, StandingsAreRankedByScoreAndHideWhomTheDoorHides) {
     EXPECT_LT(at(">Ann<"), at(">Shy Sue<"));
     EXPECT_TRUE(contains(index, "<td class=\"number\">2</td><td>Bob</td><td class=\"number\">2</td>"));
     EXPECT_FALSE(contains(index, "Hidden Hal"));
+}
+
+// The rows are made in runs on several threads: with some thousands of
+// players, ties that straddle a run, each row comes once, in rank order.
+TEST_F(Site, ManyPlayersAreEachRankedOnceInOrder) {
+    constexpr int k_players = 2000;
+    FileBuilder file;
+    for (int i = 0; i < k_players; ++i) {
+        PlayerRecord p = make_player(i + 1, ("P" + std::to_string(i)).c_str());
+        p.games_won = static_cast<std::int16_t>(i / 6); // six of each score: ties across every run
+        p.games_drawn = static_cast<std::int16_t>(i % 6 / 3);
+        file.add(p);
+    }
+    ASSERT_EQ(site(file), 0) << said;
+    const std::string index = page("index.html");
+    const std::regex row("<tr><td class=\"number\">(\\d+)</td><td>P(\\d+)</td><td class=\"number\">([^<]*)</td>");
+    std::vector<std::string> shown, expected;
+    for (auto m = std::sregex_iterator(index.begin(), index.end(), row); m != std::sregex_iterator(); ++m)
+        shown.push_back((*m)[1].str() + " P" + (*m)[2].str() + " " + (*m)[3].str());
+    // Highest score first, a tie in the list's order and of the rank of its first.
+    const auto halves = [](int i) { return 2 * (i / 6) + i % 6 / 3; };
+    for (int i = k_players - 1; i >= 0; --i) {
+        const int h = halves(i);
+        int first = i;
+        while (first > 0 && halves(first - 1) == h) --first;
+        const int above = k_players - 1 - i; // every player of a higher score
+        const std::string score = h == 1 ? "½" : std::to_string(h / 2) + (h % 2 ? "½" : "");
+        for (int j = first; j <= i; ++j)
+            expected.push_back(std::to_string(above + 1) + " P" + std::to_string(j) + " " + score);
+        i = first;
+    }
+    EXPECT_EQ(shown, expected);
 }
 
 TEST_F(Site, TheGamesAreListedWithTheirStateAndTheirMovesInNumbers) {
