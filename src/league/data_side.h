@@ -28,6 +28,13 @@
 // by their serials (league/ledger.h), which a take back leaves alone. Messages travel apart from the game's
 // places (league/game_messages.h), and never cross.
 //
+// Not yet safe: a round killed after the data file's commit and before the
+// ledger is saved loses the ledger's record of an answered challenge whose
+// record the round released, and of the other side's draw offer, draw
+// answer or resignation; hand_out rebuilds only this board's actions and
+// the other side's moves from the data file. The way out is a ledger that
+// commits with the data file's action.
+//
 // A move that the rules refuse here, or whose position differs from the
 // packet's, stops the game on both boards: it ends drawn, a "stop" goes to
 // the other board, both sysops read why in quorvel.er1 and both players at
