@@ -216,18 +216,23 @@ double best_start(const std::string& board, const std::string& packets, const st
     return best;
 }
 
+// Rounds on both boards of a star of two, until their rosters have gone round.
+void exchange_rosters(const std::vector<quorvel::testing::LeagueBoard>& boards) {
+    for (int round = 0; round < 4; ++round) {
+        for (const auto& board : boards) {
+            quorvel::testing::BoardFile file(board);
+            league_round(file.store, board.directory, k_now);
+        }
+        quorvel::testing::carry_all(boards);
+    }
+}
+
 void visit_starts() {
     for (const int waiting : {0, 10, 1000}) {
         quorvel::testing::TempDir dir;
         auto boards = quorvel::testing::lay_out_star(dir, 2);
         quorvel::testing::add_players(boards, 10);
-        for (int round = 0; round < 4; ++round) {
-            for (const auto& board : boards) {
-                quorvel::testing::BoardFile file(board);
-                league_round(file.store, board.directory, k_now);
-            }
-            quorvel::testing::carry_all(boards);
-        }
+        exchange_rosters(boards);
         LeagueState hub = quorvel::testing::state_of(boards[0]);
         for (int i = 0; i < waiting; ++i)
             queue_action(hub, {hub.self, boards[1].board, "roster", 1000000 + i,
@@ -263,13 +268,7 @@ void ended_games_kept() {
     quorvel::testing::TempDir dir;
     auto boards = quorvel::testing::lay_out_star(dir, 2);
     quorvel::testing::add_players(boards, 10);
-    for (int round = 0; round < 4; ++round) {
-        for (const auto& board : boards) {
-            quorvel::testing::BoardFile file(board);
-            league_round(file.store, board.directory, k_now);
-        }
-        quorvel::testing::carry_all(boards);
-    }
+    exchange_rosters(boards);
     Ledger ledger = quorvel::testing::ledger_of(boards[1]);
     const int remote = roster_entry(ledger, "P1@HUB")->user_number;
     {

@@ -6,15 +6,14 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
-#include <mutex>
 
 #include "core/format.h"
 #include "game/board.h"
 #include "game/game_record.h"
 #include "game/notation.h"
 #include "house/house_player.h"
-#include "platform/workers.h"
 #include "tools/html_text.h"
+#include "tools/runs_in_order.h"
 #include "tools/site_board.h"
 
 namespace quorvel::tools {
@@ -135,33 +134,13 @@ void append_standing_row(std::string& html, const Standing& row, const std::stri
     html += "</td></tr>\n";
 }
 
-// The rows are made a run at a time on a few threads, and each finished run
-// that is next in line is handed on, so the text held stays near a run a
-// thread.
+// The rows are made a run at a time on a few threads (tools/runs_in_order.h).
 void standing_rows(const Standings& standings, ToolOutput& page) {
-    const std::vector<Standing>& rows = standings.rows;
     constexpr std::size_t k_run_rows = 512;
-    constexpr std::size_t k_makers = 8;
-    const std::size_t runs = (rows.size() + k_run_rows - 1) / k_run_rows;
-    std::vector<std::string> made(runs);
-    std::vector<bool> finished(runs, false);
-    std::size_t next = 0; // the first run not yet handed on
-    std::mutex handing_on;
-    const auto make_run = [&](std::size_t run) {
-        std::string html;
-        const std::size_t end = std::min(rows.size(), (run + 1) * k_run_rows);
-        for (std::size_t i = run * k_run_rows; i < end; ++i) append_standing_row(html, rows[i], standings.last_on[rows[i].place]);
-        const std::lock_guard<std::mutex> hold(handing_on);
-        made[run] = std::move(html);
-        finished[run] = true;
-        for (; next < runs && finished[next]; ++next) {
-            page.out += made[next];
-            made[next] = std::string();
-            page.appended();
-        }
-        return true;
-    };
-    platform::run_on_threads(runs, std::min(k_makers, platform::processor_count()), make_run);
+    write_in_runs(standings.rows.size(), k_run_rows, page, [&](std::string& html, std::size_t i) {
+        const Standing& row = standings.rows[i];
+        append_standing_row(html, row, standings.last_on[row.place]);
+    });
 }
 
 void standings(const Standings& standings, ToolOutput& page) {
