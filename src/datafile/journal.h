@@ -18,7 +18,7 @@
 //  16  8  the data file's length before the action
 //  24  4  the data file's stamp_time (record 0), which tells one file from another
 //  28 32  the data file's name, NUL-padded
-//  60  4  CRC-32 of bytes 0..59 and of every entry
+//  60  4  CRC-32 of bytes 0..59 and of everything after the header
 #pragma once
 
 #include <cstdint>
@@ -31,10 +31,15 @@ namespace quorvel::datafile {
 constexpr const char* k_journal_name = "quorvel.jnl";
 constexpr int k_journal_header_size = 64;
 constexpr int k_journal_entry_size = 132;
-constexpr std::uint32_t k_journal_version = 1;
-// The most a journal can hold: an image of every record.
+constexpr std::uint32_t k_journal_version = 2; // the newest this program reads
+constexpr int k_journal_file_name_size = 32;
+// The most the files of one action may be, and hold together before it.
+constexpr int k_journal_most_files = 8;
+constexpr std::size_t k_journal_files_limit = std::size_t {64} << 20;
+// The most a journal can hold: an image of every record, and the files.
 constexpr std::size_t k_journal_size_limit =
-    k_journal_header_size + (k_highest_record + 1) * std::size_t {k_journal_entry_size};
+    k_journal_header_size + (k_highest_record + 1) * std::size_t {k_journal_entry_size} + 4 +
+    k_journal_most_files * std::size_t {k_journal_file_name_size + 8} + k_journal_files_limit;
 
 // The action lock: an action holds it alone while it writes (and a start
 // while it recovers); the log-on notices share it while they read, so they
