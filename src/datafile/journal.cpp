@@ -529,7 +529,7 @@ Rollback rolled_back(const std::string& journal, const std::string& data, const 
     std::uint32_t stamp = 0;
     if (data.size() >= 12) std::memcpy(&stamp, data.data() + 8, sizeof stamp);
     const Reading j = classify(journal, data_name, stamp);
-    Rollback rollback {j.found, data};
+    Rollback rollback {j.found, data, {}};
     if (j.found != JournalFound::hot) return rollback;
     std::string& bytes = rollback.bytes;
     for (std::uint32_t i = 0; i < get32(j.bytes, 12); ++i) {
@@ -539,6 +539,12 @@ Rollback rolled_back(const std::string& journal, const std::string& data, const 
         bytes.replace(offset, k_record_size, j.bytes, at + 4, k_record_size);
     }
     bytes.resize(static_cast<std::size_t>(get64(j.bytes, 16)), '\0');
+    std::vector<OldFile> files;
+    std::size_t end = 0;
+    if (get32(j.bytes, 8) >= 2 && read_old_files(j.bytes, entries_end(j.bytes), files, end))
+        for (const OldFile& file : files)
+            rollback.files[file.name] =
+                file.existed ? std::optional<std::string>(std::string(file.bytes)) : std::nullopt;
     return rollback;
 }
 

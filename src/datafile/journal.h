@@ -22,6 +22,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "core/records.h"
@@ -61,11 +63,13 @@ constexpr std::int64_t k_longest_data_file = (std::int64_t {k_highest_record} + 
 
 // The data file as the rollback of a start will leave it, from the bytes of
 // the journal and of the file (named `data_name`, as the journal names it):
-// for a hot journal the file with its images and length put back, for any
-// other the file as it is. Reads and writes nothing.
+// for a hot journal the file with its images and length put back, and the
+// files of its action as they were (by name; nothing: there was none), for
+// any other the file as it is. Reads and writes nothing.
 struct Rollback {
     JournalFound found = JournalFound::absent;
     std::string bytes;
+    std::map<std::string, std::optional<std::string>> files;
 };
 Rollback rolled_back(const std::string& journal, const std::string& data, const std::string& data_name);
 

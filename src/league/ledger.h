@@ -99,8 +99,13 @@ struct Ledger {
 };
 
 std::string ledger_path(const std::string& directory);
+// The most a ledger's file is read of.
+constexpr std::size_t k_ledger_size_limit = std::size_t {1} << 30;
+
 // "" when read (a missing file is an empty ledger), else why not.
 std::string load_ledger(const std::string& directory, Ledger& ledger);
+// The same for the text of the file at `path`.
+std::string parse_ledger(const std::string& path, const std::string& text, Ledger& ledger);
 // Written whole and renamed into place, the quiet note removed first: for a
 // change of the ledger alone, outside a round.
 bool save_ledger(const std::string& directory, const Ledger& ledger);

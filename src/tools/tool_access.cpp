@@ -85,6 +85,7 @@ Opened open_and_read(const std::string& directory, bool exclusive, LockedFile& f
     file.journal_hot = rollback.found == datafile::JournalFound::hot;
     file.image.bytes = std::move(rollback.bytes);
     file.image.mapped = {};
+    file.rolled_back_files = std::move(rollback.files);
     return Opened::opened;
 }
 
