@@ -254,7 +254,7 @@ constexpr Command k_commands[] = {
     {"log", "[--tail N] [--dir DIR]", log_lines},
     {"site", "[--if-changed] [--site NAME] [--dir DIR] OUTDIR", site},
     {"house", "[add|set|remove] [--name NAME] [--level N] [--dir DIR]", nullptr, run_house},
-    {"league", "create|add-board|join|sync|status|leave ... [--dir DIR]", nullptr, run_league},
+    {"league", "create|add-board|join|sync|status|abandon|leave ... [--dir DIR]", nullptr, run_league},
     {"engine", k_engine_arguments, nullptr, run_engine_command},
 };
 
