@@ -88,6 +88,36 @@ TEST(League, ABoardLeavesAndTheHubStays) {
     EXPECT_NE(run.err.find("this board is in no league"), std::string::npos) << run.err;
 }
 
+// A draw that no one agreed to (here: BETA left the league with the game
+// on) is named for what it was where the game stays: in export's comment and
+// in dump's league part.
+TEST(League, ExportAndDumpTellADrawTheLeagueDecidedFromOneAgreed) {
+    LeagueOfThree league;
+    league.set_up();
+    league.give_players();
+    league.settle();
+    LeagueOfThree::act(league.alpha, [&](datafile::Store& store) { challenge(store, league.alpha, 1, "Bob@BETA"); });
+    league.settle();
+    LeagueOfThree::act(league.beta, [&](datafile::Store& store) {
+        PlayerRecord bob = LeagueOfThree::player(store, 1);
+        ASSERT_TRUE(bob.slots[0] & k_challenge_mark);
+        game::answer_challenge(store, bob, bob.slots[0] & ~k_challenge_mark, true);
+    });
+    league.settle();
+    ASSERT_EQ(run_quorvel("league leave", league.beta).code, 0);
+    for (const std::string* board : {&league.hub, &league.alpha}) { // BETA's last poll, and the hub's word on
+        league.carry();
+        ASSERT_EQ(run_quorvel("league sync", *board).code, 0) << *board;
+    }
+
+    const CommandRun exported = run_quorvel("export", league.alpha);
+    EXPECT_NE(exported.out.find("{Drawn: the board BETA left the league} 1/2-1/2"), std::string::npos) << exported.out;
+    EXPECT_EQ(exported.out.find("by agreement"), std::string::npos) << exported.out;
+    const nlohmann::json dumped = nlohmann::json::parse(run_quorvel("dump --json", league.alpha).out);
+    ASSERT_EQ(dumped["games"].size(), 1u);
+    EXPECT_EQ(dumped["games"][0]["league"]["ended_by"], "the board BETA left the league") << dumped["games"][0];
+}
+
 TEST(League, CommandLinesThatCannotBeUsedAreRefusedWithTheReason) {
     LeagueOfThree league;
     league.set_up();
