@@ -721,7 +721,8 @@ GameSide data_game_side(DataSide& side) {
             forget_quiet(side.directory);
             side.store.write_with_action(k_ledger_name, text);
         }
-        side.unit.reset(); // the round's action ends, and the ledger with it
+        side.unit->close(); // the round's action ends, and the ledger with it
+        side.unit.reset();
         if (changed) side.loaded = std::move(text);
     };
     return game;
