@@ -4,7 +4,7 @@
 // packet in the inbox (also when its folder's time did not move, the
 // delivery coming in the tick of the last listing), a packet unanswered for
 // a day, a state put back by hand, a note cut short or damaged; and the
-// tidings of a player are still shown.
+// tidings of a player are still shown, also from what the visit's round saw.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -249,8 +249,16 @@ TEST_F(QuietRounds, APlayersTidingsAreShownWhileTheNoteStands) {
     Ledger ledger = ledger_of(league.boards[1]);
     ledger.tidings["P2@B01"].push_back("Your game HUB-1 was abandoned.");
     ASSERT_TRUE(save_ledger(directory, ledger));
-    league.round(1);
+    const RoundResult full = league.round(1); // the ledger moved: a full round, which notes it again
+    const RoundResult quick = league.round(1);
     ASSERT_TRUE(standing_note(directory));
+    for (const RoundResult* round : {&full, &quick}) {
+        SCOPED_TRACE(round == &full ? "after the full round" : "after the quick round");
+        ASSERT_TRUE(round->quiet);
+        EXPECT_EQ(tidings_after(*round, directory, "P1", false), std::vector<std::string> {});
+        EXPECT_EQ(tidings_after(*round, directory, "P2", false),
+                  std::vector<std::string> {"Your game HUB-1 was abandoned."});
+    }
     EXPECT_EQ(tidings_for(directory, "P1", false), std::vector<std::string> {});
     EXPECT_EQ(tidings_for(directory, "P2", true), std::vector<std::string> {"Your game HUB-1 was abandoned."});
     EXPECT_EQ(tidings_for(directory, "P2", false), std::vector<std::string> {});
