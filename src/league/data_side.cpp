@@ -33,6 +33,7 @@
 #include "league/game_messages.h"
 #include "league/league_records.h"
 #include "league/outbox.h"
+#include "league/quiet.h"
 
 namespace quorvel::league {
 
@@ -700,12 +701,14 @@ GameSide data_game_side(DataSide& side) {
     game.apply = [&side](const Action& action) { return apply_action(side, action); };
     game.commit = [&side] {
         announce_roster(side); // what the hub took in goes on to the others in this round
-        side.unit.reset(); // the round's action ends
-        const std::string text = ledger_text(side.ledger);
-        if (text == side.loaded) return;
-        if (!save_ledger(side.directory, side.ledger))
-            throw std::runtime_error(ledger_path(side.directory) + " cannot be written");
-        side.loaded = text;
+        std::string text = ledger_text(side.ledger);
+        const bool changed = text != side.loaded;
+        if (changed) {
+            forget_quiet(side.directory);
+            side.store.write_with_action(k_ledger_name, text);
+        }
+        side.unit.reset(); // the round's action ends, and the ledger with it
+        if (changed) side.loaded = std::move(text);
     };
     return game;
 }

@@ -151,6 +151,7 @@ bool write_files(NewFolder& folder, const SiteData& data, const std::string& boa
 int write_site(const SiteOptions& options, std::string& out, std::string& err) {
     const std::string folder = without_trailing_slashes(options.output_directory);
     DataImage image;
+    RolledBackFiles rolled_back;
     {
         // Held only while the file is read: a visit waits for it.
         LockedFile file;
@@ -160,6 +161,7 @@ int write_site(const SiteOptions& options, std::string& out, std::string& err) {
             return opened_exit_code(opened);
         }
         image = std::move(file.image);
+        rolled_back = std::move(file.rolled_back_files);
     }
     const std::string stamp = stamp_of(image.bytes);
     std::string last_stamp;
@@ -171,7 +173,7 @@ int write_site(const SiteOptions& options, std::string& out, std::string& err) {
     if (!may_replace(folder, err)) return k_exit_usage;
 
     SiteData data = read_site_data(std::move(image));
-    read_league_standings(options.program_directory, data);
+    read_league_standings(options.program_directory, rolled_back, data);
     const std::string building = platform::make_temporary_directory(folder);
     if (building.empty()) {
         err = format("%s: no new folder can be made beside it; nothing was written\n", folder.c_str());
