@@ -6,6 +6,8 @@
 // a day, a state put back by hand, a note cut short or damaged; and the
 // tidings of a player are still shown, also from what the visit's round saw.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -102,12 +104,20 @@ TEST_F(QuietRounds, ARoundAfterAQuietOneWritesNothingAtAll) {
     Settled league(fake);
     league.age_inbox(); // noted as settled, whatever time the rounds below take
     ASSERT_TRUE(standing_note(league.boards[1].directory));
+    // The note last read before it was written: a read that updated its
+    // access time would write its inode.
+    const std::string note = league.member(k_quiet_name);
+    const timespec read_before[2] = {{1700000000, 0}, {0, UTIME_OMIT}};
+    ASSERT_EQ(utimensat(AT_FDCWD, note.c_str(), read_before, 0), 0);
     const std::vector<platform::FileMark> before = league.marks();
     for (int i = 0; i < 3; ++i) {
         fake.wall += 3600;
         EXPECT_TRUE(league.round(1).in_league);
     }
     EXPECT_EQ(league.marks(), before) << "not even the note is written again";
+    struct stat read {};
+    ASSERT_EQ(stat(note.c_str(), &read), 0);
+    EXPECT_EQ(read.st_atim.tv_sec, 1700000000) << "nor its access time";
     EXPECT_EQ(league.packets_in("out"), 0);
 }
 
