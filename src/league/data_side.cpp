@@ -650,6 +650,20 @@ void end_league_game(DataSide& side, LeagueGame& game, const std::string& kind, 
     game.stage = GameStage::ended;
 }
 
+std::string abandon_league_game(DataSide& side, const std::string& id) {
+    LeagueGame* game = league_game(side.ledger, id);
+    if (!game) return "no league game of this board is called " + id;
+    if (game->stage == GameStage::ended) return "the league game " + id + " has ended already";
+    const long long days = (side.now - game->heard) / 86400;
+    if (side.now - game->heard < k_abandon_seconds)
+        return format("%s was last heard from %lld days ago; a game may be abandoned after %lld days of silence",
+                      game->remote_board.c_str(), days, static_cast<long long>(k_abandon_seconds / 86400));
+    end_league_game(side, *game, "abandoned",
+                    format("abandoned by the sysop of %s after %lld days without word from %s",
+                           side.state.self.tag.c_str(), days, game->remote_board.c_str()));
+    return "";
+}
+
 // Queues again what the ledger holds of this board's actions past what the
 // state has queued (by serial): a round killed after its ledger stood and
 // before its state did. The next serial is past what the state has queued

@@ -83,5 +83,9 @@ bool read_game_of(datafile::Store& store, const LeagueGame& game, GameRecord& re
 // Ends a running league game drawn on this board and tells the other board
 // and both players why ("abandoned", "the board left the league").
 void end_league_game(DataSide& side, LeagueGame& game, const std::string& kind, const std::string& why);
+// The sysop's abandoning of the league game `id`, whose other board has sent
+// nothing of it for k_abandon_seconds: it ends drawn as end_league_game
+// ends it. "" when done, else why not.
+std::string abandon_league_game(DataSide& side, const std::string& id);
 
 } // namespace quorvel::league
