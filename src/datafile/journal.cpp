@@ -8,8 +8,11 @@
 #include <zlib.h>
 
 #include <array>
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "core/format.h"
 #include "core/letter_case.h"
@@ -58,6 +61,50 @@ std::uint32_t checksum(const std::string& bytes, std::size_t entries_end) {
     return static_cast<std::uint32_t>(crc);
 }
 
+std::size_t entries_end(const std::string& bytes) {
+    return k_journal_header_size + static_cast<std::size_t>(get32(bytes, 12)) * k_journal_entry_size;
+}
+
+// A name in the data file's directory, no path.
+bool plain_name(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// A file of the action as it was before it (journal.h).
+struct OldFile {
+    std::string name;
+    bool existed = false;
+    std::string_view bytes;
+};
+
+// The files of a version 2 journal's action from `at` on, and where they
+// end; false when they are cut short or are none an action could write.
+bool read_old_files(const std::string& b, std::size_t at, std::vector<OldFile>& files, std::size_t& end) {
+    if (b.size() < at + 4) return false;
+    const std::uint32_t count = get32(b, at);
+    if (count > k_journal_most_files) return false;
+    at += 4;
+    std::size_t total = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (b.size() < at + k_journal_file_name_size + 8) return false;
+        OldFile file;
+        file.name.assign(b.data() + at, strnlen(b.data() + at, k_journal_file_name_size));
+        const std::int64_t length = get64(b, at + k_journal_file_name_size);
+        at += k_journal_file_name_size + 8;
+        if (!plain_name(file.name) || length < -1 || length > static_cast<std::int64_t>(k_journal_files_limit))
+            return false;
+        file.existed = length >= 0;
+        const auto size = static_cast<std::size_t>(std::max<std::int64_t>(length, 0));
+        total += size;
+        if (total > k_journal_files_limit || b.size() < at + size) return false;
+        file.bytes = std::string_view(b).substr(at, size);
+        at += size;
+        files.push_back(std::move(file));
+    }
+    end = at;
+    return true;
+}
+
 struct Reading {
     JournalFound found = JournalFound::absent;
     std::string bytes;
@@ -82,8 +129,11 @@ Reading classify(std::string bytes, const std::string& data_name, std::uint32_t 
     }
     const std::uint32_t entries = get32(b, 12);
     if (entries > k_highest_record + 1) return j;
-    const std::size_t end = k_journal_header_size + static_cast<std::size_t>(entries) * k_journal_entry_size;
-    if (b.size() < end || checksum(b, end) != get32(b, k_checksum_offset)) return j;
+    std::size_t end = entries_end(b);
+    if (b.size() < end) return j;
+    std::vector<OldFile> files;
+    if (get32(b, 8) >= 2 && !read_old_files(b, end, files, end)) return j;
+    if (checksum(b, end) != get32(b, k_checksum_offset)) return j;
     const std::string name(b.data() + 28, strnlen(b.data() + 28, k_name_size));
     if (!same_ignoring_case(name, data_name) || get32(b, 24) != data_stamp) {
         j.found = JournalFound::foreign;
@@ -116,6 +166,16 @@ Reading read_journal(const std::string& path, const std::string& data_name, std:
     std::string bytes;
     if (!platform::read_plain_file(path, bytes, k_journal_size_limit)) bytes.clear();
     return classify(std::move(bytes), data_name, data_stamp);
+}
+
+// ", and NAME, NAME as they were" for the files of a hot journal's action.
+std::string files_named(const std::string& bytes) {
+    std::vector<OldFile> files;
+    std::size_t end = 0;
+    if (get32(bytes, 8) < 2 || !read_old_files(bytes, entries_end(bytes), files, end) || files.empty()) return "";
+    std::string names;
+    for (const OldFile& file : files) names += (names.empty() ? "" : ", ") + file.name;
+    return ", and " + names + " as " + (files.size() == 1 ? "it was" : "they were");
 }
 
 constexpr char k_cleared_header[k_journal_header_size] = {};
@@ -163,8 +223,9 @@ std::string Store::journal_bytes(std::int64_t length) {
         bytes += entry;
         ++entries;
     }
+    if (!held_files_.empty()) bytes += old_files_bytes();
     std::memcpy(&bytes[0], k_magic, sizeof k_magic);
-    put32(bytes, 8, k_journal_version);
+    put32(bytes, 8, held_files_.empty() ? 1 : 2);
     put32(bytes, 12, entries);
     put64(bytes, 16, length);
     put32(bytes, 24, data_file_stamp());
@@ -207,6 +268,59 @@ bool Store::put_images_back(const std::string& bytes) {
         if (platform::write_at(fd_, offset, bytes.data() + at + 4, k_record_size) != k_record_size) return false;
     }
     return platform::truncate_file(fd_, get64(bytes, 16)) == 0 && platform::sync_file(fd_) == 0;
+}
+
+// The files of the action as they are before it, for the journal; a file
+// that is a link or no regular file, or too large, ends the action.
+std::string Store::old_files_bytes() {
+    std::string bytes(4, '\0');
+    put32(bytes, 0, static_cast<std::uint32_t>(held_files_.size()));
+    std::size_t total = 0;
+    for (const auto& [name, text] : held_files_) {
+        const std::string path = directory_ + name;
+        std::string old;
+        std::int64_t length = -1;
+        switch (platform::entry_kind(path)) {
+        case platform::Entry::none: break;
+        case platform::Entry::other:
+            log_line(format("%s is a symbolic link or no regular file: not followed, nothing written", path.c_str()));
+            write_failed(format("%s is a symbolic link or no regular file: refused", name.c_str()).c_str());
+        case platform::Entry::regular:
+            if (!platform::read_plain_file(path, old, k_journal_files_limit + 1)) write_failed(k_write_failure);
+            length = static_cast<std::int64_t>(old.size());
+            break;
+        }
+        total += old.size();
+        if (total > k_journal_files_limit) write_failed(format("%s is too large", name.c_str()).c_str());
+        std::string entry(k_journal_file_name_size + 8, '\0');
+        std::memcpy(&entry[0], name.data(), name.size());
+        put64(entry, k_journal_file_name_size, length);
+        bytes += entry;
+        bytes += old;
+    }
+    return bytes;
+}
+
+// Writes the files of the action whole, each renamed into place.
+bool Store::write_held_files() {
+    for (const auto& [name, text] : held_files_)
+        if (platform::save_file(directory_ + name, {text}) != platform::Placed::placed) return false;
+    return true;
+}
+
+// Gives the files of the journal's action back what they held before it.
+bool Store::put_files_back(const std::string& bytes) {
+    std::vector<OldFile> files;
+    std::size_t end = 0;
+    if (get32(bytes, 8) < 2) return true;
+    if (!read_old_files(bytes, entries_end(bytes), files, end)) return false;
+    for (const OldFile& file : files) {
+        const std::string path = directory_ + file.name;
+        if (file.existed ? platform::save_file(path, {file.bytes}) != platform::Placed::placed
+                         : platform::remove_file(path) != 0 && platform::entry_kind(path) != platform::Entry::none)
+            return false;
+    }
+    return files.empty() || platform::sync_directory(directory_) == 0;
 }
 
 void Store::write_failed(const char* text) {
@@ -252,8 +366,7 @@ void Store::count_change() {
 void Store::end_action() {
     if (units_ > 0) return;
     if (fd_ < 0) {
-        held_.clear();
-        held_lines_.clear();
+        rollback();
         return;
     }
     // A record written back as the file holds it changes nothing: it needs
@@ -264,7 +377,7 @@ void Store::end_action() {
         return cache_.read(fd_, entry.first, on_file.data()) && on_file == entry.second;
     });
     count_change();
-    if (!held_.empty()) {
+    if (!held_.empty() || !held_files_.empty()) {
         lock_for_writing();
         const std::string journal = journal_bytes(platform::file_length(fd_));
         if (!write_journal(journal)) {
@@ -284,12 +397,13 @@ void Store::end_action() {
             }
             cache_.wrote(n, image.data());
         }
-        if (platform::sync_file(fd_) != 0) {
-            if (put_images_back(journal)) clear_journal_header();
+        if ((!held_.empty() && platform::sync_file(fd_) != 0) || !write_held_files()) {
+            if (put_images_back(journal) && put_files_back(journal)) clear_journal_header();
             write_failed(k_write_failure);
         }
         clear_journal_header();
         held_.clear();
+        held_files_.clear();
         unlock_after_writing();
     }
     // The action stands: its log lines follow it.
@@ -300,8 +414,11 @@ void Store::end_action() {
 
 void Store::commit() { end_action(); }
 
+void Store::write_with_action(const std::string& name, std::string text) { held_files_[name] = std::move(text); }
+
 void Store::rollback() {
     held_.clear();
+    held_files_.clear();
     held_lines_.clear();
     units_ = 0;
 }
@@ -398,10 +515,11 @@ void Store::recover_journal() {
         log_line("quorvel.jnl was written by a newer version of Quorvel: left alone");
         fatal_error("quorvel.jnl was written by a newer version of Quorvel");
     case JournalFound::hot:
-        if (!put_images_back(j.bytes)) fatal_error(k_write_failure);
-        log_line(format("An interrupted action was rolled back: %u saved record%s put back, the file %lld bytes long",
+        if (!put_images_back(j.bytes) || !put_files_back(j.bytes)) fatal_error(k_write_failure);
+        log_line(format("An interrupted action was rolled back: %u saved record%s put back, the file %lld bytes "
+                        "long%s",
                         get32(j.bytes, 12), get32(j.bytes, 12) == 1 ? "" : "s",
-                        static_cast<long long>(get64(j.bytes, 16))));
+                        static_cast<long long>(get64(j.bytes, 16)), files_named(j.bytes).c_str()));
         break;
     }
     remove_journal(path);
@@ -411,7 +529,7 @@ Rollback rolled_back(const std::string& journal, const std::string& data, const 
     std::uint32_t stamp = 0;
     if (data.size() >= 12) std::memcpy(&stamp, data.data() + 8, sizeof stamp);
     const Reading j = classify(journal, data_name, stamp);
-    Rollback rollback {j.found, data};
+    Rollback rollback {j.found, data, {}};
     if (j.found != JournalFound::hot) return rollback;
     std::string& bytes = rollback.bytes;
     for (std::uint32_t i = 0; i < get32(j.bytes, 12); ++i) {
@@ -421,6 +539,12 @@ Rollback rolled_back(const std::string& journal, const std::string& data, const 
         bytes.replace(offset, k_record_size, j.bytes, at + 4, k_record_size);
     }
     bytes.resize(static_cast<std::size_t>(get64(j.bytes, 16)), '\0');
+    std::vector<OldFile> files;
+    std::size_t end = 0;
+    if (get32(j.bytes, 8) >= 2 && read_old_files(j.bytes, entries_end(j.bytes), files, end))
+        for (const OldFile& file : files)
+            rollback.files[file.name] =
+                file.existed ? std::optional<std::string>(std::string(file.bytes)) : std::nullopt;
     return rollback;
 }
 

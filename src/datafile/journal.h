@@ -18,10 +18,12 @@
 //  16  8  the data file's length before the action
 //  24  4  the data file's stamp_time (record 0), which tells one file from another
 //  28 32  the data file's name, NUL-padded
-//  60  4  CRC-32 of bytes 0..59 and of every entry
+//  60  4  CRC-32 of bytes 0..59 and of everything after the header
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "core/records.h"
@@ -31,10 +33,15 @@ namespace quorvel::datafile {
 constexpr const char* k_journal_name = "quorvel.jnl";
 constexpr int k_journal_header_size = 64;
 constexpr int k_journal_entry_size = 132;
-constexpr std::uint32_t k_journal_version = 1;
-// The most a journal can hold: an image of every record.
+constexpr std::uint32_t k_journal_version = 2; // the newest this program reads
+constexpr int k_journal_file_name_size = 32;
+// The most the files of one action may be, and hold together before it.
+constexpr int k_journal_most_files = 8;
+constexpr std::size_t k_journal_files_limit = std::size_t {64} << 20;
+// The most a journal can hold: an image of every record, and the files.
 constexpr std::size_t k_journal_size_limit =
-    k_journal_header_size + (k_highest_record + 1) * std::size_t {k_journal_entry_size};
+    k_journal_header_size + (k_highest_record + 1) * std::size_t {k_journal_entry_size} + 4 +
+    k_journal_most_files * std::size_t {k_journal_file_name_size + 8} + k_journal_files_limit;
 
 // The action lock: an action holds it alone while it writes (and a start
 // while it recovers); the log-on notices share it while they read, so they
@@ -56,11 +63,13 @@ constexpr std::int64_t k_longest_data_file = (std::int64_t {k_highest_record} + 
 
 // The data file as the rollback of a start will leave it, from the bytes of
 // the journal and of the file (named `data_name`, as the journal names it):
-// for a hot journal the file with its images and length put back, for any
-// other the file as it is. Reads and writes nothing.
+// for a hot journal the file with its images and length put back, and the
+// files of its action as they were (by name; nothing: there was none), for
+// any other the file as it is. Reads and writes nothing.
 struct Rollback {
     JournalFound found = JournalFound::absent;
     std::string bytes;
+    std::map<std::string, std::optional<std::string>> files;
 };
 Rollback rolled_back(const std::string& journal, const std::string& data, const std::string& data_name);
 

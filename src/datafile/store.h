@@ -233,6 +233,13 @@ public:
         Store& store_;
         int exceptions_;
     };
+    // A file beside the data file (named in its directory) that changes with
+    // the action under way: once the action stands the file holds `text`,
+    // written whole and renamed into place; when it falls, at once or at
+    // the next start after a kill, the file holds what it held before (none
+    // when there was none). The league's ledger goes so with the data file's
+    // action it follows.
+    void write_with_action(const std::string& name, std::string text);
     // Drops the writes of the open Actions, if any, closes them and reads
     // the header again; true when there were any.
     bool abandon();
@@ -288,6 +295,9 @@ private:
     bool write_journal(const std::string& bytes);
     void clear_journal_header();
     bool put_images_back(const std::string& bytes);
+    std::string old_files_bytes();
+    bool write_held_files();
+    bool put_files_back(const std::string& bytes);
     [[noreturn]] void write_failed(const char* text);
     std::string journal_bytes(std::int64_t length);
     std::string journal_path() const;
@@ -301,6 +311,7 @@ private:
     HeaderRecord header_ {};
     RecordCache cache_;
     std::map<int, std::array<char, k_record_size>> held_; // the action's records, by number
+    std::map<std::string, std::string> held_files_;       // the action's whole files, by name
     std::vector<std::string> held_lines_;                 // the action's log lines, whole
     int units_ = 0;
     bool log_refused_ = false; // quorvel.log is no regular file, and quorvel.er1 says so

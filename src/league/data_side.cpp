@@ -33,6 +33,7 @@
 #include "league/game_messages.h"
 #include "league/league_records.h"
 #include "league/outbox.h"
+#include "league/quiet.h"
 
 namespace quorvel::league {
 
@@ -649,6 +650,20 @@ void end_league_game(DataSide& side, LeagueGame& game, const std::string& kind, 
     game.stage = GameStage::ended;
 }
 
+std::string abandon_league_game(DataSide& side, const std::string& id) {
+    LeagueGame* game = league_game(side.ledger, id);
+    if (!game) return "no league game of this board is called " + id;
+    if (game->stage == GameStage::ended) return "the league game " + id + " has ended already";
+    const long long days = (side.now - game->heard) / 86400;
+    if (side.now - game->heard < k_abandon_seconds)
+        return format("%s was last heard from %lld days ago; a game may be abandoned after %lld days of silence",
+                      game->remote_board.c_str(), days, static_cast<long long>(k_abandon_seconds / 86400));
+    end_league_game(side, *game, "abandoned",
+                    format("abandoned by the sysop of %s after %lld days without word from %s",
+                           side.state.self.tag.c_str(), days, game->remote_board.c_str()));
+    return "";
+}
+
 // Queues again what the ledger holds of this board's actions past what the
 // state has queued (by serial): a round killed after its ledger stood and
 // before its state did. The next serial is past what the state has queued
@@ -700,12 +715,14 @@ GameSide data_game_side(DataSide& side) {
     game.apply = [&side](const Action& action) { return apply_action(side, action); };
     game.commit = [&side] {
         announce_roster(side); // what the hub took in goes on to the others in this round
-        side.unit.reset(); // the round's action ends
-        const std::string text = ledger_text(side.ledger);
-        if (text == side.loaded) return;
-        if (!save_ledger(side.directory, side.ledger))
-            throw std::runtime_error(ledger_path(side.directory) + " cannot be written");
-        side.loaded = text;
+        std::string text = ledger_text(side.ledger);
+        const bool changed = text != side.loaded;
+        if (changed) {
+            forget_quiet(side.directory);
+            side.store.write_with_action(k_ledger_name, text);
+        }
+        side.unit.reset(); // the round's action ends, and the ledger with it
+        if (changed) side.loaded = std::move(text);
     };
     return game;
 }

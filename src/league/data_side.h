@@ -28,12 +28,9 @@
 // by their serials (league/ledger.h), which a take back leaves alone. Messages travel apart from the game's
 // places (league/game_messages.h), and never cross.
 //
-// Not yet safe: a round killed after the data file's commit and before the
-// ledger is saved loses the ledger's record of an answered challenge whose
-// record the round released, and of the other side's draw offer, draw
-// answer or resignation; hand_out rebuilds only this board's actions and
-// the other side's moves from the data file. The way out is a ledger that
-// commits with the data file's action.
+// The round's ledger is written with the round's action of the data file,
+// so whatever the round applied of the other boards' actions (a draw offer,
+// a resignation, an answer to a challenge) stands in both or in neither.
 //
 // A move that the rules refuse here, or whose position differs from the
 // packet's, stops the game on both boards: it ends drawn, a "stop" goes to
@@ -72,8 +69,8 @@ struct DataSide {
 
 // Takes up and queues this board's actions and roster. "" or what failed.
 std::string hand_out(DataSide& side);
-// The GameSide for sync over it; its commit ends the data file's action and
-// writes the ledger.
+// The GameSide for sync over it; its commit ends the data file's action,
+// the ledger written with it.
 GameSide data_game_side(DataSide& side);
 
 // Queues this board's action of the game under `id` (the game's, or its
@@ -86,5 +83,9 @@ bool read_game_of(datafile::Store& store, const LeagueGame& game, GameRecord& re
 // Ends a running league game drawn on this board and tells the other board
 // and both players why ("abandoned", "the board left the league").
 void end_league_game(DataSide& side, LeagueGame& game, const std::string& kind, const std::string& why);
+// The sysop's abandoning of the league game `id`, whose other board has sent
+// nothing of it for k_abandon_seconds: it ends drawn as end_league_game
+// ends it. "" when done, else why not.
+std::string abandon_league_game(DataSide& side, const std::string& id);
 
 } // namespace quorvel::league

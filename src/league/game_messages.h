@@ -11,13 +11,13 @@
 // it is no longer offered to unsend), and a sender who took it back in the
 // meantime is told that it had been read.
 //
-// A round applies these inside the data file's action and writes the ledger
-// after it, so a kill between the two leaves the data file ahead of the
-// ledger, and its packets to be applied again. So that nothing is then
-// applied twice nor taken for the player's own doing, what an applied
-// action changed here goes into the data file in the same action, as a
-// note on the game's chain that is no one's on this board (the other
-// board's player's reminders):
+// A round applies these inside the data file's action, the ledger written
+// with it. What an applied action changed here also goes into the data
+// file in that action, as a note on the game's chain that is no one's on
+// this board (the other board's player's reminders), so that a data file
+// ahead of its ledger (a ledger put back from an older copy, or one of a
+// program that wrote it after the data file's action) applies nothing
+// twice nor takes it for the player's own doing:
 //   "5 m 120"   the message at place 5 is note 120
 //   "6 u 3"     the unsend at place 6 took message 3 out
 //   "7 r 3 4"   the report at place 7 let this board's messages 3 and 4 go

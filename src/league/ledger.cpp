@@ -35,8 +35,13 @@ std::string load_ledger(const std::string& directory, Ledger& ledger) {
     ledger = Ledger {};
     if (platform::entry_kind(path) == platform::Entry::none) return "";
     std::string text;
-    if (!platform::read_plain_file(path, text, std::size_t {1} << 30))
+    if (!platform::read_plain_file(path, text, k_ledger_size_limit))
         return path + ": the league's games cannot be read: " + platform::last_error_text();
+    return parse_ledger(path, text, ledger);
+}
+
+std::string parse_ledger(const std::string& path, const std::string& text, Ledger& ledger) {
+    ledger = Ledger {};
     try {
         const nlohmann::json json = nlohmann::json::parse(text);
         const int version = json.at("version").get<int>();

@@ -4,9 +4,10 @@
 // both boards have made in it, in the order of their places. The data file
 // holds the games as the door plays them; the ledger says which of them are
 // league games and what of them has been exchanged. It is JSON, written
-// whole under a temporary name and renamed after the data file's action
-// that it follows: the data file may be ahead of it after a kill, never
-// behind (league/data_side.h says how the difference is taken up).
+// whole with the round's action of the data file (Store::write_with_action):
+// a kill leaves both as they were or both as the round left them. Between
+// rounds the data file may be ahead of it by what callers did, never behind
+// (league/data_side.h says how the difference is taken up).
 #pragma once
 
 #include <cstdint>
@@ -98,9 +99,15 @@ struct Ledger {
 };
 
 std::string ledger_path(const std::string& directory);
+// The most a ledger's file is read of.
+constexpr std::size_t k_ledger_size_limit = std::size_t {1} << 30;
+
 // "" when read (a missing file is an empty ledger), else why not.
 std::string load_ledger(const std::string& directory, Ledger& ledger);
-// Written as the state is, the quiet note removed first.
+// The same for the text of the file at `path`.
+std::string parse_ledger(const std::string& path, const std::string& text, Ledger& ledger);
+// Written whole and renamed into place, the quiet note removed first: for a
+// change of the ledger alone, outside a round.
 bool save_ledger(const std::string& directory, const Ledger& ledger);
 // The file's text of the ledger.
 std::string ledger_text(const Ledger& ledger);

@@ -17,8 +17,9 @@
 //     action) or, on the hub, queued on the link to its destination, and
 //     `applied` moves on. The game's own refusals are consumed too (the
 //     sender needs the acknowledgement); their files are copied to bad/.
-//  4. game.commit(): the data file's action ends. The data file now holds
-//     the actions, the state still says they were not applied.
+//  4. game.commit(): the data file's action ends, and the game side's
+//     ledger with it. The data file now holds the actions, the state still
+//     says they were not applied.
 //  5. The packets due out are made into files to write (state.files) and
 //     the state is saved: this is the moment the round stands.
 //  6. The inbox files of step 2 are removed; state.files are written to the

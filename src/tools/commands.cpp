@@ -164,7 +164,7 @@ int dump(const std::string& directory, const Options& options, ToolOutput& outpu
     LockedFile file;
     int code = k_exit_sound;
     if (!open_to_look(directory, file, output, code)) return code;
-    const LeagueView league = read_league_view(directory, file.image);
+    const LeagueView league = read_league_view(directory, file.image, file.rolled_back_files);
     write_dump(file.image, options.json, output, &league);
     return k_exit_sound;
 }
@@ -186,7 +186,7 @@ int export_games(const std::string& directory, const Options& options, ToolOutpu
     LockedFile file;
     int code = k_exit_sound;
     if (!open_to_look(directory, file, output, code)) return code;
-    const LeagueView league = read_league_view(directory, file.image);
+    const LeagueView league = read_league_view(directory, file.image, file.rolled_back_files);
     std::vector<ExportedGame> games;
     for (int n : games_to_export(file.image)) {
         const GameRecord game = file.image.record<GameRecord>(n);

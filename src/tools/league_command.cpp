@@ -44,15 +44,17 @@ struct Command {
     bool json = false;
 };
 
-// Thrown with what to print and the exit code.
+// Thrown with what to print and the exit code, and the usage after it for a
+// fault of the command line.
 struct Refusal {
     std::string text;
     int code = k_exit_usage;
+    bool usage = false;
 };
 
 Command parse(const std::vector<std::string>& words) {
     Command command;
-    if (words.size() < 2 || words[1].empty() || words[1][0] == '-') throw Refusal {"quorvel league: name a command\n"};
+    if (words.size() < 2 || words[1].empty() || words[1][0] == '-') throw Refusal {"quorvel league: name a command\n", k_exit_usage, true};
     command.name = words[1];
     for (std::size_t i = 2; i < words.size(); ++i) {
         const std::string& word = words[i];
@@ -65,7 +67,8 @@ Command parse(const std::vector<std::string>& words) {
         } else if (word.empty() || word[0] != '-') {
             command.words.push_back(word);
         } else {
-            throw Refusal {format("quorvel league %s: what is \"%s\"?\n", command.name.c_str(), word.c_str())};
+            throw Refusal {format("quorvel league %s: what is \"%s\"?\n", command.name.c_str(), word.c_str()), k_exit_usage,
+                           true};
         }
     }
     return command;
@@ -75,17 +78,19 @@ void expect(const Command& command, std::size_t words, std::initializer_list<con
     for (const auto& [name, value] : command.values)
         if (name != "dir" && std::find_if(values.begin(), values.end(), [&](const char* v) { return name == v; }) ==
                                  values.end())
-            throw Refusal {format("quorvel league %s: what is \"--%s\"?\n", command.name.c_str(), name.c_str())};
+            throw Refusal {format("quorvel league %s: what is \"--%s\"?\n", command.name.c_str(), name.c_str()),
+                           k_exit_usage, true};
     for (const char* value : values)
         if (!command.values.count(value))
-            throw Refusal {format("quorvel league %s: give --%s\n", command.name.c_str(), value)};
+            throw Refusal {format("quorvel league %s: give --%s\n", command.name.c_str(), value), k_exit_usage, true};
     if (command.words.size() != words)
         throw Refusal {format("quorvel league %s: %s\n", command.name.c_str(),
-                              command.words.size() < words ? "something is missing" : "too many words")};
+                              command.words.size() < words ? "something is missing" : "too many words"),
+                       k_exit_usage, true};
 }
 
 void check(const std::string& fault) {
-    if (!fault.empty()) throw Refusal {"quorvel league: " + fault + "\n"};
+    if (!fault.empty()) throw Refusal {"quorvel league: " + fault + "\n", k_exit_usage, true};
 }
 
 Board board_of(const Command& command) {
@@ -263,24 +268,11 @@ std::string abandon(const std::string& directory, const LockedFile& file, const 
     expect(command, 1, {});
     (void)loaded(directory);
     const std::string id = command.words[0];
-    const std::int64_t now = platform::os().wall_time();
     std::string refusal;
     const std::string problems = ending_round(directory, file, [&](league::DataSide& side) {
-        league::LeagueGame* game = league::league_game(side.ledger, id);
-        if (!game) refusal = "no league game of this board is called " + id;
-        else if (game->stage == league::GameStage::ended) refusal = "the league game " + id + " has ended already";
-        else if (now - game->heard < league::k_abandon_seconds)
-            refusal = format("%s was last heard from %lld days ago; a game may be abandoned after %lld days of silence",
-                             game->remote_board.c_str(), static_cast<long long>((now - game->heard) / 86400),
-                             static_cast<long long>(league::k_abandon_seconds / 86400));
-        if (!refusal.empty()) return refusal;
-        league::end_league_game(side, *game, "abandoned",
-                                format("abandoned by the sysop of %s after %lld days without word from %s",
-                                       side.state.self.tag.c_str(), static_cast<long long>((now - game->heard) / 86400),
-                                       game->remote_board.c_str()));
-        return std::string();
+        return refusal = league::abandon_league_game(side, id);
     });
-    if (!refusal.empty()) check(refusal);
+    if (!refusal.empty()) throw Refusal {"quorvel league abandon: " + refusal + "\n"}; // no fault of the command line
     output.err += problems;
     return format("the league game %s ended drawn; both players are told\n", id.c_str());
 }
@@ -290,7 +282,7 @@ int run(const std::string& directory, const Command& command, ToolOutput& output
     const bool creates = command.name == "create" || command.name == "join";
     if (!looks && !creates && command.name != "add-board" && command.name != "sync" && command.name != "leave" &&
         command.name != "abandon")
-        throw Refusal {format("quorvel league: what is \"%s\"?\n", command.name.c_str())};
+        throw Refusal {format("quorvel league: what is \"%s\"?\n", command.name.c_str()), k_exit_usage, true};
     LockedFile file;
     const Opened opened = open_locked(directory, !looks, file);
     if (opened != Opened::opened) throw Refusal {opened_text(opened, file.path), opened_exit_code(opened)};
@@ -321,7 +313,7 @@ int run_league(const std::vector<std::string>& words, const std::string& program
         return run(tool_directory(dir == command.values.end() ? "" : dir->second, program_path), command, output);
     } catch (const Refusal& refusal) {
         output.err += refusal.text;
-        if (refusal.code == k_exit_usage && refusal.text.rfind("quorvel league", 0) == 0)
+        if (refusal.usage)
             output.err += std::string("usage:") + (k_league_usage + 6);
         return refusal.code;
     }

@@ -7,12 +7,20 @@
 
 namespace quorvel::tools {
 
-LeagueView read_league_view(const std::string& directory, const DataImage& image) {
+std::string ledger_beside(const std::string& directory, const RolledBackFiles& rolled_back, league::Ledger& ledger) {
+    const auto old = rolled_back.find(league::k_ledger_name);
+    if (old == rolled_back.end()) return league::load_ledger(directory, ledger);
+    ledger = league::Ledger {};
+    if (!old->second) return "";
+    return league::parse_ledger(directory + league::k_ledger_name, *old->second, ledger);
+}
+
+LeagueView read_league_view(const std::string& directory, const DataImage& image, const RolledBackFiles& rolled_back) {
     LeagueView view;
     league::LeagueState state;
     league::Ledger ledger;
     if (!league::has_state(directory) || !league::load_state(directory, state).empty() ||
-        !league::load_ledger(directory, ledger).empty())
+        !ledger_beside(directory, rolled_back, ledger).empty())
         return view;
     view.league = state.league;
     view.board = league::board_text(state.self);

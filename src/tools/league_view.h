@@ -8,7 +8,9 @@
 
 #include <vector>
 
+#include "league/ledger.h"
 #include "tools/data_image.h"
+#include "tools/tool_access.h"
 
 namespace quorvel::tools {
 
@@ -33,7 +35,14 @@ struct LeagueView {
     std::vector<LeaguePlayerView> players;
 };
 
-LeagueView read_league_view(const std::string& directory, const DataImage& image);
+// The view of the league beside the data file of that image, which has the
+// files of a hot journal's action rolled back as given.
+LeagueView read_league_view(const std::string& directory, const DataImage& image,
+                            const RolledBackFiles& rolled_back = {});
+// The ledger beside the data file as the next start will find it, given the
+// files that a hot journal's rollback puts back (LockedFile::rolled_back_files).
+// "" or why it cannot be read.
+std::string ledger_beside(const std::string& directory, const RolledBackFiles& rolled_back, league::Ledger& ledger);
 
 
 } // namespace quorvel::tools

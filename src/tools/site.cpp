@@ -227,6 +227,7 @@ int write_site(const SiteOptions& options, std::string& out, std::string& err) {
     const std::string folder = without_trailing_slashes(options.output_directory);
     DataImage image;
     platform::PrivateCopy copy; // what `image` views, when it was mapped
+    RolledBackFiles rolled_back;
     {
         // Held only while the file is copied: a visit waits for it.
         LockedFile file;
@@ -241,6 +242,7 @@ int write_site(const SiteOptions& options, std::string& out, std::string& err) {
             image.bytes = std::string(file.image.mapped);
         else
             image.bytes = std::move(file.image.bytes); // a hot journal's rollback, already a copy
+        rolled_back = std::move(file.rolled_back_files);
     }
     // Without --if-changed the stamp is made beside the pages.
     std::string stamp;
@@ -255,7 +257,7 @@ int write_site(const SiteOptions& options, std::string& out, std::string& err) {
     if (!may_replace(folder, err)) return k_exit_usage;
 
     SiteData data = read_site_data(std::move(image));
-    read_league_standings(options.program_directory, data);
+    read_league_standings(options.program_directory, rolled_back, data);
     const std::string building = platform::make_temporary_directory(folder);
     if (building.empty()) {
         err = format("%s: no new folder can be made beside it; nothing was written\n", folder.c_str());

@@ -9,6 +9,7 @@
 
 #include "core/format.h"
 #include "datafile/store.h"
+#include "tools/league_view.h"
 
 namespace quorvel::tools {
 
@@ -89,11 +90,11 @@ SiteGame with_moves(const DataImage& image, const SiteGame& game) {
     return full;
 }
 
-void read_league_standings(const std::string& directory, SiteData& data) {
+void read_league_standings(const std::string& directory, const RolledBackFiles& rolled_back, SiteData& data) {
     league::LeagueState state;
     league::Ledger ledger;
     if (!league::has_state(directory) || !league::load_state(directory, state).empty() ||
-        !league::load_ledger(directory, ledger).empty())
+        !ledger_beside(directory, rolled_back, ledger).empty())
         return;
     data.league = state.league;
     for (const league::RosterEntry& entry : ledger.roster)

@@ -11,6 +11,7 @@
 #include "core/records.h"
 #include "tools/data_image.h"
 #include "tools/game_positions.h"
+#include "tools/tool_access.h"
 
 namespace quorvel::tools {
 
@@ -49,8 +50,8 @@ struct SiteData {
 };
 
 SiteData read_site_data(DataImage image);
-// The league's players, from the state and the ledger beside the data file.
-void read_league_standings(const std::string& directory, SiteData& data);
+// The league's players, from the state and the ledger beside the file held.
+void read_league_standings(const std::string& directory, const RolledBackFiles& rolled_back, SiteData& data);
 
 // The game with its moves, their positions and the faults met on the way.
 SiteGame with_moves(const DataImage& image, const SiteGame& game);

@@ -85,6 +85,7 @@ Opened open_and_read(const std::string& directory, bool exclusive, LockedFile& f
     file.journal_hot = rollback.found == datafile::JournalFound::hot;
     file.image.bytes = std::move(rollback.bytes);
     file.image.mapped = {};
+    file.rolled_back_files = std::move(rollback.files);
     return Opened::opened;
 }
 
@@ -144,6 +145,7 @@ void hold_store(datafile::Store& store, const LockedFile& file, const std::strin
     std::snprintf(who.user_name, sizeof who.user_name, "%s", command);
     store.worker.door = &who;
     store.attach(file.fd, directory);
+    platform::remove_stale_temporary_files(directory);
     store.lock_for_writing();
     store.recover_journal();
     store.unlock_after_writing();

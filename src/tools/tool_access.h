@@ -5,6 +5,8 @@
 // leave it.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 
 #include "core/door_info.h"
@@ -30,6 +32,8 @@ bool read_whole(int fd, DataImage& image);
 // that only look, exclusive for repair, which keeps it until it is done.
 // With a hot journal, `image` is the file rolled back and `journal_hot` is
 // set; the file itself is as the interrupted action left it.
+using RolledBackFiles = std::map<std::string, std::optional<std::string>>;
+
 struct LockedFile {
     std::string path;
     int fd = -1;
@@ -38,6 +42,9 @@ struct LockedFile {
     std::size_t map_size = 0;
     bool journal_hot = false;
     datafile::JournalFound journal = datafile::JournalFound::absent;
+    // The files of a hot journal's action as its rollback leaves them
+    // (datafile::Rollback): what a tool reads of them is read from here.
+    RolledBackFiles rolled_back_files;
     LockedFile() = default;
     LockedFile(const LockedFile&) = delete;
     LockedFile& operator=(const LockedFile&) = delete;

@@ -135,7 +135,7 @@ TEST_F(Journal, AStartDealsWithEachKindOfJournal) {
          "belongs to another data file"},
         {"a journal holding a record past the end", before, hot_journal(before, {{9, saved}}, 512), -1, before, false,
          "quorvel.jnl names record 9, past the end of the data file: removed, not applied"},
-        {"a journal of a newer version", half, hot_journal(before, {{2, saved}}, 512, "QUORVEL.DAT", 2), 1, half, true,
+        {"a journal of a newer version", half, hot_journal(before, {{2, saved}}, 512, "QUORVEL.DAT", datafile::k_journal_version + 1), 1, half, true,
          "quorvel.jnl was written by a newer version of Quorvel: left alone"},
         // Crafted: a checksum that holds, a length no data file can have.
         {"a journal claiming a file of 1 GiB", before, hot_journal(before, {{2, saved}}, 1LL << 30), -1, before, false,
@@ -172,6 +172,82 @@ TEST_F(Journal, AStartDealsWithEachKindOfJournal) {
         if (c.exit_code == 1) {
             EXPECT_PRED2(contains, fake.console_output, shown("quorvel.jnl was written by a newer version of Quorvel"));
         }
+        visit_store().close();
+    }
+}
+
+// The files that change with an action (the league's ledger): an action
+// writes them as it stands and leaves them alone when it falls; a start
+// after a kill before the action stood gives them what they held before it.
+TEST_F(Journal, TheFilesOfAnActionStandAndFallWithIt) {
+    const FileBuilder file = three_players();
+    open(file);
+    dir.write("quorvel.lgg", "before");
+    PlayerRecord bob;
+    visit_store().read(2, bob);
+    bob.games_won = 5;
+    {
+        datafile::Store::Action action(visit_store());
+        visit_store().write(2, bob);
+        visit_store().write_with_action("quorvel.lgg", "dropped");
+        EXPECT_TRUE(visit_store().abandon());
+    }
+    EXPECT_EQ(dir.read("quorvel.lgg"), "before");
+    visit_store().write(2, bob);
+    visit_store().write_with_action("quorvel.lgg", "after");
+    visit_store().write_with_action("quorvel.lgx", "new");
+    visit_store().commit();
+    EXPECT_EQ(dir.read("quorvel.lgg"), "after");
+    EXPECT_EQ(dir.read("quorvel.lgx"), "new");
+    EXPECT_EQ(record_at<PlayerRecord>(dir.read("QUORVEL.DAT"), 2).games_won, 5);
+    visit_store().close();
+
+    const std::string before = file.bytes();
+    std::string half = before;
+    half.replace(256, 128, bytes_of(bob));
+    const std::string hot = hot_journal(before, {{2, record_bytes(before, 2)}}, 512);
+    const auto cut_short = [](std::string journal) {
+        journal.resize(journal.size() - 3);
+        return journal;
+    };
+    struct Case {
+        const char* what;
+        std::string journal;
+        std::string data_after;
+        std::optional<std::string> ledger_after, other_after; // quorvel.lgg, quorvel.lgx
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"a file that was there and one that was not",
+         with_old_files(hot, {{"quorvel.lgg", "before"}, {"quorvel.lgx", std::nullopt}}), before, "before",
+         std::nullopt,
+         "1 saved record put back, the file 512 bytes long, and quorvel.lgg, quorvel.lgx as they were"},
+        {"a file that was empty", with_old_files(hot, {{"quorvel.lgg", ""}}), before, "", "new",
+         "the file 512 bytes long, and quorvel.lgg as it was"},
+        // Crafted: a checksum that holds, a name outside the data's folder.
+        {"a file named by a path", with_old_files(hot, {{"../quorvel.lgg", "before"}}), half, "after", "new",
+         "never completed"},
+        {"a journal cut short in its files", cut_short(with_old_files(hot, {{"quorvel.lgg", "before"}})), half,
+         "after", "new", "never completed"},
+    };
+    for (const Case& c : cases) {
+        TempDir here;
+        reset_visit();
+        visit.program_path = here.file("quorvel");
+        here.write("QUORVEL.DAT", half);
+        here.write("quorvel.lgg", "after");
+        here.write("quorvel.lgx", "new");
+        here.write("quorvel.jnl", c.journal);
+        EXPECT_EQ(run([] { door::open_visit_store(); }), -1) << c.what;
+        EXPECT_EQ(here.read("QUORVEL.DAT"), c.data_after) << c.what;
+        for (const auto& [name, after] : {std::pair {"quorvel.lgg", c.ledger_after}, std::pair {"quorvel.lgx", c.other_after}}) {
+            EXPECT_EQ(here.exists(name), after.has_value()) << c.what << ": " << name;
+            if (after) {
+                EXPECT_EQ(here.read(name), *after) << c.what << ": " << name;
+            }
+        }
+        EXPECT_FALSE(here.exists("quorvel.jnl")) << c.what;
+        EXPECT_PRED2(contains, here.read("quorvel.er1"), c.logged) << c.what;
         visit_store().close();
     }
 }

@@ -112,6 +112,7 @@ TEST(League, CommandLinesThatCannotBeUsedAreRefusedWithTheReason) {
         {"league sync now", &league.hub, "too many words"},
         {"league play", &league.hub, "what is \"play\"?"},
         {"league", &league.hub, "name a command"},
+        {"league abandon HUB-7", &league.hub, "quorvel league abandon: no league game of this board is called HUB-7\n"},
     };
     for (const auto& c : cases) {
         const CommandRun run = run_quorvel(c.words, *c.board);
@@ -119,6 +120,11 @@ TEST(League, CommandLinesThatCannotBeUsedAreRefusedWithTheReason) {
         EXPECT_NE(run.err.find(c.said), std::string::npos) << c.words << "\n" << run.err;
         EXPECT_EQ(run.out, "") << c.words;
     }
+    // A command line that cannot be used is followed by the usage; a game
+    // that cannot be abandoned is no fault of the command line.
+    EXPECT_NE(run_quorvel("league", league.hub).err.find("usage: quorvel league create"), std::string::npos);
+    EXPECT_EQ(run_quorvel("league abandon HUB-7", league.hub).err,
+              "quorvel league abandon: no league game of this board is called HUB-7\n");
 }
 
 TEST(League, AJoinMustMatchTheBoardTheHubAdded) {

@@ -491,28 +491,26 @@ TEST_F(MemberGames, AGameIsAbandonedOnlyAfterThirtyDaysOfSilenceAndEndsDrawnOnBo
     int a = 0, b = 0;
     start_game(a, b);
     quiet();
-    const auto abandon = [&](int board) {
+    const auto abandon = [&](int board, const std::string& id) {
         open(board);
         std::string refusal;
-        league_round(store(), boards[board].directory, fake.wall, Quiet::ignored, [&](DataSide& side) {
-            LeagueGame* game = league_game(side.ledger, "B01-1");
-            if (fake.wall - game->heard < k_abandon_seconds) return refusal = "too soon";
-            end_league_game(side, *game, "abandoned", "abandoned");
-            return std::string();
-        });
+        league_round(store(), boards[board].directory, fake.wall, Quiet::ignored,
+                     [&](DataSide& side) { return refusal = abandon_league_game(side, id); });
         close();
         return refusal;
     };
     fake.wall += 29 * 86400;
-    EXPECT_EQ(abandon(1), "too soon");
+    EXPECT_EQ(abandon(1, "B01-1"), "B02 was last heard from 29 days ago; a game may be abandoned after 30 days of silence");
+    EXPECT_EQ(abandon(1, "B01-9"), "no league game of this board is called B01-9");
     fake.wall += 2 * 86400;
-    EXPECT_EQ(abandon(1), "");
+    EXPECT_EQ(abandon(1, "B01-1"), "");
+    EXPECT_EQ(abandon(1, "B01-1"), "the league game B01-1 has ended already");
     quiet();
+    const std::string why = "abandoned by the sysop of B01 after 31 days without word from B02";
     for (int board : {1, 2}) {
         EXPECT_EQ(game_of(board, "B01-1").result, "drawn");
         EXPECT_EQ(ledger_of(boards[board]).tidings.at(board == 1 ? "P1@B01" : "P1@B02").back(),
-                  board == 1 ? "Your game with P1@B02 ended drawn: abandoned."
-                             : "Your game with P1@B01 ended drawn: abandoned.");
+                  std::string("Your game with ") + (board == 1 ? "P1@B02" : "P1@B01") + " ended drawn: " + why + ".");
     }
     EXPECT_EQ(logged(1, "B01-1"), logged(2, "B01-1"));
 }

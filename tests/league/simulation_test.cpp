@@ -220,9 +220,10 @@ struct Played {
     int crashes = 0;
 };
 
-// Where a round is killed: before the game side's commit (the data file's
-// action falls, as the journal's rollback leaves it), or after it (the data
-// file's action and the ledger stand), before the league's state is saved.
+// Where a round is killed: before the game side's commit stands (the data
+// file's action and the ledger written with it fall, as the journal's
+// rollback leaves them), or after it (both stand), before the league's
+// state is saved.
 enum class Kill { before_commit, after_commit };
 
 // The steps of league::league_round, the game side's commit killed where
@@ -230,7 +231,7 @@ enum class Kill { before_commit, after_commit };
 void killed_round(datafile::Store& store, const LeagueBoard& board, std::int64_t now, Kill kill) {
     try {
         LeagueState state = state_of(board);
-        league::DataSide side {store, board.directory, state, {}, now, {}, {}};
+        league::DataSide side {store, board.directory, state, {}, now, {}, {}, {}};
         side.unit.emplace(store);
         ASSERT_EQ(league::hand_out(side), "");
         GameSide game = league::data_game_side(side);

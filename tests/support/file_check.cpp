@@ -246,4 +246,21 @@ std::string hot_journal(const std::string& file, const std::map<int, std::string
     return journal;
 }
 
+std::string with_old_files(std::string journal,
+                           const std::vector<std::pair<std::string, std::optional<std::string>>>& files) {
+    const std::uint32_t version = 2, count = static_cast<std::uint32_t>(files.size());
+    std::memcpy(&journal[8], &version, 4);
+    journal.append(reinterpret_cast<const char*>(&count), 4);
+    for (const auto& [name, old] : files) {
+        std::string entry(40, '\0');
+        entry.replace(0, name.size(), name);
+        const std::int64_t length = old ? static_cast<std::int64_t>(old->size()) : -1;
+        std::memcpy(&entry[32], &length, 8);
+        journal += entry + old.value_or("");
+    }
+    const std::uint32_t crc = crc_of(journal, journal.size());
+    std::memcpy(&journal[60], &crc, 4);
+    return journal;
+}
+
 } // namespace quorvel::testing

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,9 @@ std::string rolled_back(const std::string& file, const std::string& journal);
 // the file's length `length`.
 std::string hot_journal(const std::string& file, const std::map<int, std::string>& images, long long length,
                         const std::string& name = "QUORVEL.DAT", unsigned version = 1);
+// The same journal holding besides the files of its action as they were
+// before it, by name (nothing: there was none), as version 2 has them.
+std::string with_old_files(std::string journal,
+                           const std::vector<std::pair<std::string, std::optional<std::string>>>& files);
 
 } // namespace quorvel::testing

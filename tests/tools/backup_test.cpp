@@ -1,7 +1,8 @@
 // quorvel backup: a whole copy while callers play. It waits for an action
 // being written, never for a visit; with a hot journal the copy is the file
 // rolled back and the live file is left as it is; the copy replaces DEST in
-// one step, a link under that name included.
+// one step, a link under that name included. A board in a league has its
+// league's files copied beside it, read at the same moment.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -86,6 +87,41 @@ TEST_F(Backup, AHotJournalIsRolledBackInTheCopyAndTheLiveFileLeftAsItIs) {
         << output.out;
     EXPECT_EQ(dir.read("QUORVEL.DAT"), half);
     EXPECT_EQ(dir.read("quorvel.jnl"), journal);
+}
+
+// A board in a league: its state and its ledger go with the copy, beside
+// it, the state as private as it is; the ledger as a hot journal's
+// rollback leaves it, or none when the rolled-back action made it.
+TEST_F(Backup, OnABoardInALeagueTheLeaguesFilesGoWithTheCopy) {
+    dir.write("quorvel.lge", "the state");
+    std::filesystem::permissions(dir.file("quorvel.lge"), std::filesystem::perms(0640));
+    dir.write("quorvel.lgg", "the ledger");
+    ASSERT_EQ(backup(backups.file("quorvel.DAT")), 0) << output.err;
+    EXPECT_EQ(backups.read("quorvel.DAT"), sound);
+    EXPECT_EQ(backups.read("quorvel.lge"), "the state");
+    EXPECT_EQ(std::filesystem::status(backups.file("quorvel.lge")).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(backups.read("quorvel.lgg"), "the ledger");
+    EXPECT_TRUE(contains(output.out, "copied the league's files with it to " + backups.file("quorvel.lge") + " and " +
+                                         backups.file("quorvel.lgg") + "\n"))
+        << output.out;
+
+    const std::string hot = hot_journal(sound, {{1, sound.substr(128, 128)}}, static_cast<long long>(sound.size()));
+    struct Case {
+        const char* what;
+        std::optional<std::string> before; // the ledger's text before the journal's action
+    };
+    for (const Case& c : {Case {"a ledger the action changed", "the ledger before"},
+                          Case {"a ledger the action made", std::nullopt}}) {
+        dir.write("quorvel.jnl", with_old_files(hot, {{"quorvel.lgg", c.before}}));
+        ASSERT_EQ(backup(backups.path()), 0) << c.what << ": " << output.err;
+        EXPECT_EQ(backups.read("QUORVEL.DAT"), sound) << c.what;
+        EXPECT_EQ(backups.read("quorvel.lge"), "the state") << c.what;
+        EXPECT_EQ(backups.exists("quorvel.lgg"), c.before.has_value()) << c.what;
+        if (c.before) {
+            EXPECT_EQ(backups.read("quorvel.lgg"), *c.before) << c.what;
+        }
+        EXPECT_EQ(dir.read("quorvel.lgg"), "the ledger") << c.what << ": the live file is left as it is";
+    }
 }
 
 TEST_F(Backup, ALinkUnderTheNameIsReplacedNotFollowed) {

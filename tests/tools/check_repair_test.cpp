@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "datafile/journal.h"
 #include "game/game_record.h"
 #include "game/notation.h"
 #include "session/visit.h"
@@ -601,7 +602,7 @@ TEST_F(SysopCommand, AJournalThatIsNoHotOneOfThisFileIsToldOrLeftAside) {
         int code; // of each command but repair, which mends the file as it is
         std::string err;
     } cases[] = {
-        {"a journal of a newer version", hot_journal(sound, {{1, saved}}, length, "QUORVEL.DAT", 2), 2,
+        {"a journal of a newer version", hot_journal(sound, {{1, saved}}, length, "QUORVEL.DAT", datafile::k_journal_version + 1), 2,
          ": quorvel.jnl beside it was written by a newer version of Quorvel, which must roll it back first\n"},
         {"a journal of another file", hot_journal(sound, {{1, saved}}, length, "OTHER.DAT"), -1, ""},
         {"a journal whose action stood", cleared, -1, ""},
