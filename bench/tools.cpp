@@ -223,7 +223,7 @@ int write_and_sync(const std::string& from, const std::string& to) {
             const int fd =
                 few ? platform::open_made_file_in(folder, name) : platform::create_readable_file_in(folder, name);
             if (fd < 0 || !platform::write_all(fd, content)) return 1;
-            if (!few) platform::start_writing_out(fd, 0, 0);
+            platform::start_writing_out(fd, 0, 0);
             sync.hand_over(fd, name);
         }
         written = sync.finish() && written;

@@ -28,7 +28,6 @@ public:
     FolderSync(const FolderSync&) = delete;
     FolderSync& operator=(const FolderSync&) = delete;
 
-    bool syncs_at_once() const { return at_once_; }
     // The file `name` of the folder, written and open as `fd`, is the
     // syncer's from now on. Past a few dozen files waiting, it is closed at
     // once and opened again by its name when its turn comes, so that the

@@ -107,9 +107,9 @@ struct NewFolder {
             if (file >= 0) platform::close_file(file);
             return failure(name);
         }
-        // A file synced at once is written out by its sync; one synced at
-        // the end gets a head start.
-        if (!sync.syncs_at_once()) platform::start_writing_out(file, 0, 0);
+        // The disk starts on it at once: its sync, at once or at the end,
+        // then finds it written or on the way.
+        platform::start_writing_out(file, 0, 0);
         sync.hand_over(file, name);
         return true;
     }
@@ -171,8 +171,9 @@ struct Counted {
 // the dates of the standings, the ranking, the making of the files that are
 // made first, each game's faults, index.html, the fixed files, then each
 // game's page and PDN. index.html, whose notice of faults comes first,
-// waits for all the jobs before it, so that it is written while the games'
-// pages are made; the others wait only for their files to be made.
+// waits for the jobs before it but the making (it makes its own file), so
+// that it is written while the games' pages are made; the others wait only
+// for their files to be made.
 bool write_files(NewFolder& folder, const SiteData& data, const std::string& board_name,
                  const std::function<std::string()>& stamp, const std::vector<std::string>& made_first,
                  std::vector<std::string>& faults) {
@@ -185,7 +186,7 @@ bool write_files(NewFolder& folder, const SiteData& data, const std::string& boa
     constexpr std::size_t k_first_faults = 3; // after the dates, the ranking and the making
     const std::size_t index_job = k_first_faults + games;
     std::latch files_made(1);
-    std::latch index_ready(static_cast<std::ptrdiff_t>(index_job));
+    std::latch index_ready(static_cast<std::ptrdiff_t>(index_job - 1)); // all before it but the making
     const auto make_part = [&](std::size_t job) {
         if (job == index_job) {
             index_ready.wait();
@@ -206,13 +207,13 @@ bool write_files(NewFolder& folder, const SiteData& data, const std::string& boa
             return folder.write(game_page_name(game), game_page(game, names, now)) &&
                    folder.write(game_pdn_name(game), pdn_game(data.image, pdn_names, game.record_number, board_name));
         }
-        const Counted counted {index_ready};
-        if (job == 0) date_last_visits(data, standings);
-        if (job == 1) rank_players(data, standings);
         if (job == 2) {
             const Counted made {files_made};
             return folder.make_all(made_first);
         }
+        const Counted counted {index_ready};
+        if (job == 0) date_last_visits(data, standings);
+        if (job == 1) rank_players(data, standings);
         if (job >= k_first_faults)
             game_faults[job - k_first_faults] = with_moves(data.image, data.games[job - k_first_faults]).faults;
         return true;
