@@ -179,6 +179,8 @@ void site(const Size& size, const std::string& keep_in, const std::string& self)
             "/dev/null", "1.5 x, memory flat in the games", remove_site, remove_copy);
     compare(label(size, "site, beside cp -r, then synced"), board.tool({"site", www}),
             {self, k_copy_and_sync, www, copy}, "/dev/null", "none: a copy made as durable", remove_site, remove_copy);
+    // This process starts slower than the program (about 2 ms here: it is
+    // the bench's own, started from the bench), which the floor includes.
     compare(label(size, "site, beside its files written as it does"), board.tool({"site", www}),
             {self, k_write_and_sync, www, copy}, "/dev/null", "none: the floor of its writing", remove_site,
             remove_copy);
