@@ -9,9 +9,11 @@
 // visit's start on a member (the data file opened and the league's round)
 // with 0, 10 and 1 000 packets waiting in its inbox since the round that
 // ended its last visit, each beside the start of the same board in no
-// league (the data file opened and a round that finds no league). The packets
-// waiting are the hub's roster news, one player's figures each, which the
-// member's game side applies to his record. And a visit's start with a
+// league (the data file opened and a round that finds no league); with none
+// waiting, also the two parts apart, and in the round's place the system
+// calls that its check for nothing to do cannot do without (its floor). The
+// packets waiting are the hub's roster news, one player's figures each,
+// which the member's game side applies to his record. And a visit's start with a
 // packet waiting on a member that keeps 1 000 ended league games, beside
 // the same board whose ledger knows none of them and beside the ledger's
 // text alone. The files lie in a temporary directory (TMPDIR, else /tmp):
@@ -20,16 +22,19 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "game/game_record.h"
 #include "game/note_actions.h"
 #include "league/inbox.h"
+#include "league/ledger.h"
 #include "league/quiet.h"
 #include "league/league_fixture.h"
 #include "league/league_games.h"
 #include "league/round.h"
+#include "league/state.h"
 #include "league/sync.h"
 #include "platform/directories.h"
 #include "platform/files.h"
@@ -169,16 +174,22 @@ void files_per_action() {
                 static_cast<double>(files) / k_actions);
 }
 
+// The best of each: the whole start, the data file's open, the round.
+struct Start {
+    double whole = 1e9, open = 1e9, round = 1e9;
+};
+
 // The best of `runs` starts of the board, each on a fresh copy of it whose
 // last visit ended, as every visit does, with a round; then the mailer
 // delivered the packets of the folder `packets` into its inbox. In no league
 // the copy has no league's state, and its start runs the same round, which
 // finds none. The inbox last changed an hour before that round; or, when
 // `emptied`, that round had just emptied it (the mark it noted had not
-// settled), and the start comes once it has.
-double best_start(const std::string& board, const std::string& packets, const std::string& copy, bool league,
-                  int runs, bool emptied = false) {
-    double best = 1e9;
+// settled), and the start comes once it has. `instead`, when given, runs in
+// the start in the round's place.
+Start best_start(const std::string& board, const std::string& packets, const std::string& copy, bool league, int runs,
+                 bool emptied = false, const std::function<void(const std::string&)>& instead = {}) {
+    Start best;
     for (int run = 0; run < runs; ++run) {
         std::filesystem::remove_all(copy);
         std::filesystem::copy(board, copy, std::filesystem::copy_options::recursive);
@@ -209,11 +220,29 @@ double best_start(const std::string& board, const std::string& packets, const st
         datafile::Store store;
         const auto start = Clock::now();
         store.open(copy + "/quorvel");
-        league_round(store, copy + "/", k_now);
-        best = std::min(best, ms_since(start));
+        const auto opened = Clock::now();
+        if (instead)
+            instead(copy + "/");
+        else
+            league_round(store, copy + "/", k_now);
+        const auto end = Clock::now();
+        best.whole = std::min(best.whole, std::chrono::duration<double, std::milli>(end - start).count());
+        best.open = std::min(best.open, std::chrono::duration<double, std::milli>(opened - start).count());
+        best.round = std::min(best.round, std::chrono::duration<double, std::milli>(end - opened).count());
         store.close();
     }
     return best;
+}
+
+// What the quick check of a member cannot do without: the note read, the
+// marks of the state and the ledger and its inbox's taken, by the
+// platform's calls alone.
+void marks_alone(const std::string& directory) {
+    std::string bytes;
+    platform::read_cache_file(directory + k_quiet_name, bytes, std::size_t {1} << 20);
+    platform::file_mark(directory + k_state_name);
+    platform::file_mark(directory + k_ledger_name);
+    platform::folder_mark(directory + "in");
 }
 
 // Rounds on both boards of a star of two, until their rosters have gone round.
@@ -247,14 +276,21 @@ void visit_starts() {
         quorvel::testing::carry(boards[0].directory + "to-" + boards[1].board.tag, packets);
         const std::string member = boards[1].directory.substr(0, boards[1].directory.size() - 1);
         const int runs = waiting == 1000 ? 3 : 15;
-        const double with = best_start(member, packets, dir.file("copy"), true, runs);
-        const double without = best_start(member, packets, dir.file("copy"), false, runs);
+        const Start with = best_start(member, packets, dir.file("copy"), true, runs);
+        const Start without = best_start(member, packets, dir.file("copy"), false, runs);
         std::printf("a visit's start with %4d packets waiting: %.3f ms   (the same board in no league: %.3f ms)\n",
-                    waiting, with, without);
-        if (waiting == 0)
-            std::printf("    the first start after a round that emptied the inbox (which it lists, and notes "
-                        "again): %.3f ms\n",
-                        best_start(member, packets, dir.file("copy"), true, 3, true));
+                    waiting, with.whole, without.whole);
+        if (waiting != 0) continue;
+        // The parts, and the floor of the round that finds nothing to do:
+        // its system calls alone in its place.
+        const Start floor = best_start(member, packets, dir.file("copy"), true, runs, false, marks_alone);
+        std::printf("    of which the data file's open %.4f ms (in no league %.4f ms) and the round %.4f ms (in no "
+                    "league, the search for the note and the state: %.4f ms);\n"
+                    "    in the round's place, its system calls alone (the note read, three marks): %.4f ms\n",
+                    with.open, without.open, with.round, without.round, floor.round);
+        std::printf("    the first start after a round that emptied the inbox (which it lists, and notes "
+                    "again): %.3f ms\n",
+                    best_start(member, packets, dir.file("copy"), true, 3, true).whole);
     }
 }
 
@@ -306,7 +342,7 @@ void ended_games_kept() {
     quorvel::testing::carry(boards[0].directory + "to-" + boards[1].board.tag, packets);
     const std::string member = boards[1].directory.substr(0, boards[1].directory.size() - 1);
     save_ledger(boards[1].directory, ledger);
-    const double with = best_start(member, packets, dir.file("copy"), true, 9);
+    const double with = best_start(member, packets, dir.file("copy"), true, 9).whole;
     double parsing = 1e9; // the ledger read and its text made twice, as a round does
     for (int run = 0; run < 9; ++run) {
         const auto start = Clock::now();
@@ -318,7 +354,7 @@ void ended_games_kept() {
     }
     ledger.games.clear();
     save_ledger(boards[1].directory, ledger);
-    const double without = best_start(member, packets, dir.file("copy"), true, 9);
+    const double without = best_start(member, packets, dir.file("copy"), true, 9).whole;
     std::printf("a visit's start with a packet waiting and %d ended league games kept: %.2f ms   (the same board, "
                 "its ledger knowing none: "
                 "%.2f ms; the ledger's text alone, read and made twice: %.2f ms)\n",

@@ -82,10 +82,11 @@ bool nothing_to_do(const std::string& directory, QuietNote& note, std::uint32_t 
     return true;
 }
 
-void note_round(const std::string& directory, const LeagueState& state, const Ledger& ledger, std::uint32_t changes) {
+std::optional<QuietNote> note_round(const std::string& directory, const LeagueState& state, const Ledger& ledger,
+                                    std::uint32_t changes) {
     if (changes == 0 || !left_nothing(state)) {
         forget_quiet(directory);
-        return;
+        return std::nullopt;
     }
     QuietNote note;
     note.changes = changes;
@@ -104,12 +105,13 @@ void note_round(const std::string& directory, const LeagueState& state, const Le
         note.inboxes.push_back({link.inbox, platform::folder_mark(link.inbox.empty() ? "." : link.inbox)});
         if (holds_packet_file(link.inbox)) {
             forget_quiet(directory);
-            return;
+            return std::nullopt;
         }
     }
     for (const auto& [player, tidings] : ledger.tidings)
         if (!tidings.empty()) note.tidings.push_back(player);
     write_note(directory, note);
+    return note;
 }
 
 void forget_quiet(const std::string& directory) { platform::remove_file(directory + k_quiet_name); }

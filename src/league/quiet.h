@@ -55,7 +55,9 @@ bool nothing_to_do(const std::string& directory, QuietNote& note, std::uint32_t 
 
 // After a round: writes the note when the round left nothing to do and no
 // inbox holds a packet file (each marked, then listed), else removes it.
-void note_round(const std::string& directory, const LeagueState& state, const Ledger& ledger, std::uint32_t changes);
+// The note made, also when it could not be written.
+std::optional<QuietNote> note_round(const std::string& directory, const LeagueState& state, const Ledger& ledger,
+                                    std::uint32_t changes);
 // Removes the note: before the state or the ledger is written.
 void forget_quiet(const std::string& directory);
 

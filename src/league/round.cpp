@@ -4,6 +4,8 @@
 // unless its caller asks for a full one.
 #include "league/round.h"
 
+#include <utility>
+
 #include "league/quiet.h"
 
 namespace quorvel::league {
@@ -15,6 +17,7 @@ RoundResult league_round(datafile::Store& store, const std::string& directory, s
         std::optional<QuietNote> note = standing_note(directory);
         if (note && nothing_to_do(directory, *note, store.change_count(), now)) {
             result.in_league = true;
+            result.quiet = std::move(note);
             return result;
         }
     }
@@ -35,7 +38,7 @@ RoundResult league_round(datafile::Store& store, const std::string& directory, s
     GameSide game = data_game_side(side);
     result.report = sync(directory, state, game, now);
     if (result.report.problems.empty())
-        note_round(directory, state, side.ledger, store.change_count());
+        result.quiet = note_round(directory, state, side.ledger, store.change_count());
     else
         forget_quiet(directory);
     return result;

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "league/data_side.h"
+#include "league/quiet_note.h"
 #include "league/sync.h"
 
 namespace quorvel::league {
@@ -19,6 +21,7 @@ struct RoundResult {
     bool in_league = false;
     SyncReport report;
     std::string fault; // the state or the ledger cannot be read
+    std::optional<QuietNote> quiet; // the quiet note as the round found or left it, when it stands
 };
 
 // How a round takes the quiet note. A visit's rounds trust it; `league sync`

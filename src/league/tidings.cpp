@@ -10,11 +10,14 @@
 
 namespace quorvel::league {
 
-std::vector<std::string> tidings_for(const std::string& directory, const std::string& name, bool take) {
-    if (const std::optional<QuietNote> note = standing_note(directory);
-        note && std::none_of(note->tidings.begin(), note->tidings.end(),
-                             [&](const std::string& id) { return name_of_id(id) == name; }))
-        return {};
+namespace {
+
+bool none_noted(const QuietNote& note, const std::string& name) {
+    return std::none_of(note.tidings.begin(), note.tidings.end(),
+                        [&](const std::string& id) { return name_of_id(id) == name; });
+}
+
+std::vector<std::string> ledger_tidings(const std::string& directory, const std::string& name, bool take) {
     if (!has_state(directory)) return {};
     LeagueState state;
     Ledger ledger;
@@ -27,6 +30,19 @@ std::vector<std::string> tidings_for(const std::string& directory, const std::st
         save_ledger(directory, ledger);
     }
     return tidings;
+}
+
+} // namespace
+
+std::vector<std::string> tidings_for(const std::string& directory, const std::string& name, bool take) {
+    if (const std::optional<QuietNote> note = standing_note(directory); note && none_noted(*note, name)) return {};
+    return ledger_tidings(directory, name, take);
+}
+
+std::vector<std::string> tidings_after(const RoundResult& round, const std::string& directory, const std::string& name,
+                                       bool take) {
+    if (!round.in_league || (round.quiet && none_noted(*round.quiet, name))) return {};
+    return ledger_tidings(directory, name, take);
 }
 
 } // namespace quorvel::league

@@ -125,24 +125,29 @@ void find_caller() {
 
 // The league's round: what other boards' players did is in the file before
 // the log-on's reports, and what the caller did goes out as he leaves. A
-// round that fails leaves the visit to go on; quorvel.er1 says why.
-void league_round_of_visit(datafile::Store& store) {
+// round that fails leaves the visit to go on; quorvel.er1 says why. What it
+// found tells the tidings whether they need a look of their own.
+league::RoundResult league_round_of_visit(datafile::Store& store) {
     try {
-        const league::RoundResult round = league::league_round(
-            store, platform::program_directory(visit.program_path), platform::os().wall_time());
+        league::RoundResult round = league::league_round(store, platform::program_directory(visit.program_path),
+                                                         platform::os().wall_time());
         if (!round.fault.empty()) store.log_line(round.fault);
         if (!round.report.problems.empty()) store.log_line(round.report.problems);
+        return round;
     } catch (const std::runtime_error& fault) {
         store.log_line(fault.what());
+        league::RoundResult unknown;
+        unknown.in_league = true; // the tidings look for themselves
+        return unknown;
     }
 }
 
 // What the league has to tell the caller, in the menu box, a page of
 // tidings at a time.
-void show_league_tidings() {
+void show_league_tidings(const league::RoundResult& round) {
     const std::string name(visit.caller_record.name, strnlen(visit.caller_record.name, sizeof visit.caller_record.name));
     for (const std::string& tiding :
-         league::tidings_for(platform::program_directory(visit.program_path), name, true)) {
+         league::tidings_after(round, platform::program_directory(visit.program_path), name, true)) {
         terminal::clear_text_lines();
         std::string line;
         for (std::size_t at = 0; at < tiding.size();) {
@@ -182,7 +187,7 @@ void show_league_tidings() {
     log_visit_start();
     datafile::Store& store = visit_store();
     datafile::upgrade_data_file(store);
-    league_round_of_visit(store);
+    const league::RoundResult round = league_round_of_visit(store);
     find_caller();
     terminal::compute_visit_limit();
     visit_begin();
@@ -200,7 +205,7 @@ void show_league_tidings() {
     door::show_file_error_notice();
     checkers::answer_house_games();
     checkers::report_finished_games();
-    show_league_tidings();
+    show_league_tidings(round);
     players::answer_challenges();
     checkers::take_turns_now();
 

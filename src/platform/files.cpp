@@ -169,7 +169,9 @@ bool read_plain_file(const std::string& path, std::string& content, std::size_t 
 }
 
 bool read_cache_file(const std::string& path, std::string& content, std::size_t limit) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    constexpr int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = open(path.c_str(), flags | O_NOATIME);
+    if (fd < 0 && errno == EPERM) fd = open(path.c_str(), flags); // the file's owner or a privilege is needed
     if (fd < 0) return false;
     content.clear();
     char chunk[16384];

@@ -83,7 +83,10 @@ bool read_plain_file(const std::string& path, std::string& content, std::size_t 
 // Reads a file that write_cache_file wrote, for the least cost: an open, a
 // read (more only for a file past 16 KiB), a close. A link is not followed,
 // but the name is not checked to be a regular file (anything else gives an
-// error or no bytes), so the bytes must carry their own check.
+// error or no bytes), so the bytes must carry their own check. A file of
+// this user's is read without updating its access time, so that the read
+// of a file written since it was last read writes nothing to the disk; one
+// of another user's (who may not have that) is opened once more, plainly.
 bool read_cache_file(const std::string& path, std::string& content, std::size_t limit);
 // Appends to the regular file, creating it when there is none; false on any
 // failure.

@@ -4,8 +4,10 @@
 // packet in the inbox (also when its folder's time did not move, the
 // delivery coming in the tick of the last listing), a packet unanswered for
 // a day, a state put back by hand, a note cut short or damaged; and the
-// tidings of a player are still shown.
+// tidings of a player are still shown, also from what the visit's round saw.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -102,12 +104,20 @@ TEST_F(QuietRounds, ARoundAfterAQuietOneWritesNothingAtAll) {
     Settled league(fake);
     league.age_inbox(); // noted as settled, whatever time the rounds below take
     ASSERT_TRUE(standing_note(league.boards[1].directory));
+    // The note last read before it was written: a read that updated its
+    // access time would write its inode.
+    const std::string note = league.member(k_quiet_name);
+    const timespec read_before[2] = {{1700000000, 0}, {0, UTIME_OMIT}};
+    ASSERT_EQ(utimensat(AT_FDCWD, note.c_str(), read_before, 0), 0);
     const std::vector<platform::FileMark> before = league.marks();
     for (int i = 0; i < 3; ++i) {
         fake.wall += 3600;
         EXPECT_TRUE(league.round(1).in_league);
     }
     EXPECT_EQ(league.marks(), before) << "not even the note is written again";
+    struct stat read {};
+    ASSERT_EQ(stat(note.c_str(), &read), 0);
+    EXPECT_EQ(read.st_atim.tv_sec, 1700000000) << "nor its access time";
     EXPECT_EQ(league.packets_in("out"), 0);
 }
 
@@ -249,8 +259,16 @@ TEST_F(QuietRounds, APlayersTidingsAreShownWhileTheNoteStands) {
     Ledger ledger = ledger_of(league.boards[1]);
     ledger.tidings["P2@B01"].push_back("Your game HUB-1 was abandoned.");
     ASSERT_TRUE(save_ledger(directory, ledger));
-    league.round(1);
+    const RoundResult full = league.round(1); // the ledger moved: a full round, which notes it again
+    const RoundResult quick = league.round(1);
     ASSERT_TRUE(standing_note(directory));
+    for (const RoundResult* round : {&full, &quick}) {
+        SCOPED_TRACE(round == &full ? "after the full round" : "after the quick round");
+        ASSERT_TRUE(round->quiet);
+        EXPECT_EQ(tidings_after(*round, directory, "P1", false), std::vector<std::string> {});
+        EXPECT_EQ(tidings_after(*round, directory, "P2", false),
+                  std::vector<std::string> {"Your game HUB-1 was abandoned."});
+    }
     EXPECT_EQ(tidings_for(directory, "P1", false), std::vector<std::string> {});
     EXPECT_EQ(tidings_for(directory, "P2", true), std::vector<std::string> {"Your game HUB-1 was abandoned."});
     EXPECT_EQ(tidings_for(directory, "P2", false), std::vector<std::string> {});
