@@ -174,13 +174,23 @@ void files_per_action() {
                 static_cast<double>(files) / k_actions);
 }
 
+// A visit's start is a new process, whose memory the processor's caches do
+// not hold: what the setup before a timed start left there is pushed out
+// by touching more memory than they hold, the same for both boards.
+void evict_caches() {
+    static std::vector<char> memory(64 << 20);
+    static char sum = 0;
+    for (std::size_t i = 0; i < memory.size(); i += 64) sum = static_cast<char>(sum + ++memory[i]);
+}
+
 // The best of each: the whole start, the data file's open, the round.
 struct Start {
     double whole = 1e9, open = 1e9, round = 1e9;
 };
 
 // The best of `runs` starts of the board, each on a fresh copy of it whose
-// last visit ended, as every visit does, with a round; then the mailer
+// last visit changed its caller's record and ended, as every visit does,
+// with a round; then the mailer
 // delivered the packets of the folder `packets` into its inbox. In no league
 // the copy has no league's state, and its start runs the same round, which
 // finds none. The inbox last changed an hour before that round; or, when
@@ -210,6 +220,11 @@ Start best_start(const std::string& board, const std::string& packets, const std
         {
             datafile::Store store;
             store.open(copy + "/quorvel");
+            PlayerRecord caller {};
+            store.read(1, caller);
+            caller.last_on += 1;
+            store.write(1, caller);
+            store.commit();
             league_round(store, copy + "/", k_now);
             store.close();
         }
@@ -217,6 +232,7 @@ Start best_start(const std::string& board, const std::string& packets, const std
         platform::sync_files_and_folder(copy + "/in", platform::directory_entries(copy + "/in"));
         platform::sync_files_and_folder(copy, platform::directory_entries(copy));
         if (emptied) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        evict_caches();
         datafile::Store store;
         const auto start = Clock::now();
         store.open(copy + "/quorvel");

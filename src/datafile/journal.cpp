@@ -19,6 +19,7 @@
 #include "core/records.h"
 #include "core/visit_stop.h"
 #include "datafile/store.h"
+#include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -193,7 +194,15 @@ void remove_journal(const std::string& path) {
 
 } // namespace
 
-std::string Store::journal_path() const { return file_path(k_journal_name); }
+std::string Store::journal_path() const {
+    return journal_found_.empty() ? file_path(k_journal_name) : journal_found_;
+}
+
+void Store::look_through_directory() {
+    const std::vector<std::string> names = platform::directory_entries(directory_.empty() ? "." : directory_);
+    platform::remove_stale_temporary_files(directory_, names);
+    journal_found_ = platform::find_among(directory_, names, k_journal_name);
+}
 
 std::string Store::data_file_name() const {
     return platform::file_name_of(file_path(k_data_file_name));

@@ -185,6 +185,7 @@ bool Store::open(const std::string& program_path, Access access, const WaitNotic
     rollback();
     attached_ = false;
     directory_ = platform::program_directory(program_path);
+    journal_found_.clear();
     const std::string path = file_path(k_data_file_name);
     for (;;) {
         fd_ = platform::open_read_write(path);
@@ -212,7 +213,7 @@ bool Store::open(const std::string& program_path, Access access, const WaitNotic
         if (platform::names_open_file(fd_, path)) break;
         close();
     }
-    platform::remove_stale_temporary_files(directory_);
+    look_through_directory();
     if (access == Access::visit) {
         lock_for_writing();
         recover_journal();
@@ -232,6 +233,7 @@ void Store::attach(int fd, const std::string& directory) {
     fd_ = fd;
     attached_ = true;
     directory_ = directory;
+    journal_found_.clear();
 }
 
 int Store::close() {

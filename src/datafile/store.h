@@ -261,6 +261,10 @@ public:
     void recover_journal();
     // A hot journal (or one this version cannot read) lies beside the file.
     bool journal_is_hot();
+    // One listing of the store's directory: removes the temporary files of
+    // copies killed while they made a file, and finds the journal's name
+    // whatever its case (this store's journal is then known by it).
+    void look_through_directory();
 
     // An activity log line (activity_log.h) of the action under way: appended
     // when the action stands, dropped with it.
@@ -317,6 +321,7 @@ private:
     bool log_refused_ = false; // quorvel.log is no regular file, and quorvel.er1 says so
     int journal_fd_ = -1; // the journal this store made, open until the file closes
     std::string journal_path_;
+    std::string journal_found_; // the journal's path as the directory's listing found it
 };
 
 template <class Record>

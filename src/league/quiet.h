@@ -5,7 +5,7 @@
 // waiting for an answer is due to go again, and who has tidings waiting.
 // While the data file's count, the two files and the clock agree with it and
 // no inbox holds a packet file, a round has nothing to do: a visit's start
-// then costs what it costs a board in no league.
+// then costs about what it costs a board in no league.
 //
 // Every change that could give a round work undoes the note: a change of the
 // data file moves its count (a caller's action whose queuing a kill cut off

@@ -145,7 +145,7 @@ void hold_store(datafile::Store& store, const LockedFile& file, const std::strin
     std::snprintf(who.user_name, sizeof who.user_name, "%s", command);
     store.worker.door = &who;
     store.attach(file.fd, directory);
-    platform::remove_stale_temporary_files(directory);
+    store.look_through_directory();
     store.lock_for_writing();
     store.recover_journal();
     store.unlock_after_writing();
