@@ -2,7 +2,8 @@
 // baseline run in turn with it on the same files: `cat` of what the command
 // prints for export and dump, `cat` of the data file for check and repair,
 // `cp -r` of the site it wrote for site (and that copy with its files synced,
-// to show the syncs' own cost). The files are made by the program's
+// to show the syncs' own cost, and the site's files written and synced as the
+// site does it, with nothing to compute: its floor). The files are made by the program's
 // own code (players, games played by the rules for 20 to 80 moves,
 // challenges); both write to a file of the same folder. Figures: the medians of both, the median of the ratios pair
 // by pair, and for dump --json the peak memory beside the file's size.
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include "platform/directories.h"
+#include "platform/files.h"
+#include "platform/folder_sync.h"
 #include "support/big_file.h"
 #include "support/visit_run.h"
 
@@ -32,6 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int k_runs = 9;
 constexpr const char* k_copy_and_sync = "--copy-and-sync";
+constexpr const char* k_write_and_sync = "--write-and-sync";
 
 struct Run {
     double ms = -1;
@@ -175,6 +179,11 @@ void site(const Size& size, const std::string& keep_in, const std::string& self)
             "/dev/null", "1.5 x, memory flat in the games", remove_site, remove_copy);
     compare(label(size, "site, beside cp -r, then synced"), board.tool({"site", www}),
             {self, k_copy_and_sync, www, copy}, "/dev/null", "none: a copy made as durable", remove_site, remove_copy);
+    // This process starts slower than the program (about 2 ms here: it is
+    // the bench's own, started from the bench), which the floor includes.
+    compare(label(size, "site, beside its files written as it does"), board.tool({"site", www}),
+            {self, k_write_and_sync, www, copy}, "/dev/null", "none: the floor of its writing", remove_site,
+            remove_copy);
 }
 
 // The baseline's second half: cp -r FROM TO, then every file of TO and TO
@@ -190,10 +199,49 @@ int copy_and_sync(const std::string& from, const std::string& to) {
     return quorvel::platform::sync_files_and_folder(to, quorvel::platform::directory_entries(to)) ? 0 : 1;
 }
 
+// The floor: the files of FROM read, then written to a new folder beside
+// TO and made durable as quorvel site makes its own (a few files made first
+// and each synced as it is written, from 4 threads; many synced at the end,
+// from 64), the folder renamed to TO and its parent synced.
+int write_and_sync(const std::string& from, const std::string& to) {
+    namespace platform = quorvel::platform;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& name : platform::directory_entries(from)) {
+        std::string content;
+        if (!platform::read_file(from + "/" + name, content, std::string::npos)) return 1;
+        files.emplace_back(name, std::move(content));
+    }
+    const std::string building = platform::make_temporary_directory(to);
+    const int folder = platform::open_folder(building);
+    if (folder < 0) return 1;
+    const bool few = files.size() <= 256;
+    bool written = true;
+    {
+        platform::FolderSync sync(folder, few ? 4 : 64, few);
+        if (few)
+            for (const auto& file : files)
+                written = platform::close_file(platform::create_readable_file_in(folder, file.first)) == 0 && written;
+        for (const auto& [name, content] : files) {
+            const int fd =
+                few ? platform::open_made_file_in(folder, name) : platform::create_readable_file_in(folder, name);
+            if (fd < 0 || !platform::write_all(fd, content)) return 1;
+            platform::start_writing_out(fd, 0, 0);
+            sync.hand_over(fd, name);
+        }
+        written = sync.finish() && written;
+    }
+    platform::close_file(folder);
+    return written && platform::move_directory_into_place(building, to) &&
+                   platform::sync_directory(std::filesystem::path(to).parent_path().string()) == 0
+               ? 0
+               : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == k_copy_and_sync) return copy_and_sync(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == k_write_and_sync) return write_and_sync(argv[2], argv[3]);
     const std::string keep_in = argc > 1 ? argv[1] : "";
     std::printf("whole processes, median of %d runs, each beside a baseline run in turn with it\n", k_runs);
     for (const Size& size : {Size {"small", 100, 10}, Size {"medium", 2000, 400}, Size {"large", 17000, 1950}})

@@ -36,4 +36,20 @@ std::string local_time_text(std::int64_t seconds, const char* pattern, const cha
     return text;
 }
 
+std::string local_date_text(std::int64_t seconds, const char* otherwise) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local {};
+    if (!localtime_r(&t, &local)) return otherwise;
+    const int year = local.tm_year + 1900;
+    if (year < 1000 || year > 9999) return local_time_text(seconds, "%Y-%m-%d", otherwise);
+    char text[] = "YYYY-MM-DD";
+    const auto digits = [&](int at, int count, int value) {
+        for (int i = at + count - 1; i >= at; --i, value /= 10) text[i] = static_cast<char>('0' + value % 10);
+    };
+    digits(0, 4, year);
+    digits(5, 2, local.tm_mon + 1);
+    digits(8, 2, local.tm_mday);
+    return text;
+}
+
 } // namespace quorvel

@@ -1,8 +1,9 @@
-// Whole folders on Linux: mkdtemp, sync_file_range to start each file's
-// writing as soon as it is closed, an fdatasync of each file (from many
-// threads at once, so that the file system commits many in one go) and an
-// fsync of the folder, renameat2 with RENAME_EXCHANGE for the swap, and a
-// walk that removes each entry.
+// Whole folders on Linux: mkdtemp, files made with openat in the folder's
+// descriptor, sync_file_range to start a file's writing early, an
+// fdatasync of each of a list of files (from many threads at once, so that
+// the file system commits many in one go) and an fsync of the folder,
+// renameat2 with RENAME_EXCHANGE for the swap, and a walk that removes each
+// entry.
 #include "platform/directories.h"
 
 #include <dirent.h>
@@ -14,7 +15,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/files.h"
 #include "platform/workers.h"
 
 namespace quorvel::platform {
@@ -64,8 +64,10 @@ std::string make_temporary_directory(const std::string& path) {
     return name;
 }
 
-int create_readable_file(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, k_readable_file);
+int open_folder(const std::string& path) { return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+int create_readable_file_in(int folder, const std::string& name) {
+    const int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, k_readable_file);
     // The mode is asked for above, but the umask may have taken bits away.
     if (fd >= 0 && fchmod(fd, k_readable_file) != 0) {
         close(fd);
@@ -74,18 +76,14 @@ int create_readable_file(const std::string& path) {
     return fd;
 }
 
-bool close_written_file(int fd) {
-    // Only a head start: where the file system has no such call, the sync
-    // does it all.
-    (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    return close(fd) == 0;
+int open_made_file_in(int folder, const std::string& name) {
+    return openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-bool write_new_file(const std::string& path, const std::string& content) {
-    const int fd = create_readable_file(path);
-    if (fd < 0) return false;
-    const bool written = write_all(fd, content);
-    return close_written_file(fd) && written;
+void start_writing_out(int fd, std::int64_t offset, std::int64_t length) {
+    // Only a head start: where the file system has no such call, the sync
+    // does it all.
+    (void)sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // never sees a half-written one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,17 +21,21 @@ std::vector<std::string> directory_entries(const std::string& path);
 // A new folder beside `path`, named after it with a suffix of its own,
 // readable by everyone (a web server runs as another user); "" on failure.
 std::string make_temporary_directory(const std::string& path);
-// A new file, readable by everyone, open for writing; -1 when the name is
-// taken (by anything, a link too) or the file cannot be made.
-int create_readable_file(const std::string& path);
-// Starts putting what was written to the file onto the disk, without
-// waiting for it, and closes the file; false when the close fails. A later
-// sync of the file (sync_files_and_folder) then finds its data written or on
-// the way, and the syncs of many files so started share their commits.
-bool close_written_file(int fd);
-// A new file holding `content`, readable by everyone, closed as above;
-// false on any failure.
-bool write_new_file(const std::string& path, const std::string& content);
+// A folder opened to make files in and to be synced (FolderSync); -1 on
+// failure. Closed with close_file.
+int open_folder(const std::string& path);
+// A new file of the open folder, readable by everyone, open for writing; -1
+// when the name is taken (by anything, a link too) or the file cannot be
+// made.
+int create_readable_file_in(int folder, const std::string& name);
+// A file of the open folder made so, opened again for writing; -1 when it
+// is not there or is a link.
+int open_made_file_in(int folder, const std::string& name);
+// Starts putting the written bytes from `offset` on, `length` of them (0:
+// to the end), onto the disk, without waiting for it: a later sync finds
+// them written or on the way, and the syncs of many files so started share
+// their commits.
+void start_writing_out(int fd, std::int64_t offset, std::int64_t length);
 // Puts the named files of the folder onto the disk, then the folder's own
 // entries; nothing else on the file system.
 bool sync_files_and_folder(const std::string& folder, const std::vector<std::string>& names);

@@ -1,8 +1,10 @@
 // Text made a run of items at a time on a few threads and handed on in the
-// items' order: each thread takes the next run, makes its text and hands on,
-// under a lock, every finished run that is next in line. A run that ends
-// before those ahead of it waits for them, so the text held at once stays
-// near a run per thread.
+// items' order: each thread takes the next run and makes its text; the
+// thread that finishes the run next in line hands it on, and every finished
+// run after it, while the others go on making theirs (one thread at a time
+// hands on, outside the lock, as handing on may write to a file). A run that
+// ends before those ahead of it waits for them, so the text held at once
+// stays near a run per thread.
 #pragma once
 
 #include <cstddef>

@@ -4,19 +4,24 @@
 // either the old site or the new one, never a mixture. OUTDIR holds a stamp
 // of the data file it was made from, which also marks it as a folder this
 // command may replace: a folder that holds other files is left alone. The
-// games' pages are made and written on a few threads at once; the disk
-// starts on each file as it is closed, and all are synced before the swap.
+// pages are made and written on a few threads at once, index.html among
+// them, and each file is synced as it is finished (a site of many files:
+// once all are written); all are on the disk before the swap.
 #include "tools/site.h"
 
 #include <algorithm>
 #include <functional>
+#include <latch>
 #include <mutex>
 #include <string_view>
+#include <unordered_set>
 
 #include "core/format.h"
 #include "platform/directories.h"
 #include "platform/files.h"
+#include "platform/folder_sync.h"
 #include "platform/platform.h"
+#include "platform/private_copy.h"
 #include "platform/workers.h"
 #include "tools/pdn.h"
 #include "tools/player_names.h"
@@ -33,7 +38,7 @@ constexpr const char* k_stamp_file = ".quorvel-site";
 
 // What identifies the data file's content; the format number changes
 // whenever the pages do, so that a new program rewrites an old site.
-std::string stamp_of(const std::string& bytes) {
+std::string stamp_of(std::string_view bytes) {
     constexpr int k_site_format = 1;
     return format("quorvel site %d\nbytes %zu\nhash %zx\n", k_site_format, bytes.size(),
                   std::hash<std::string_view> {}(bytes));
@@ -70,38 +75,80 @@ bool may_replace(const std::string& folder, std::string& err) {
 
 // The folder being filled, from several threads at once: each file is
 // written as soon as it is made, so that a thread holds no more than one
-// page at a time.
+// page at a time, and handed to the syncer.
 struct NewFolder {
-    std::string path;
+    int fd;                    // the folder, open
+    platform::FolderSync sync; // its files, synced as they are finished or at the end
+    std::unordered_set<std::string> made; // the names made before their files are written
     std::mutex mutex;
     std::string failed; // the first file met that could not be written
+
+    NewFolder(int descriptor, std::size_t syncers, bool at_once) : fd(descriptor), sync(descriptor, syncers, at_once) {}
 
     bool failure(const std::string& name) {
         const std::lock_guard<std::mutex> hold(mutex);
         if (failed.empty()) failed = name;
         return false;
     }
+    bool make_all(const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            const int file = platform::create_readable_file_in(fd, name);
+            if (file < 0 || platform::close_file(file) != 0) return failure(name);
+            made.insert(name);
+        }
+        return true;
+    }
+    int open(const std::string& name) const {
+        return made.count(name) ? platform::open_made_file_in(fd, name) : platform::create_readable_file_in(fd, name);
+    }
     bool write(const std::string& name, const std::string& content) {
-        return platform::write_new_file(path + "/" + name, content) || failure(name);
+        const int file = open(name);
+        if (file < 0 || !platform::write_all(file, content)) {
+            if (file >= 0) platform::close_file(file);
+            return failure(name);
+        }
+        // The disk starts on it at once: its sync, at once or at the end,
+        // then finds it written or on the way.
+        platform::start_writing_out(file, 0, 0);
+        sync.hand_over(file, name);
+        return true;
     }
     // A file put piece by piece: what `make` puts goes to the file whenever
-    // enough has gathered.
+    // enough has gathered, and on to the disk a megabyte at a time, so that
+    // its sync at the end has little left to wait for.
     bool stream(const std::string& name, const std::function<void(ToolOutput&)>& make) {
-        const int fd = platform::create_readable_file(path + "/" + name);
-        if (fd < 0) return failure(name);
+        const int file = open(name);
+        if (file < 0) return failure(name);
+        constexpr std::int64_t k_write_out = 1 << 20;
         bool written = true;
-        ToolOutput file;
-        file.sink = [&](const std::string& text) { written = written && platform::write_all(fd, text); };
-        make(file);
-        file.flush();
-        return (platform::close_written_file(fd) && written) || failure(name);
+        std::int64_t length = 0;
+        std::int64_t started = 0; // how much of it the disk has been set to
+        ToolOutput page;
+        page.sink = [&](const std::string& text) {
+            written = written && platform::write_all(file, text);
+            length += static_cast<std::int64_t>(text.size());
+            if (length - started < k_write_out) return;
+            platform::start_writing_out(file, started, length - started);
+            started = length;
+        };
+        make(page);
+        page.flush();
+        platform::start_writing_out(file, started, 0);
+        sync.hand_over(file, name);
+        return written || failure(name);
     }
 };
 
 // The games' pages are made on this many threads at most.
 constexpr std::size_t k_page_makers = 8;
+// What a site of few files is, and the threads that sync each kind: those
+// of a few files mostly wait for the disk's flushes one by one, which a few
+// threads keep busy; many files synced at once share their flushes.
+constexpr std::size_t k_few_files = 256;
+constexpr std::size_t k_syncers_at_once = 4;
+constexpr std::size_t k_syncers_at_end = 64;
 
-// The names of the site's files, in the order they are written.
+// The names of the site's files.
 std::vector<std::string> file_names(const SiteData& data) {
     std::vector<std::string> names;
     for (const SiteGame& game : data.games) {
@@ -112,38 +159,67 @@ std::vector<std::string> file_names(const SiteData& data) {
     return names;
 }
 
-// Every file of the site, the stamp last: a folder without it is no
-// finished site. The faults met go to `faults`, the lists' first, then the
-// games' in their order.
-bool write_files(NewFolder& folder, const SiteData& data, const std::string& board_name, const std::string& stamp,
+// Counts a job as finished however it ends, so that no job waiting for it
+// waits for ever.
+struct Counted {
+    std::latch& latch;
+    ~Counted() { latch.count_down(); }
+};
+
+// Every file of the site. The faults met go to `faults`, the lists' first,
+// then the games' in their order. The jobs are handed out in this order:
+// the dates of the standings, the ranking, the making of the files that are
+// made first, each game's faults, index.html, the fixed files, then each
+// game's page and PDN. index.html, whose notice of faults comes first,
+// waits for the jobs before it but the making (it makes its own file), so
+// that it is written while the games' pages are made; the others wait only
+// for their files to be made.
+bool write_files(NewFolder& folder, const SiteData& data, const std::string& board_name,
+                 const std::function<std::string()>& stamp, const std::vector<std::string>& made_first,
                  std::vector<std::string>& faults) {
     const std::int64_t now = platform::os().wall_time();
     const SiteNames names(data);
     const PlayerNames pdn_names(data.image);
-    std::vector<std::vector<std::string>> game_faults(data.games.size());
+    const std::size_t games = data.games.size();
+    std::vector<std::vector<std::string>> game_faults(games);
     Standings standings;
-    // The first two jobs make the index's standings, beside the games' pages.
+    constexpr std::size_t k_first_faults = 3; // after the dates, the ranking and the making
+    const std::size_t index_job = k_first_faults + games;
+    std::latch files_made(1);
+    std::latch index_ready(static_cast<std::ptrdiff_t>(index_job - 1)); // all before it but the making
     const auto make_part = [&](std::size_t job) {
-        if (job == 0) rank_players(data, standings);
-        if (job == 1) date_last_visits(data, standings);
-        if (job < 2) return true;
-        const std::size_t i = job - 2;
-        const SiteGame game = with_moves(data.image, data.games[i]);
-        game_faults[i] = game.faults;
-        return folder.write(game_page_name(game), game_page(game, names, now)) &&
-               folder.write(game_pdn_name(game), pdn_game(data.image, pdn_names, game.record_number, board_name));
+        if (job == index_job) {
+            index_ready.wait();
+            faults = data.faults;
+            for (std::size_t i = 0; i < games; ++i)
+                for (const std::string& fault : game_faults[i])
+                    faults.push_back(format("Game %d: ", data.games[i].number) + fault);
+            if (!data.list_fault.empty()) faults.push_back(data.list_fault);
+            return folder.stream("index.html",
+                                 [&](ToolOutput& page) { index_page(data, standings, names, faults, now, page); });
+        }
+        if (job > index_job) {
+            files_made.wait();
+            if (job == index_job + 1)
+                return folder.write("site.css", k_site_css) && folder.write("board.js", k_board_js) &&
+                       folder.write(k_stamp_file, stamp());
+            const SiteGame game = with_moves(data.image, data.games[job - index_job - 2]);
+            return folder.write(game_page_name(game), game_page(game, names, now)) &&
+                   folder.write(game_pdn_name(game), pdn_game(data.image, pdn_names, game.record_number, board_name));
+        }
+        if (job == 2) {
+            const Counted made {files_made};
+            return folder.make_all(made_first);
+        }
+        const Counted counted {index_ready};
+        if (job == 0) date_last_visits(data, standings);
+        if (job == 1) rank_players(data, standings);
+        if (job >= k_first_faults)
+            game_faults[job - k_first_faults] = with_moves(data.image, data.games[job - k_first_faults]).faults;
+        return true;
     };
     const std::size_t makers = std::min(k_page_makers, platform::processor_count());
-    if (!platform::run_on_threads(data.games.size() + 2, makers, make_part)) return false;
-    faults = data.faults;
-    for (std::size_t i = 0; i < data.games.size(); ++i)
-        for (const std::string& fault : game_faults[i])
-            faults.push_back(format("Game %d: ", data.games[i].number) + fault);
-    if (!data.list_fault.empty()) faults.push_back(data.list_fault);
-    const auto index = [&](ToolOutput& page) { index_page(data, standings, names, faults, now, page); };
-    return folder.stream("index.html", index) &&
-           folder.write("site.css", k_site_css) && folder.write("board.js", k_board_js) &&
-           folder.write(k_stamp_file, stamp);
+    return platform::run_on_threads(index_job + 2 + games, makers, make_part);
 }
 
 } // namespace
@@ -151,24 +227,33 @@ bool write_files(NewFolder& folder, const SiteData& data, const std::string& boa
 int write_site(const SiteOptions& options, std::string& out, std::string& err) {
     const std::string folder = without_trailing_slashes(options.output_directory);
     DataImage image;
+    platform::PrivateCopy copy; // what `image` views, when it was mapped
     RolledBackFiles rolled_back;
     {
-        // Held only while the file is read: a visit waits for it.
+        // Held only while the file is copied: a visit waits for it.
         LockedFile file;
-        const Opened opened = open_locked(options.program_directory, false, file);
+        const Opened opened = open_mapped(options.program_directory, false, file);
         if (opened != Opened::opened) {
             err = opened_text(opened, file.path);
             return opened_exit_code(opened);
         }
-        image = std::move(file.image);
+        if (copy.make(file.image.mapped))
+            image.mapped = copy.view();
+        else if (file.image.mapped.data())
+            image.bytes = std::string(file.image.mapped);
+        else
+            image.bytes = std::move(file.image.bytes); // a hot journal's rollback, already a copy
         rolled_back = std::move(file.rolled_back_files);
     }
-    const std::string stamp = stamp_of(image.bytes);
+    // Without --if-changed the stamp is made beside the pages.
+    std::string stamp;
     std::string last_stamp;
-    if (options.if_changed && platform::read_file(folder + "/" + k_stamp_file, last_stamp, 4096) &&
-        last_stamp == stamp) {
-        out = format("%s: the data file has not changed since the site was written\n", folder.c_str());
-        return 0;
+    if (options.if_changed) {
+        stamp = stamp_of(image.view());
+        if (platform::read_file(folder + "/" + k_stamp_file, last_stamp, 4096) && last_stamp == stamp) {
+            out = format("%s: the data file has not changed since the site was written\n", folder.c_str());
+            return 0;
+        }
     }
     if (!may_replace(folder, err)) return k_exit_usage;
 
@@ -179,19 +264,36 @@ int write_site(const SiteOptions& options, std::string& out, std::string& err) {
         err = format("%s: no new folder can be made beside it; nothing was written\n", folder.c_str());
         return k_exit_usage;
     }
-    NewFolder written;
-    written.path = building;
+    // A site of a few files has them all made first and syncs each as it
+    // is finished; one of many makes each as it is written and syncs them
+    // all at the end, from many threads, so that their syncs share the
+    // disk's flushes.
+    const std::vector<std::string> names = file_names(data);
+    const bool few = names.size() <= k_few_files;
+    std::vector<std::string> made_first;
+    if (few)
+        for (const std::string& name : names)
+            if (name != "index.html") made_first.push_back(name); // its job makes it, not waiting for these
+    const auto made_stamp = [&] { return stamp.empty() ? stamp_of(data.image.view()) : stamp; };
+    const int descriptor = platform::open_folder(building);
     std::vector<std::string> faults;
-    if (!write_files(written, data, options.board_name, stamp, faults)) {
+    std::string failed;
+    bool synced = false;
+    {
+        NewFolder written(descriptor, few ? k_syncers_at_once : k_syncers_at_end, few);
+        if (descriptor < 0 || !write_files(written, data, options.board_name, made_stamp, made_first, faults))
+            failed = descriptor < 0 || written.failed.empty() ? "the folder" : written.failed;
+        synced = written.sync.finish();
+    }
+    if (descriptor >= 0) platform::close_file(descriptor);
+    if (!failed.empty()) {
         platform::remove_tree(building);
-        err = format("%s: %s cannot be written; the site was left as it was\n", building.c_str(),
-                     written.failed.c_str());
+        err = format("%s: %s cannot be written; the site was left as it was\n", building.c_str(), failed.c_str());
         return k_exit_usage;
     }
     // The files and the new folder are on the disk before the swap, and
     // the swap is once the parent folder is.
-    if (!platform::sync_files_and_folder(building, file_names(data)) ||
-        !platform::move_directory_into_place(building, folder)) {
+    if (!synced || !platform::move_directory_into_place(building, folder)) {
         platform::remove_tree(building);
         err = format("%s: the new site cannot be moved into place; the site was left as it was\n", folder.c_str());
         return k_exit_usage;

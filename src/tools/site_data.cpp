@@ -21,10 +21,14 @@ bool header_is_sound(const DataImage& image) {
            datafile::filler_is_intact(&header);
 }
 
-std::vector<PlayerRecord> read_players(const DataImage& image, std::vector<std::string>& faults) {
-    std::vector<PlayerRecord> players;
-    // Room for every record at once: the pages only of those used are touched.
-    players.reserve(static_cast<std::size_t>(image.count()));
+// The image's record n, in place; n is a record of the image.
+const PlayerRecord* player_in(const DataImage& image, int n) {
+    static_assert(alignof(PlayerRecord) <= k_record_size);
+    return reinterpret_cast<const PlayerRecord*>(image.view().data() + static_cast<std::size_t>(n) * k_record_size);
+}
+
+std::vector<const PlayerRecord*> read_players(const DataImage& image, std::vector<std::string>& faults) {
+    std::vector<const PlayerRecord*> players;
     std::vector<bool> seen(static_cast<std::size_t>(image.count()), false);
     for (int n = image.header().list_head[type_player]; n != 0;) {
         const PlayerRecord player = image.record<PlayerRecord>(n);
@@ -40,7 +44,7 @@ std::vector<PlayerRecord> read_players(const DataImage& image, std::vector<std::
             break;
         }
         seen[static_cast<std::size_t>(n)] = true;
-        players.push_back(player);
+        players.push_back(player_in(image, n));
         n = player.next_record;
     }
     return players;

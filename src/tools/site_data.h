@@ -36,10 +36,17 @@ struct SiteData {
     DataImage image;
     std::string league; // its name, "" for a board in no league
     std::vector<LeagueStanding> league_players;
-    std::vector<PlayerRecord> players;
+    // The player list's records where they lie in the image: a board may
+    // have tens of thousands, and a copy of them all would cost more than
+    // the pages that use them. So SiteData is moved, never copied.
+    std::vector<const PlayerRecord*> players;
     std::vector<SiteGame> games;     // without their moves
     std::vector<std::string> faults; // the parts that could not be read, the lists'
     std::string list_fault;          // where the game list breaks, "" when it does not
+
+    SiteData() = default;
+    SiteData(SiteData&&) = default;
+    SiteData& operator=(SiteData&&) = default;
 };
 
 SiteData read_site_data(DataImage image);

@@ -26,7 +26,7 @@ namespace {
 constexpr std::int64_t k_day = 86400;
 
 // The local date of a time, as the door's own dates are.
-std::string local_date(std::int64_t time) { return local_time_text(time, "%Y-%m-%d", ""); }
+std::string local_date(std::int64_t time) { return local_date_text(time, ""); }
 
 // A time's cell, of its date; nothing for no time.
 void append_date_cell(std::string& html, std::int64_t time, const std::string& date) {
@@ -295,9 +295,9 @@ SiteNames::SiteNames(const SiteData& data) {
     for (const SiteGame& game : data.games)
         for (const std::int16_t number : {game.record.red_number, game.record.black_number})
             playing[static_cast<std::uint16_t>(number)] = true;
-    for (const PlayerRecord& p : data.players)
-        if (playing[static_cast<std::uint16_t>(p.user_number)])
-            names_.emplace(p.user_number, html_escape(field_text(p.name, sizeof p.name)));
+    for (const PlayerRecord* p : data.players)
+        if (playing[static_cast<std::uint16_t>(p->user_number)])
+            names_.emplace(p->user_number, html_escape(field_text(p->name, sizeof p->name)));
 }
 
 std::string SiteNames::operator()(int user_number) const {
@@ -345,21 +345,21 @@ void rank_players(const SiteData& data, Standings& standings) {
     std::vector<Standing>& rows = standings.rows;
     rows.reserve(data.players.size());
     for (std::size_t place = 0; place < data.players.size(); ++place) {
-        const PlayerRecord& player = data.players[place];
+        const PlayerRecord& player = *data.players[place];
         // As in the door's own player list: one who refuses challenges and
         // holds no game or challenge is not shown to others.
         const bool holds = std::any_of(std::begin(player.slots), std::end(player.slots), [](auto s) { return s; });
         if ((player.option_bits & k_refuses_challenges) && !holds) continue;
         rows.push_back({&player, place, playing[static_cast<std::uint16_t>(player.user_number)],
-                        2 * player.games_won + player.games_drawn, 0});
+                        2 * player.games_won + player.games_drawn, player.games_lost, 0});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Standing& a, const Standing& b) {
         if (a.score_halves != b.score_halves) return a.score_halves > b.score_halves;
-        return a.player->games_lost < b.player->games_lost;
+        return a.games_lost < b.games_lost;
     });
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const bool tied = i > 0 && rows[i - 1].score_halves == rows[i].score_halves &&
-                          rows[i - 1].player->games_lost == rows[i].player->games_lost;
+                          rows[i - 1].games_lost == rows[i].games_lost;
         rows[i].rank = tied ? rows[i - 1].rank : static_cast<int>(i) + 1;
     }
 }
@@ -367,7 +367,7 @@ void rank_players(const SiteData& data, Standings& standings) {
 void date_last_visits(const SiteData& data, Standings& standings) {
     standings.last_on.resize(data.players.size());
     for (std::size_t place = 0; place < data.players.size(); ++place)
-        if (data.players[place].last_on > 0) standings.last_on[place] = local_date(data.players[place].last_on);
+        if (data.players[place]->last_on > 0) standings.last_on[place] = local_date(data.players[place]->last_on);
 }
 
 void index_page(const SiteData& data, const Standings& ranked, const SiteNames& names,

@@ -28,10 +28,11 @@ private:
 // point a draw. Made apart from the page, in two parts that may be made at
 // once, so that this can be done while the games' pages are made.
 struct Standing {
-    const PlayerRecord* player; // of the SiteData's players
+    const PlayerRecord* player; // one of the SiteData's players
     std::size_t place = 0;      // the player's there
     int running = 0;            // games being played
     int score_halves = 0;
+    int games_lost = 0; // the player's, beside the score: the ranking compares them
     int rank = 0;
 };
 struct Standings {
