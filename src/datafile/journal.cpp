@@ -435,11 +435,17 @@ void Store::rollback() {
 Store::Action::Action(Store& store) : store_(store), exceptions_(std::uncaught_exceptions()) { ++store_.units_; }
 
 Store::Action::~Action() noexcept(false) {
-    if (store_.units_ == 0) return; // abandoned, or dropped with an inner one
+    if (closed_ || store_.units_ == 0) return; // closed, abandoned, or dropped with an inner one
     if (std::uncaught_exceptions() > exceptions_)
         store_.rollback(); // a stop unwinds it: its writes fall
     else if (--store_.units_ == 0)
         store_.end_action();
+}
+
+void Store::Action::close() {
+    if (closed_) return;
+    closed_ = true;
+    if (store_.units_ > 0 && --store_.units_ == 0) store_.end_action();
 }
 
 bool Store::abandon() {

@@ -228,10 +228,16 @@ public:
         ~Action() noexcept(false);
         Action(const Action&) = delete;
         Action& operator=(const Action&) = delete;
+        // Closes it before its scope ends, as the end of its scope would: a
+        // write that fails then stops the visit from here. An Action held
+        // in a std::optional is closed so, never by reset(), which may not
+        // throw (the stop would abort the program).
+        void close();
 
     private:
         Store& store_;
         int exceptions_;
+        bool closed_ = false;
     };
     // A file beside the data file (named in its directory) that changes with
     // the action under way: once the action stands the file holds `text`,

@@ -656,8 +656,8 @@ std::string abandon_league_game(DataSide& side, const std::string& id) {
     if (game->stage == GameStage::ended) return "the league game " + id + " has ended already";
     const long long days = (side.now - game->heard) / 86400;
     if (side.now - game->heard < k_abandon_seconds)
-        return format("%s was last heard from %lld days ago; a game may be abandoned after %lld days of silence",
-                      game->remote_board.c_str(), days, static_cast<long long>(k_abandon_seconds / 86400));
+        return format("%s has sent nothing of %s for %lld days; a game may be abandoned after %lld days of silence",
+                      game->remote_board.c_str(), id.c_str(), days, static_cast<long long>(k_abandon_seconds / 86400));
     end_league_game(side, *game, "abandoned",
                     format("abandoned by the sysop of %s after %lld days without word from %s",
                            side.state.self.tag.c_str(), days, game->remote_board.c_str()));
@@ -721,7 +721,8 @@ GameSide data_game_side(DataSide& side) {
             forget_quiet(side.directory);
             side.store.write_with_action(k_ledger_name, text);
         }
-        side.unit.reset(); // the round's action ends, and the ledger with it
+        side.unit->close(); // the round's action ends, and the ledger with it
+        side.unit.reset();
         if (changed) side.loaded = std::move(text);
     };
     return game;

@@ -71,7 +71,10 @@ void move_pass(bool& told) {
         if (n <= 0) continue;
         GameRecord game;
         visit_store().read(n, game);
-        if (game.record_type != type_game) continue;
+        // A game that has ended waits for no move, though its side to move
+        // may be the caller's (the opponent moved and then resigned, a
+        // league game ended by a sysop): the visit shows its end.
+        if (game.record_type != type_game || game.result != game::k_result_running) continue;
         if (game::to_move(game, me)) {
             notice(told, "It is your move in checkers\r\n");
             return;

@@ -4,7 +4,6 @@
 #include "notes/game_notes.h"
 
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "core/format.h"
@@ -175,7 +174,7 @@ void deliver_messages() {
     if (chain < 0) return;
     // The chain leaves the game at once and its lines go screen by screen:
     // it all stands once the last screen is shown, or none of it does.
-    std::optional<datafile::Store::Action> delivery(std::in_place, visit_store());
+    datafile::Store::Action delivery(visit_store());
     int n = game().note_chains[chain];
     game().note_chains[chain] = 0;
     write_game();
@@ -201,13 +200,13 @@ void deliver_messages() {
             box_bottom(18, k_message_box_width);
             set_text_colour();
             flush_input();
-            if (next == 0) delivery.reset();
+            if (next == 0) delivery.close();
             wait_space_at(19);
             on_screen = 0;
         }
         n = next;
     }
-    delivery.reset();
+    delivery.close();
     if (on_screen > 0) {
         box_bottom(8 + on_screen, k_message_box_width);
         flush_input();

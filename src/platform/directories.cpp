@@ -33,6 +33,15 @@ bool is_directory(const std::string& path) {
 
 bool make_directory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0 || is_directory(path); }
 
+bool make_directories(const std::string& path) {
+    if (make_directory(path)) return true;
+    if (errno != ENOENT) return false;
+    const std::size_t end = path.find_last_not_of('/');
+    const std::size_t slash = end == std::string::npos ? std::string::npos : path.rfind('/', end);
+    if (slash == std::string::npos || slash == 0) return false;
+    return make_directories(path.substr(0, slash)) && make_directory(path);
+}
+
 std::vector<std::string> directory_entries(const std::string& path) {
     std::vector<std::string> names;
     DIR* dir = opendir(path.c_str());

@@ -12,6 +12,9 @@ namespace quorvel::platform {
 bool is_directory(const std::string& path);
 // Makes the folder unless it exists; false when there is none afterwards.
 bool make_directory(const std::string& path);
+// Makes the folder and every missing one above it, as mkdir -p does; false
+// when there is none afterwards (errno tells why).
+bool make_directories(const std::string& path);
 // The names in a folder, "." and ".." left out; empty when it cannot be read.
 std::vector<std::string> directory_entries(const std::string& path);
 

@@ -9,8 +9,9 @@
 namespace quorvel::players {
 
 // Walks the player list. A user number other than 0 is looked for without a
-// question. Otherwise every player whose name holds `name` (case-blind) is
-// shown with `prompt`: Y takes him, Q ends the search, any other answer
+// question. Otherwise every player whose name holds `name` (case-blind), or
+// of another board whose name holds the part before the '@' of a `name` such
+// as "bob@beta" and ends in its tag, is shown with `prompt`: Y takes him, Q ends the search, any other answer
 // goes on. In mode 1 every key but Y and Q counts
 // as N. 1 when a player was taken (copied into `found`), -1 when candidates
 // were declined, 0 when there was none.

@@ -193,10 +193,15 @@ int export_games(const std::string& directory, const Options& options, ToolOutpu
         if (options.game != 0 && game.game_number != options.game) continue;
         if (options.finished && game.result == 0) continue;
         const auto in_league = league.games.find(n);
-        games.push_back({n, in_league == league.games.end()
-                                ? ""
-                                : "Quorvel league " + league.league + " game " + in_league->second.id + ", " +
-                                      league.board + " against " + in_league->second.other_board});
+        if (in_league == league.games.end()) {
+            games.push_back({n, "", ""});
+            continue;
+        }
+        const LeagueGameView& view = in_league->second;
+        games.push_back({n,
+                         "Quorvel league " + league.league + " game " + view.id + ", " + league.board + " against " +
+                             view.other_board,
+                         view.ended_by});
     }
     write_pdn_games(file.image, PlayerNames(file.image), games, options.site, output);
     if (options.game != 0 && games.empty()) {
@@ -254,7 +259,7 @@ constexpr Command k_commands[] = {
     {"log", "[--tail N] [--dir DIR]", log_lines},
     {"site", "[--if-changed] [--site NAME] [--dir DIR] OUTDIR", site},
     {"house", "[add|set|remove] [--name NAME] [--level N] [--dir DIR]", nullptr, run_house},
-    {"league", "create|add-board|join|sync|status|leave ... [--dir DIR]", nullptr, run_league},
+    {"league", "create|add-board|join|sync|status|abandon|leave ... [--dir DIR]", nullptr, run_league},
     {"engine", k_engine_arguments, nullptr, run_engine_command},
 };
 

@@ -352,6 +352,7 @@ void game(Writer& w, const DataImage& image, const PlayerNames& names, int n, co
         w.text("game", in_league->second.id);
         w.text("home", in_league->second.home);
         w.text("other_board", in_league->second.other_board);
+        if (!in_league->second.ended_by.empty()) w.text("ended_by", in_league->second.ended_by);
         w.close_object();
     }
     w.close_object();

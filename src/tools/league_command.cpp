@@ -100,7 +100,8 @@ Board board_of(const Command& command) {
     return board;
 }
 
-// The folders of a new link: absolute, apart, and made when missing.
+// The folders of a new link: absolute, apart, and made when missing, with
+// the folders above them.
 void check_folders(const LeagueState& state, const std::string& outbox, const std::string& inbox) {
     for (const std::string& folder : {outbox, inbox})
         if (folder.empty() || folder[0] != '/') check("give the folder " + folder + " as an absolute path");
@@ -110,7 +111,8 @@ void check_folders(const LeagueState& state, const std::string& outbox, const st
             check("the link to " + league::board_text(link.board) + " uses " + (outbox == link.outbox ? outbox : inbox) +
                   " already; every board needs an outbox of its own");
     for (const std::string& folder : {outbox, inbox})
-        if (!platform::make_directory(folder)) check(folder + " cannot be made: " + platform::last_error_text());
+        if (!platform::make_directories(folder))
+            throw Refusal {"quorvel league: " + folder + " cannot be made: " + platform::last_error_text() + "\n"};
 }
 
 void save(const std::string& directory, const LeagueState& state) {

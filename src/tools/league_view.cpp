@@ -28,8 +28,8 @@ LeagueView read_league_view(const std::string& directory, const DataImage& image
         if (game.game == 0 || !image.holds(game.game) || image.type_of(game.game) != type_game ||
             image.record<GameRecord>(game.game).started_time != game.started)
             continue;
-        view.games[game.game] = {game.id, game.home,
-                                 league::board_text({game.remote_address, game.remote_board})};
+        view.games[game.game] = {game.id, game.home, league::board_text({game.remote_address, game.remote_board}),
+                                 game.ended_by};
     }
     for (const league::RosterEntry& entry : ledger.roster)
         view.players.push_back({entry.id, league::tag_of_id(entry.id), entry.address, entry.won, entry.lost,

@@ -18,6 +18,7 @@ struct LeagueGameView {
     std::string id;
     std::string home;        // the tag of the challenged player's board
     std::string other_board; // "TAG (address)"
+    std::string ended_by;    // why the league ended it drawn ("the board BETA left the league"), "" else
 };
 
 struct LeaguePlayerView {

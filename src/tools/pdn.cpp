@@ -111,7 +111,7 @@ std::string pdn_result(int result) {
 }
 
 void append_pdn_game(std::string& text, const DataImage& image, const PlayerNames& names, int n,
-                     const std::string& site, const std::string& event) {
+                     const std::string& site, const std::string& event, const std::string& ending) {
     const GameRecord game = image.record<GameRecord>(n);
     const std::string result = pdn_result(game.result);
     if (event.empty()) {
@@ -157,6 +157,8 @@ void append_pdn_game(std::string& text, const DataImage& image, const PlayerName
     if (!history.broken.empty()) {
         moves.add(format("{The move history breaks here: %s; the game has %d moves}", history.broken.c_str(),
                          game.move_count));
+    } else if (game.result == game::k_result_drawn && !ending.empty()) {
+        moves.add("{Drawn: " + ending + "}");
     } else if (const char* comment = ending_comment(game.result)) {
         moves.add(comment);
     }

@@ -21,12 +21,14 @@ std::string pdn_result(int result);
 // `site` is the board's name ("?" when empty). A move history that breaks
 // is written up to the break, followed by a comment that says so. The
 // players are named from `names`, made of the same image. A league game's
-// event names the league, the game and both boards.
+// event names the league, the game and both boards, and a draw that the
+// league decided (a board left, a sysop abandoned the game, a board refused
+// an action) says so by `ending` in place of "Drawn by agreement".
 std::string pdn_game(const DataImage& image, const PlayerNames& names, int n, const std::string& site,
                      const std::string& event = "");
 // The same game appended to `text`: export gathers a run of games in one
 // string.
 void append_pdn_game(std::string& text, const DataImage& image, const PlayerNames& names, int n,
-                     const std::string& site, const std::string& event = "");
+                     const std::string& site, const std::string& event = "", const std::string& ending = "");
 
 } // namespace quorvel::tools

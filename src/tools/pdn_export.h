@@ -13,7 +13,8 @@ namespace quorvel::tools {
 
 struct ExportedGame {
     int record = 0;    // the game record
-    std::string event; // the Event tag's text, "" for the usual one
+    std::string event;  // the Event tag's text, "" for the usual one
+    std::string ending; // why a draw came that no one agreed to, "" for the usual comment
 };
 
 // Each game as pdn_game writes it, appended to `output` in the order of

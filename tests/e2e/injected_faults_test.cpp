@@ -2,12 +2,15 @@
 // or a terminal would make them: a directory that cannot be synced after a
 // new data file got its name, a local console that takes no more output
 // while the visit has no other side, and a journal that this user may not
-// remove (another node's, in a sticky folder).
+// remove (another node's, in a sticky folder), and a league's games that it
+// may not replace (another node's quorvel.lgg, in a sticky folder).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "datafile/data_file_fixture.h"
+#include "e2e/league_setup.h"
+#include "support/guide_text.h"
 #include "support/door_setup.h"
 #include "support/file_check.h"
 #include "support/pty_process.h"
@@ -63,6 +66,28 @@ TEST(InjectedFaults, AJournalThatCannotBeRemovedAfterItsRollbackIsCleared) {
     ASSERT_TRUE(dir.exists("quorvel.jnl")) << "it could not be removed";
     EXPECT_EQ(journal_kind(dir.read("quorvel.jnl"), sound), JournalKind::spent)
         << "no later start rolls it back again";
+}
+
+// The visit's league round ends its action after the screens' last one: a
+// write that fails there is a file error as anywhere else, not an abort.
+TEST(InjectedFaults, ALeagueRoundThatCannotReplaceItsFilesEndsTheVisitAsAFileError) {
+    if (!strace_can_trace()) GTEST_SKIP() << "strace cannot trace here";
+    LeagueOfThree league;
+    league.set_up();
+    league.give_players(); // whom ALPHA's first round announces
+    std::filesystem::create_symlink(QUORVEL_BINARY, league.alpha + "quorvel");
+    Caller ann;
+    ann.name = "Ann";
+    std::ofstream(league.alpha + "chain.txt") << chain_text(ann);
+    const std::string before = read_file(league.alpha + "QUORVEL.DAT");
+    Pty console;
+    ProgramProcess visit(league.alpha + "quorvel", {league.alpha + "chain.txt"}, console, {},
+                         {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e",
+                          "inject=rename,renameat,renameat2:error=EPERM"});
+    EXPECT_EQ(visit.wait(20000), 1);
+    console.drain();
+    EXPECT_NE(console.received().find("Unable to update data file"), std::string::npos) << console.received();
+    EXPECT_EQ(read_file(league.alpha + "QUORVEL.DAT"), before) << "the round's action fell whole";
 }
 
 } // namespace

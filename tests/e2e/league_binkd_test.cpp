@@ -62,15 +62,18 @@ bool listening(int port) {
     return connected;
 }
 
-// What every binkd.cfg of a board holds besides the guide's lines.
+// binkd's own lines of a board's binkd.cfg, as the guide gives them, with
+// the test's folders and the board's address, and the test's log, pid file
+// and port.
 std::string base_config(const std::string& board, const std::string& address, int port) {
     fs::create_directories(board + "binkd/outbound");
     fs::create_directories(board + "binkd/inbound");
-    std::string config = "domain league " + board + "binkd/outbound 21\n" + "address " + address + "\n" +
-                         "sysname \"test\"\nsysop \"test\"\nlocation \"test\"\nnodeinfo 115200,TCP,BINKP\n" +
+    std::string config = replaced(fenced_block("# Every board's binkd.cfg"),
+                                  {{"/var/spool/ftn/outb", board + "binkd/outbound"},
+                                   {"/var/spool/ftn/inb", board + "binkd/inbound"},
+                                   {"21:1/200@league", address}}) +
                          "log " + board + "binkd/binkd.log\nloglevel 4\nconlog 0\n" + "pid-file " + board +
-                         "binkd/binkd.pid\n" + "inbound " + board + "binkd/inbound\n" + "inbound-nonsecure " + board +
-                         "binkd/inbound\n";
+                         "binkd/binkd.pid\n";
     if (port != 0) config += "iport " + std::to_string(port) + "\n";
     else config += std::string("limit-rate 32000 ") + k_bulk_name + "\n";
     return config;

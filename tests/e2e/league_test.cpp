@@ -88,6 +88,36 @@ TEST(League, ABoardLeavesAndTheHubStays) {
     EXPECT_NE(run.err.find("this board is in no league"), std::string::npos) << run.err;
 }
 
+// A draw that no one agreed to (here: BETA left the league with the game
+// on) is named for what it was where the game stays: in export's comment and
+// in dump's league part.
+TEST(League, ExportAndDumpTellADrawTheLeagueDecidedFromOneAgreed) {
+    LeagueOfThree league;
+    league.set_up();
+    league.give_players();
+    league.settle();
+    LeagueOfThree::act(league.alpha, [&](datafile::Store& store) { challenge(store, league.alpha, 1, "Bob@BETA"); });
+    league.settle();
+    LeagueOfThree::act(league.beta, [&](datafile::Store& store) {
+        PlayerRecord bob = LeagueOfThree::player(store, 1);
+        ASSERT_TRUE(bob.slots[0] & k_challenge_mark);
+        game::answer_challenge(store, bob, bob.slots[0] & ~k_challenge_mark, true);
+    });
+    league.settle();
+    ASSERT_EQ(run_quorvel("league leave", league.beta).code, 0);
+    for (const std::string* board : {&league.hub, &league.alpha}) { // BETA's last poll, and the hub's word on
+        league.carry();
+        ASSERT_EQ(run_quorvel("league sync", *board).code, 0) << *board;
+    }
+
+    const CommandRun exported = run_quorvel("export", league.alpha);
+    EXPECT_NE(exported.out.find("{Drawn: the board BETA left the league} 1/2-1/2"), std::string::npos) << exported.out;
+    EXPECT_EQ(exported.out.find("by agreement"), std::string::npos) << exported.out;
+    const nlohmann::json dumped = nlohmann::json::parse(run_quorvel("dump --json", league.alpha).out);
+    ASSERT_EQ(dumped["games"].size(), 1u);
+    EXPECT_EQ(dumped["games"][0]["league"]["ended_by"], "the board BETA left the league") << dumped["games"][0];
+}
+
 TEST(League, CommandLinesThatCannotBeUsedAreRefusedWithTheReason) {
     LeagueOfThree league;
     league.set_up();
@@ -113,6 +143,9 @@ TEST(League, CommandLinesThatCannotBeUsedAreRefusedWithTheReason) {
         {"league play", &league.hub, "what is \"play\"?"},
         {"league", &league.hub, "name a command"},
         {"league abandon HUB-7", &league.hub, "quorvel league abandon: no league game of this board is called HUB-7\n"},
+        {"league add-board --address 21:1/400 --tag GAMMA --outbox " + league.hub + "QUORVEL.DAT/to-GAMMA --inbox " +
+             league.hub + "y",
+         &league.hub, "QUORVEL.DAT/to-GAMMA cannot be made: Not a directory"},
     };
     for (const auto& c : cases) {
         const CommandRun run = run_quorvel(c.words, *c.board);
@@ -125,6 +158,34 @@ TEST(League, CommandLinesThatCannotBeUsedAreRefusedWithTheReason) {
     EXPECT_NE(run_quorvel("league", league.hub).err.find("usage: quorvel league create"), std::string::npos);
     EXPECT_EQ(run_quorvel("league abandon HUB-7", league.hub).err,
               "quorvel league abandon: no league game of this board is called HUB-7\n");
+    EXPECT_EQ(run_quorvel("league add-board --address 21:1/400 --tag GAMMA --outbox " + league.hub + "QUORVEL.DAT/x --inbox " +
+                              league.hub + "y",
+                          league.hub)
+                  .err.find("usage:"),
+              std::string::npos);
+}
+
+// A sysop names the folders where the mailer's spool will be, as the guide
+// does (/var/spool/ftn/league/to-ALPHA): those above them are made too.
+TEST(League, TheFoldersOfALinkAreMadeWithTheFoldersAboveThem) {
+    LeagueOfThree league;
+    for (const std::string& board : {league.hub, league.alpha}) {
+        std::filesystem::create_directories(board);
+        std::ofstream(board + "QUORVEL.DAT", std::ios::binary) << bytes_of(default_header());
+    }
+    ASSERT_EQ(run_quorvel("league create SPRING27 --address 21:1/100@league --tag HUB", league.hub).code, 0);
+    const std::string spool = league.root.path() + "spool/ftn/league/";
+    const CommandRun added = run_quorvel("league add-board --address 21:1/200@league --tag ALPHA --outbox " + spool +
+                                             "to-ALPHA --inbox " + spool + "from-ALPHA",
+                                         league.hub);
+    ASSERT_EQ(added.code, 0) << added.err;
+    const CommandRun joined = run_quorvel("league join " + added.out.substr(0, added.out.size() - 1) +
+                                              " --address 21:1/200@league --tag ALPHA --outbox " + spool +
+                                              "ALPHA/out --inbox " + spool + "ALPHA/in",
+                                          league.alpha);
+    ASSERT_EQ(joined.code, 0) << joined.err;
+    for (const char* folder : {"to-ALPHA", "from-ALPHA", "ALPHA/out", "ALPHA/in"})
+        EXPECT_TRUE(std::filesystem::is_directory(spool + folder)) << folder;
 }
 
 TEST(League, AJoinMustMatchTheBoardTheHubAdded) {

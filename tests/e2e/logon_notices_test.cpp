@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "datafile/data_file_fixture.h"
+#include "game/game_record.h"
 #include "support/door_setup.h"
 #include "support/file_check.h"
 #include "support/pty_process.h"
@@ -132,6 +133,18 @@ TEST_F(LogonNotices, TwoGamesWaitingGiveOneLineAndTheOpponentsTurnNone) {
     FileBuilder idle;
     idle.add(make_player(1, "Ann"));
     EXPECT_EQ(notices(idle), "") << "no game, no challenge";
+
+    for (const std::int16_t result : {game::k_result_red_resigned, game::k_result_drawn}) {
+        FileBuilder ended;
+        PlayerRecord me_once_more = make_player(1, "Ann");
+        me_once_more.slots[0] = 2;
+        ended.add(me_once_more);
+        GameRecord over = make_game(1, false, 1798000000);
+        over.to_move = 'R';
+        over.result = result;
+        ended.add(over);
+        EXPECT_EQ(notices(ended), "") << "Ann's side to move, but the game ended (" << result << ") before she saw it";
+    }
 }
 
 TEST_F(LogonNotices, AnAcceptedChallengeTellsOfTheMoveWaitingInItsGame) {

@@ -500,7 +500,8 @@ TEST_F(MemberGames, AGameIsAbandonedOnlyAfterThirtyDaysOfSilenceAndEndsDrawnOnBo
         return refusal;
     };
     fake.wall += 29 * 86400;
-    EXPECT_EQ(abandon(1, "B01-1"), "B02 was last heard from 29 days ago; a game may be abandoned after 30 days of silence");
+    // Of this game: the board's other games may have been heard from since.
+    EXPECT_EQ(abandon(1, "B01-1"), "B02 has sent nothing of B01-1 for 29 days; a game may be abandoned after 30 days of silence");
     EXPECT_EQ(abandon(1, "B01-9"), "no league game of this board is called B01-9");
     fake.wall += 2 * 86400;
     EXPECT_EQ(abandon(1, "B01-1"), "");

@@ -53,6 +53,25 @@ TEST(FolderFiles, ANewFileIsReadableByEveryoneAndNoLinkIsWrittenThrough) {
     EXPECT_FALSE(platform::sync_files_and_folder(dir.path(), {"page.html", "missing.html"}));
 }
 
+TEST(FolderFiles, MakeDirectoriesMakesTheMissingFoldersAboveAndStopsAtAFile) {
+    TempDir dir;
+    dir.write("file", "not a folder");
+    const struct {
+        std::string path;
+        bool made;
+    } cases[] = {
+        {dir.file("spool/ftn/league/to-ALPHA"), true},
+        {dir.file("spool/ftn/league/from-ALPHA/"), true},
+        {dir.file("spool"), true},
+        {dir.file("file/to-ALPHA"), false},
+        {dir.file("file"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::make_directories(c.path), c.made) << c.path;
+        EXPECT_EQ(fs::is_directory(c.path), c.made) << c.path;
+    }
+}
+
 // More files than the syncer holds open at once, so that some are closed
 // when handed over and opened again by name for their sync.
 TEST(FolderFiles, EveryFileHandedOverIsSyncedAndClosedAtOnceOrAtTheEnd) {

@@ -74,5 +74,30 @@ TEST_F(FindPlayer, ByNameOffersEachMatchInListOrder) {
     }
 }
 
+// Players of other boards of the league are named "Name@TAG".
+TEST_F(FindPlayer, APartOfTheNameWithATagFindsThatBoardsPlayer) {
+    add_player(-2, "Bob Best@GAMMA");
+    add_player(-3, "Bob Brown@BETA");
+    const struct {
+        const char* typed;
+        int result;
+        const char* taken;
+    } cases[] = {
+        {"bob@beta", 1, "Bob Brown@BETA"},
+        {"Bob@GAMMA", 1, "Bob Best@GAMMA"},
+        {"brown@beta", 1, "Bob Brown@BETA"},
+        {"@beta", 1, "Bob Brown@BETA"},
+        {"alice@beta", 0, ""},
+        {"bob@bet", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.result == 1) fake.type_on_line("y");
+        PlayerRecord found {};
+        EXPECT_EQ(find_player(0, c.typed, found, "Challenge (Y/N/Q)", 1), c.result);
+        EXPECT_STREQ(found.name, c.taken);
+    }
+}
+
 } // namespace
 } // namespace quorvel
