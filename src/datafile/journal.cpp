@@ -19,7 +19,6 @@
 #include "core/records.h"
 #include "core/visit_stop.h"
 #include "datafile/store.h"
-#include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -194,15 +193,9 @@ void remove_journal(const std::string& path) {
 
 } // namespace
 
-std::string Store::journal_path() const {
-    return journal_found_.empty() ? file_path(k_journal_name) : journal_found_;
-}
-
-void Store::look_through_directory() {
-    const std::vector<std::string> names = platform::directory_entries(directory_.empty() ? "." : directory_);
-    platform::remove_stale_temporary_files(directory_, names);
-    journal_found_ = platform::find_among(directory_, names, k_journal_name);
-}
+// Under its own name only: the program makes no other, and a start need
+// not list the folder to look for one.
+std::string Store::journal_path() const { return directory_ + k_journal_name; }
 
 std::string Store::data_file_name() const {
     return platform::file_name_of(file_path(k_data_file_name));

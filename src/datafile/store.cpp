@@ -185,7 +185,6 @@ bool Store::open(const std::string& program_path, Access access, const WaitNotic
     rollback();
     attached_ = false;
     directory_ = platform::program_directory(program_path);
-    journal_found_.clear();
     const std::string path = file_path(k_data_file_name);
     for (;;) {
         fd_ = platform::open_read_write(path);
@@ -213,7 +212,6 @@ bool Store::open(const std::string& program_path, Access access, const WaitNotic
         if (platform::names_open_file(fd_, path)) break;
         close();
     }
-    look_through_directory();
     if (access == Access::visit) {
         lock_for_writing();
         recover_journal();
@@ -233,14 +231,16 @@ void Store::attach(int fd, const std::string& directory) {
     fd_ = fd;
     attached_ = true;
     directory_ = directory;
-    journal_found_.clear();
 }
 
 int Store::close() {
     int result = 0;
     if (fd_ != -1) {
         close_journal();
-        if (!attached_) result = platform::close_file(fd_);
+        if (!attached_) {
+            result = platform::close_file(fd_);
+            platform::remove_stale_temporary_files(directory_); // at the end, where no caller waits for it
+        }
     }
     rollback();
     fd_ = -1;

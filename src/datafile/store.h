@@ -44,8 +44,9 @@ bool read_program_text(const std::string& program_path, const std::string& name,
 // while another copy of the program has it, the open tells the caller that
 // it waits (WaitNotice), waits up to Waits::visit_ms, then says that the
 // game is busy and ends the run with 0. Holding it, the open rolls back an
-// action that a killed copy left half done (journal.h). Every open removes
-// the temporary files of copies killed while they made a file. The log-on
+// action that a killed copy left half done (journal.h). Every close of a
+// file the store opened removes the temporary files of copies killed while
+// they made a file. The log-on
 // notices take no visit lock: they share the action lock, waiting up to
 // Waits::notices_ms for an action to end, and open nothing when they cannot
 // have it or a journal says the file holds half an action. A missing file
@@ -267,10 +268,6 @@ public:
     void recover_journal();
     // A hot journal (or one this version cannot read) lies beside the file.
     bool journal_is_hot();
-    // One listing of the store's directory: removes the temporary files of
-    // copies killed while they made a file, and finds the journal's name
-    // whatever its case (this store's journal is then known by it).
-    void look_through_directory();
 
     // An activity log line (activity_log.h) of the action under way: appended
     // when the action stands, dropped with it.
@@ -327,7 +324,6 @@ private:
     bool log_refused_ = false; // quorvel.log is no regular file, and quorvel.er1 says so
     int journal_fd_ = -1; // the journal this store made, open until the file closes
     std::string journal_path_;
-    std::string journal_found_; // the journal's path as the directory's listing found it
 };
 
 template <class Record>

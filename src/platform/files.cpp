@@ -18,8 +18,6 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/directories.h"
-
 namespace quorvel::platform {
 
 namespace {
@@ -109,16 +107,19 @@ std::string find_file(const std::string& directory, const std::string& name) {
     // folder need not be listed.
     struct stat info {};
     if (lstat((directory + name).c_str(), &info) == 0) return directory + name;
-    return find_among(directory, directory_entries(directory.empty() ? "." : directory), name);
-}
-
-std::string find_among(const std::string& directory, const std::vector<std::string>& names, const std::string& name) {
-    std::string found = name;
-    for (const std::string& entry : names) {
-        if (entry == name) return directory + name; // the exact spelling wins over another case
-        if (strcasecmp(entry.c_str(), name.c_str()) == 0) found = entry;
+    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    if (dir) {
+        std::string found;
+        while (dirent* entry = readdir(dir)) {
+            if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+                found = entry->d_name;
+                if (found == name) break; // the exact spelling wins over another case
+            }
+        }
+        closedir(dir);
+        if (!found.empty()) return directory + found;
     }
-    return directory + found;
+    return directory + name;
 }
 
 bool is_regular_file(const std::string& path) {
@@ -308,16 +309,19 @@ void remove_unfinished_temporary_files() {
     g_unfinished.clear();
 }
 
-void remove_stale_temporary_files(const std::string& directory, const std::vector<std::string>& names) {
+void remove_stale_temporary_files(const std::string& directory) {
+    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    if (!dir) return;
     const std::size_t prefix_length = std::strlen(k_temporary_prefix);
-    for (const std::string& name : names) {
-        if (name.compare(0, prefix_length, k_temporary_prefix) != 0) continue;
+    while (dirent* entry = readdir(dir)) {
+        if (std::strncmp(entry->d_name, k_temporary_prefix, prefix_length) != 0) continue;
         char* end = nullptr;
-        const long pid = std::strtol(name.c_str() + prefix_length, &end, 10);
+        const long pid = std::strtol(entry->d_name + prefix_length, &end, 10);
         if (pid <= 0 || *end != '\0') continue;
         if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue; // its maker runs
-        remove_file(directory + name);
+        remove_file(directory + entry->d_name);
     }
+    closedir(dir);
 }
 
 Placed place_file(const std::string& temporary_path, const std::string& path) {

@@ -24,7 +24,6 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quorvel::platform {
 
@@ -48,8 +47,6 @@ std::string program_directory(const std::string& argument0);
 // `directory` + the name of the entry in it that equals `name` ignoring
 // letter case; `directory` + `name` as spelled when there is none.
 std::string find_file(const std::string& directory, const std::string& name);
-// The same among the names of the directory's entries, as listed.
-std::string find_among(const std::string& directory, const std::vector<std::string>& names, const std::string& name);
 
 // A regular file exists at the path, or a link leads to one.
 bool is_regular_file(const std::string& path);
@@ -144,10 +141,9 @@ int create_temporary_file(const std::string& directory, std::string& temporary_p
 // Removes the temporary files of this process that are still unfinished;
 // exit_process calls it.
 void remove_unfinished_temporary_files();
-// Removes the temporary files among the entries of `directory` (`names`,
-// as listed) whose makers have ended (a copy killed while it made a file);
-// those of running copies stay.
-void remove_stale_temporary_files(const std::string& directory, const std::vector<std::string>& names);
+// Removes the temporary files in `directory` whose makers have ended (a
+// copy killed while it made a file); those of running copies stay.
+void remove_stale_temporary_files(const std::string& directory);
 
 // Gives a complete temporary file its final name, unless a file of that
 // name exists already. The temporary name is gone afterwards in every case.

@@ -124,7 +124,7 @@ int backup(const std::string& directory, const std::string& destination, std::st
     if (file.journal_hot)
         out += format("%s: holds an interrupted action, rolled back in the copy; the data file itself is rolled back "
                       "by the next visit\n",
-                      platform::find_file(directory, datafile::k_journal_name).c_str());
+                      (directory + datafile::k_journal_name).c_str());
     out += format("copied %s to %s, %zu record%s\n", file.path.c_str(), target.c_str(), bytes.size() / k_record_size,
                   bytes.size() / k_record_size == 1 ? "" : "s");
     if (!copied.empty()) out += format("copied the league's files with it to %s\n", copied.c_str());

@@ -132,7 +132,7 @@ int check(const std::string& directory, const Options&, ToolOutput& output) {
         output.err += opened_text(opened, file.path);
         return opened_exit_code(opened);
     }
-    const std::string journal = platform::find_file(directory, datafile::k_journal_name);
+    const std::string journal = directory + datafile::k_journal_name;
     if (file.journal_hot)
         output.out += format("%s: holds an interrupted action, which the next visit (or \"quorvel repair\") rolls "
                              "back; what follows is the file as it will be then\n",

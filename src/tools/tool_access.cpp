@@ -71,7 +71,7 @@ Opened open_and_read(const std::string& directory, bool exclusive, LockedFile& f
         file.fd = -1;
     }
     if (!(map ? map_whole(file) : read_whole(file.fd, file.image))) return Opened::unreadable;
-    const std::string journal_path = platform::find_file(directory, datafile::k_journal_name);
+    const std::string journal_path = directory + datafile::k_journal_name;
     const platform::Entry journal_entry = platform::entry_kind(journal_path);
     if (journal_entry == platform::Entry::other) file.journal = datafile::JournalFound::not_plain;
     if (journal_entry != platform::Entry::regular) return Opened::opened;
@@ -145,7 +145,7 @@ void hold_store(datafile::Store& store, const LockedFile& file, const std::strin
     std::snprintf(who.user_name, sizeof who.user_name, "%s", command);
     store.worker.door = &who;
     store.attach(file.fd, directory);
-    store.look_through_directory();
+    platform::remove_stale_temporary_files(directory);
     store.lock_for_writing();
     store.recover_journal();
     store.unlock_after_writing();

@@ -413,6 +413,8 @@ TEST_F(Journal, AVisitRemovesTheTemporaryFilesOfCopiesThatEnded) {
     dir.write(stale, "half a header");
     dir.write(running, "");
     ASSERT_EQ(run([] { door::open_visit_store(); }), -1);
+    EXPECT_TRUE(dir.exists(stale)) << "a start does not look for them";
+    visit_store().close();
     EXPECT_FALSE(dir.exists(stale));
     EXPECT_TRUE(dir.exists(running)) << "its maker still runs";
 }
