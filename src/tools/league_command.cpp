@@ -206,7 +206,12 @@ struct StoreOnFile {
 };
 
 std::string report_line(const league::SyncReport& report) {
-    if (!report.changed && report.refused == 0 && report.newer == 0) return "";
+    // A round that only took in acknowledgements (or wrote its note) has
+    // nothing to say: cron mails what a command prints.
+    if (report.applied + report.passed_on + report.duplicates + report.held + report.written + report.refused +
+            report.newer ==
+        0)
+        return "";
     std::string line = format("league sync: %d applied, %d passed on, %d duplicate%s dropped, %d held, %d written",
                               report.applied, report.passed_on, report.duplicates, report.duplicates == 1 ? "" : "s",
                               report.held, report.written);
@@ -287,6 +292,10 @@ int run(const std::string& directory, const Command& command, ToolOutput& output
         throw Refusal {format("quorvel league: what is \"%s\"?\n", command.name.c_str()), k_exit_usage, true};
     LockedFile file;
     const Opened opened = open_locked(directory, !looks, file);
+    if (opened == Opened::missing) // the door makes the file at its first visit
+        throw Refusal {format("%s: there is no data file here; run the door once first (the data file is made at "
+                              "the first visit)\n",
+                              file.path.c_str())};
     if (opened != Opened::opened) throw Refusal {opened_text(opened, file.path), opened_exit_code(opened)};
     int code = k_exit_sound;
     if (command.name == "create") output.out += create(directory, command);

@@ -91,14 +91,13 @@ SiteGame with_moves(const DataImage& image, const SiteGame& game) {
 }
 
 void read_league_standings(const std::string& directory, const RolledBackFiles& rolled_back, SiteData& data) {
-    league::LeagueState state;
-    league::Ledger ledger;
-    if (!league::has_state(directory) || !league::load_state(directory, state).empty() ||
-        !ledger_beside(directory, rolled_back, ledger).empty())
-        return;
-    data.league = state.league;
-    for (const league::RosterEntry& entry : ledger.roster)
-        data.league_players.push_back({entry.id, entry.won, entry.lost, entry.drawn, entry.rating});
+    const LeagueView view = read_league_view(directory, data.image, rolled_back);
+    data.league = view.league;
+    for (const LeaguePlayerView& player : view.players)
+        data.league_players.push_back({player.player, player.won, player.lost, player.drawn, player.rating});
+    for (SiteGame& game : data.games)
+        if (const auto found = view.games.find(game.record_number); found != view.games.end())
+            game.ended_by = found->second.ended_by;
 }
 
 } // namespace quorvel::tools

@@ -23,6 +23,7 @@ struct SiteGame {
     std::vector<MoveEntry> moves; // as stored, up to a break in the chain
     GamePositions replayed;       // the positions the moves lead to, up to one the rules refuse
     std::vector<std::string> faults; // why the moves end early
+    std::string ended_by; // why the league ended it drawn ("the board BETA left the league"), "" else
 };
 
 // A player of the league as the board's ledger knows him.
@@ -50,7 +51,8 @@ struct SiteData {
 };
 
 SiteData read_site_data(DataImage image);
-// The league's players, from the state and the ledger beside the file held.
+// The league's players and why it ended games drawn, from the state and the
+// ledger beside the file held.
 void read_league_standings(const std::string& directory, const RolledBackFiles& rolled_back, SiteData& data);
 
 // The game with its moves, their positions and the faults met on the way.

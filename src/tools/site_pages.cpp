@@ -4,6 +4,7 @@
 #include "tools/site_pages.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <map>
 
@@ -64,7 +65,13 @@ std::string result_text(const GameRecord& game) {
     default: return "Abandoned";
     }
 }
-std::string ending_text(const GameRecord& game) {
+std::string ending_text(const SiteGame& site_game) {
+    const GameRecord& game = site_game.record;
+    if (game.result == k_result_drawn && !site_game.ended_by.empty()) { // by the league, not the players
+        std::string why = html_escape(site_game.ended_by);
+        why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+        return why;
+    }
     switch (game.result) {
     case k_result_black_won: return "Red could not move";
     case k_result_red_won: return "Black could not move";
@@ -199,7 +206,7 @@ void finished_games(const SiteData& data, const SiteNames& names, ToolOutput& pa
         page.put(format("<tr><td>%s</td><td>%s%s</td><td>%s%s</td><td>%s</td><td>%s</td><td>%s</td></tr>\n",
                         game_link(game).c_str(), side_mark("black").c_str(), names(g.black_number).c_str(),
                         side_mark("red").c_str(), names(g.red_number).c_str(), result_text(g).c_str(),
-                        ending_text(g).c_str(), date_cell(g.ended_time != 0 ? g.ended_time : g.stamp_time).c_str()));
+                        ending_text(game).c_str(), date_cell(g.ended_time != 0 ? g.ended_time : g.stamp_time).c_str()));
     }
     page.put("</tbody>\n</table>\n</section>\n");
 }
@@ -211,9 +218,10 @@ std::string marks_word(const std::vector<int>& path) {
     return word;
 }
 
-std::string state_text(const GameRecord& g, const SiteNames& names, std::int64_t now) {
+std::string state_text(const SiteGame& game, const SiteNames& names, std::int64_t now) {
+    const GameRecord& g = game.record;
     if (!running(g)) {
-        std::string text = result_text(g) + ": " + ending_text(g) + ".";
+        std::string text = result_text(g) + ": " + ending_text(game) + ".";
         if (g.ended_time != 0) text += " Ended on " + date_cell(g.ended_time) + ".";
         return text;
     }
@@ -260,7 +268,7 @@ std::string game_page(const SiteGame& game, const SiteNames& names, std::int64_t
     html += format("<h1>Game %d</h1>\n", game.number);
     html += "<p>" + side_mark("black") + "Black: " + names(g.black_number) + "<br>" + side_mark("red") +
             "Red: " + names(g.red_number) + "</p>\n";
-    html += "<p>" + state_text(g, names, now) + "</p>\n</header>\n";
+    html += "<p>" + state_text(game, names, now) + "</p>\n</header>\n";
     html += faults_notice(game.faults) + "<main class=\"game\">\n";
 
     // Without the script the board shows the position the game is in now.

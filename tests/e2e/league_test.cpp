@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+
 #include "e2e/league_setup.h"
 
 namespace quorvel {
@@ -39,6 +41,12 @@ TEST(League, ActionsGoFromMemberToMemberThroughTheHubAndTheStatusCountsThem) {
     for (const league::LeagueGame& game : LeagueOfThree::ledger(league.beta).games)
         challenges.push_back(game.id + " " + game.remote_player + " " + game.local_player);
     EXPECT_EQ(challenges, (std::vector<std::string> {"ALPHA-1 Ann@ALPHA Bob@BETA", "ALPHA-2 Amy@ALPHA Bob@BETA"}));
+    league.carry();
+    // The hub's acknowledgement reaches ALPHA; taking it in says nothing (cron
+    // mails what a command prints).
+    const CommandRun acknowledged = run_quorvel("league sync", league.alpha);
+    EXPECT_EQ(acknowledged.code, 0) << acknowledged.err;
+    EXPECT_EQ(acknowledged.out, "");
     for (int round = 0; round < 2; ++round) {
         league.carry();
         for (const std::string& board : {league.hub, league.alpha, league.beta}) run_quorvel("league sync", board);
@@ -89,9 +97,9 @@ TEST(League, ABoardLeavesAndTheHubStays) {
 }
 
 // A draw that no one agreed to (here: BETA left the league with the game
-// on) is named for what it was where the game stays: in export's comment and
-// in dump's league part.
-TEST(League, ExportAndDumpTellADrawTheLeagueDecidedFromOneAgreed) {
+// on) is named for what it was where the game stays: in export's comment, in
+// dump's league part and in the site's "How it ended".
+TEST(League, ExportDumpAndTheSiteTellADrawTheLeagueDecidedFromOneAgreed) {
     LeagueOfThree league;
     league.set_up();
     league.give_players();
@@ -116,6 +124,14 @@ TEST(League, ExportAndDumpTellADrawTheLeagueDecidedFromOneAgreed) {
     const nlohmann::json dumped = nlohmann::json::parse(run_quorvel("dump --json", league.alpha).out);
     ASSERT_EQ(dumped["games"].size(), 1u);
     EXPECT_EQ(dumped["games"][0]["league"]["ended_by"], "the board BETA left the league") << dumped["games"][0];
+    const std::string site = league.root.path() + "site";
+    ASSERT_EQ(run_quorvel("site " + site, league.alpha).code, 0);
+    for (const char* page : {"/index.html", "/game-1.html"}) {
+        std::ifstream in(site + page);
+        const std::string html(std::istreambuf_iterator<char>(in), {});
+        EXPECT_NE(html.find("The board BETA left the league"), std::string::npos) << page << "\n" << html;
+        EXPECT_EQ(html.find("Agreed by both players"), std::string::npos) << page;
+    }
 }
 
 TEST(League, CommandLinesThatCannotBeUsedAreRefusedWithTheReason) {
@@ -218,7 +234,8 @@ TEST(League, ABoardWithoutADataFileIsToldSo) {
     TempDir board;
     const CommandRun run = run_quorvel("league create SPRING27 --address 21:1/100 --tag HUB", board.path());
     EXPECT_EQ(run.code, 2);
-    EXPECT_NE(run.err.find("there is no data file here"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, board.path() + "QUORVEL.DAT: there is no data file here; run the door once first (the data "
+                                      "file is made at the first visit)\n");
     EXPECT_FALSE(board.exists("quorvel.lge"));
 }
 
