@@ -416,7 +416,13 @@ void Store::end_action() {
 
 void Store::commit() { end_action(); }
 
-void Store::write_with_action(const std::string& name, std::string text) { held_files_[name] = std::move(text); }
+void Store::write_with_action(const std::string& name, std::string text) {
+    // What the journal's layout holds, or a start could not put it back.
+    if (!plain_name(name) || name.size() >= k_journal_file_name_size ||
+        (held_files_.size() >= k_journal_most_files && !held_files_.count(name)))
+        fail(k_write_failure);
+    held_files_[name] = std::move(text);
+}
 
 void Store::rollback() {
     held_.clear();

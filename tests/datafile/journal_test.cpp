@@ -200,6 +200,10 @@ TEST_F(Journal, TheFilesOfAnActionStandAndFallWithIt) {
     EXPECT_EQ(dir.read("quorvel.lgg"), "after");
     EXPECT_EQ(dir.read("quorvel.lgx"), "new");
     EXPECT_EQ(record_at<PlayerRecord>(dir.read("QUORVEL.DAT"), 2).games_won, 5);
+    // Only what the journal's layout holds: a name in the folder, short enough.
+    for (const char* name : {"../quorvel.lgg", "a-name-of-more-than-thirty-one-letters"})
+        EXPECT_EQ(run([&] { visit_store().write_with_action(name, "x"); }), 1) << name;
+    EXPECT_FALSE(dir.exists("a-name-of-more-than-thirty-one-letters"));
     visit_store().close();
 
     const std::string before = file.bytes();
