@@ -24,13 +24,6 @@ namespace {
 
 using namespace testing;
 
-constexpr int k_killed = 128 + 9;
-
-void copy_tree(const std::string& from, const std::string& to) {
-    for (const auto& entry : std::filesystem::directory_iterator(to)) std::filesystem::remove_all(entry.path());
-    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
-}
-
 // Names in the folder (and its folders) that begin with a dot.
 std::vector<std::string> dot_files(const std::string& folder) {
     std::vector<std::string> names;
@@ -103,19 +96,7 @@ TEST(LeagueKill, ASyncKilledAtAnyStepLeavesEveryPacketToBeAppliedOnce) {
     const std::string hub_before = games_on(league.hub), hub_after = "moves 11-15; message good luck";
     ASSERT_EQ(hub_before, "moves;");
     const nlohmann::json status_before = nlohmann::json::parse(run_quorvel("league status --json", league.hub).out);
-    TempDir start;
-    copy_tree(league.root.path(), start.path());
-
-    int kills = 0;
-    for (int n = 1;; ++n) {
-        copy_tree(start.path(), league.root.path());
-        const std::string where = "killed at " + std::to_string(n);
-        const CommandRun killed = run_quorvel("league sync", league.hub, "QUORVEL_KILL_AT=" + std::to_string(n));
-        if (killed.code != k_killed) {
-            ASSERT_EQ(killed.code, 0) << where << "\n" << killed.err;
-            break;
-        }
-        ++kills;
+    const int kills = sync_killed_at_each_change(league.root.path(), league.hub, [&](const std::string& where) {
         const std::string held = games_on(league.hub);
         EXPECT_TRUE(held == hub_before || held == hub_after) << where << "\n" << held;
 
@@ -142,7 +123,7 @@ TEST(LeagueKill, ASyncKilledAtAnyStepLeavesEveryPacketToBeAppliedOnce) {
         league.carry();
         ASSERT_EQ(run_quorvel("league sync", league.beta).code, 0) << where;
         EXPECT_EQ(games_on(league.beta), "moves 11-15;") << where;
-    }
+    });
     EXPECT_GT(kills, 10);
 }
 

@@ -11,8 +11,6 @@
 // games on both, and `check` finds the files sound.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "game/challenge_actions.h"
 #include "game/game_end_actions.h"
 #include "game/game_record.h"
@@ -21,13 +19,6 @@
 
 namespace quorvel::testing {
 namespace {
-
-constexpr int k_killed = 128 + 9;
-
-void copy_tree(const std::string& from, const std::string& to) {
-    for (const auto& entry : std::filesystem::directory_iterator(to)) std::filesystem::remove_all(entry.path());
-    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
-}
 
 class LeagueLedgerKill : public MemberGames {
 protected:
@@ -88,19 +79,7 @@ TEST_F(LeagueLedgerKill, ASyncKilledAtAnyStepKeepsTheOtherBoardsAnswersInGameAnd
     for (std::uint16_t slot : hal.slots)
         if (slot & k_challenge_mark) game::answer_challenge(store(), hal, slot & ~k_challenge_mark, true);
     close();
-    TempDir start;
-    copy_tree(dir.path(), start.path());
-
-    int kills = 0;
-    for (int n = 1;; ++n) {
-        copy_tree(start.path(), dir.path());
-        const std::string where = "killed at " + std::to_string(n);
-        const CommandRun killed = run_quorvel("league sync", boards[0].directory, "QUORVEL_KILL_AT=" + std::to_string(n));
-        if (killed.code != k_killed) {
-            ASSERT_EQ(killed.code, 0) << where << "\n" << killed.err;
-            break;
-        }
-        ++kills;
+    const int kills = sync_killed_at_each_change(dir.path(), boards[0].directory, [&](const std::string& where) {
         const CommandRun again = run_quorvel("league sync", boards[0].directory);
         ASSERT_EQ(again.code, 0) << where << "\n" << again.err;
         quiet();
@@ -134,7 +113,7 @@ TEST_F(LeagueLedgerKill, ASyncKilledAtAnyStepKeepsTheOtherBoardsAnswersInGameAnd
         EXPECT_EQ(seen_on(0, challenge_id), "running no offer") << where;
         EXPECT_EQ(seen_on(1, challenge_id), "running no offer") << where;
         for (int board : {0, 1, 2}) EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {}) << where;
-    }
+    });
     EXPECT_GT(kills, 10);
 }
 

@@ -10,20 +10,11 @@
 // finds the files sound.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "league/member_games.h"
 #include "support/league_run.h"
 
 namespace quorvel::testing {
 namespace {
-
-constexpr int k_killed = 128 + 9;
-
-void copy_tree(const std::string& from, const std::string& to) {
-    for (const auto& entry : std::filesystem::directory_iterator(to)) std::filesystem::remove_all(entry.path());
-    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
-}
 
 std::vector<std::string> tidings_of(const league::Ledger& ledger, const std::string& player) {
     const auto found = ledger.tidings.find(player);
@@ -63,19 +54,7 @@ TEST_F(LeagueMessagesKill, ASyncKilledAtAnyStepShowsEachMessageOnceHonoursOrTell
         store().add(newcomer);
     }
     close();
-    TempDir start;
-    copy_tree(dir.path(), start.path());
-
-    int kills = 0;
-    for (int n = 1;; ++n) {
-        copy_tree(start.path(), dir.path());
-        const std::string where = "killed at " + std::to_string(n);
-        const CommandRun killed = run_quorvel("league sync", boards[0].directory, "QUORVEL_KILL_AT=" + std::to_string(n));
-        if (killed.code != k_killed) {
-            ASSERT_EQ(killed.code, 0) << where << "\n" << killed.err;
-            break;
-        }
-        ++kills;
+    const int kills = sync_killed_at_each_change(dir.path(), boards[0].directory, [&](const std::string& where) {
         const CommandRun again = run_quorvel("league sync", boards[0].directory);
         ASSERT_EQ(again.code, 0) << where << "\n" << again.err;
         quiet();
@@ -100,7 +79,7 @@ TEST_F(LeagueMessagesKill, ASyncKilledAtAnyStepShowsEachMessageOnceHonoursOrTell
         EXPECT_EQ(logged(0, "HUB-1"), logged(1, "HUB-1")) << where;
         EXPECT_EQ(logged(1, "HUB-1").size(), 4u) << where; // challenge, answer, two moves
         for (int board : {0, 1}) EXPECT_EQ(file_faults(boards[board]), std::vector<std::string> {}) << where;
-    }
+    });
     EXPECT_GT(kills, 10);
 }
 
